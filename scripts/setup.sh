@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package SonicMill needs to build, test and run.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config \
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libqt6network6 \
+  libgl-dev \
+  libtag1-dev libmediainfo-dev libzip-dev zipcmp ziptool \
+  libcdio-dev libcdio-paranoia-dev libmpv-dev libebur128-dev libgif-dev \
+  ffmpeg sox libsox-fmt-all lame flac opus-tools vorbis-tools wavpack \
+  musepack-tools mp3gain vorbisgain mediainfo \
+  python3 dbus procps ca-certificates fonts-dejavu-core

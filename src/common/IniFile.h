@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// An INI file with the semantics of the Windows profile functions that the
+// stored files rely on:
+// - section and key names compare without regard to case ("Settings" and
+//   "settings" are one section, "seetings" another); the first match wins;
+// - the file's order, comments and unknown lines are kept; a new key goes to
+//   the end of its section, a new section to the end of the file;
+// - values are trimmed and one pair of enclosing double or single quotes is
+//   removed on reading;
+// - booleans are written "1"/"0"; any non-zero integer reads as true; a value
+//   that is not an integer gives the default.
+// Unlike the plain profile functions, a value that begins and ends with a
+// quote, or that begins or ends with a blank, is written inside one extra pair
+// of double quotes so that it reads back unchanged. A line break in a value
+// is stored as a blank: it cannot be kept in a line-based file, and written as
+// it is it would add keys of its own.
+//
+// The file is read once when constructed (UTF-8, a UTF-8 or UTF-16 byte-order
+// mark is honoured) and written by save() (UTF-8, atomically). A damaged file
+// reads as far as it makes sense; nothing throws.
+class IniFile
+{
+public:
+    IniFile() = default;
+    explicit IniFile(const QString &path);
+
+    static IniFile fromText(const QString &text);
+
+    QString path() const { return m_path; }
+
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue = QString()) const;
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+    bool hasKey(const QString &section, const QString &key) const;
+    bool hasSection(const QString &section) const;
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void deleteKey(const QString &section, const QString &key);
+    void eraseSection(const QString &section);
+
+    // Writes the file; false when it cannot be written (the old file stays).
+    bool save() const;
+    QString toText() const;
+
+    // The reading rule for one raw value: trim, then drop one pair of
+    // enclosing quotes.
+    static QString unquoteValue(const QString &raw);
+    // The writing rule: the text to store so that unquoteValue gives value back.
+    static QString quoteValue(const QString &rawValue);
+
+private:
+    struct Line {
+        QString text;    // the raw line as read or written
+        QString key;     // empty for comments, blank lines and section headers
+        QString section; // header name when this line is a section header
+        bool isSection = false;
+    };
+
+    void parse(const QString &text);
+    int findSection(const QString &section) const;
+    int findKey(const QString &section, const QString &key) const;
+    int sectionEnd(int headerIndex) const;
+
+    QString m_path;
+    QVector<Line> m_lines;
+};

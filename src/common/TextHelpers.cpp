@@ -1,0 +1,46 @@
+#include "common/TextHelpers.h"
+
+#include <QThread>
+
+bool IsDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+static QString twoDigits(qint64 value)
+{
+    return value < 10 ? QLatin1Char('0') + QString::number(value) : QString::number(value);
+}
+
+QString FormatHms(qint64 seconds)
+{
+    if (seconds <= 0)
+        return QStringLiteral("00:00:00");
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 - hours * 60;
+    return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') +
+           twoDigits(seconds % 60);
+}
+
+QString RemoveInvalidFileNameChars(const QString &text)
+{
+    static const QString invalid = QStringLiteral("\"*/:<>?|");
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (!invalid.contains(c))
+            result.append(c);
+    }
+    return result.isEmpty() ? text : result;
+}
+
+int CpuCount()
+{
+    return qMax(1, QThread::idealThreadCount());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// True for a non-empty text made only of the characters "0" to "9".
+bool IsDigits(const QString &text);
+
+// Whole seconds as "hh:mm:ss"; hours may have more than two digits; zero or a
+// negative count gives "00:00:00".
+QString FormatHms(qint64 seconds);
+
+// Drops " * / : < > ? | from a text; when nothing is left, the text comes back
+// unchanged. The backslash stays.
+QString RemoveInvalidFileNameChars(const QString &text);
+
+// Number of logical processors.
+int CpuCount();
