@@ -2,14 +2,12 @@
 
 #include "ChildRun.h"
 #include "FfmpegEncode.h"
+#include "WavFormat.h"
 
 #include <ebur128.h>
-#include <taglib/fileref.h>
-#include <taglib/tfile.h>
-
-#include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -19,19 +17,57 @@ struct StateDeleter {
 };
 using StatePtr = std::unique_ptr<ebur128_state, StateDeleter>;
 
-// Channels and rate to decode at: the file's own when TagLib can tell them.
-void decodeShape(const QString &path, unsigned *channels, unsigned long *rate)
+// Feeds ffmpeg's WAV stream of 32-bit floats to the meter: the header tells the
+// channels and the rate (the file's own, whatever its container declares), then
+// the samples follow in whole frames.
+class WavStreamMeter
 {
-    *channels = 2;
-    *rate = 48000;
-    const TagLib::FileRef ref(QFile::encodeName(path).constData());
-    if (ref.isNull() || !ref.audioProperties())
-        return;
-    if (ref.audioProperties()->channels() > 0)
-        *channels = static_cast<unsigned>(ref.audioProperties()->channels());
-    if (ref.audioProperties()->sampleRate() > 0)
-        *rate = static_cast<unsigned long>(ref.audioProperties()->sampleRate());
-}
+public:
+    void add(const QByteArray &data)
+    {
+        if (m_failed)
+            return;
+        m_pending += data;
+        if (!m_state && !start())
+            return;
+        const int frames = m_pending.size() / m_frameBytes;
+        if (frames == 0)
+            return;
+        std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(m_format.channels));
+        std::memcpy(samples.data(), m_pending.constData(), static_cast<size_t>(frames) * m_frameBytes);
+        if (ebur128_add_frames_float(m_state.get(), samples.data(), static_cast<size_t>(frames)) !=
+            EBUR128_SUCCESS)
+            m_failed = true;
+        m_pending.remove(0, frames * m_frameBytes);
+    }
+    bool ok() const { return !m_failed && m_state; }
+    int channels() const { return m_format.channels; }
+    StatePtr take() { return std::move(m_state); }
+
+private:
+    bool start()
+    {
+        int dataOffset = 0;
+        switch (ParseWavHeader(m_pending, &m_format, &dataOffset)) {
+        case WavHeaderState::NeedMore: return false;
+        case WavHeaderState::NotWav: m_failed = true; return false;
+        case WavHeaderState::Done: break;
+        }
+        m_state.reset(ebur128_init(static_cast<unsigned>(m_format.channels),
+                                   static_cast<unsigned long>(m_format.sampleRate),
+                                   EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK));
+        m_failed = !m_state;
+        m_frameBytes = m_format.channels * static_cast<int>(sizeof(float));
+        m_pending.remove(0, dataOffset);
+        return !m_failed;
+    }
+
+    QByteArray m_pending;
+    WavFormat m_format;
+    int m_frameBytes = 0;
+    StatePtr m_state;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -45,52 +81,31 @@ LoudnessSession::~LoudnessSession() = default;
 
 bool LoudnessSession::add(const QString &path, QString *error)
 {
-    unsigned channels = 0;
-    unsigned long rate = 0;
-    decodeShape(path, &channels, &rate);
-    StatePtr state(ebur128_init(channels, rate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK));
-    if (!state) {
-        *error = QStringLiteral("cannot measure %1 channels at %2 Hz").arg(channels).arg(rate);
-        return false;
-    }
     const QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
                               QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
                               FfmpegFileUrl(path), QStringLiteral("-map"), QStringLiteral("0:a:0"),
-                              QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-ar"),
-                              QString::number(rate), QStringLiteral("-c:a"), QStringLiteral("pcm_f32le"),
-                              QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("pipe:1")};
-    const int frameBytes = static_cast<int>(channels * sizeof(float));
-    QByteArray pending;
-    bool fed = true;
+                              QStringLiteral("-c:a"), QStringLiteral("pcm_f32le"), QStringLiteral("-f"),
+                              QStringLiteral("wav"), QStringLiteral("pipe:1")};
+    WavStreamMeter meter;
     LineTail messages;
-    const int exitCode = RunChild(
-        QStringLiteral("ffmpeg"), args,
-        {[&](const QByteArray &data) {
-             pending += data;
-             const int frames = pending.size() / frameBytes;
-             if (frames == 0)
-                 return;
-             std::vector<float> samples(static_cast<size_t>(frames) * channels);
-             std::copy_n(pending.constData(), static_cast<size_t>(frames) * frameBytes,
-                         reinterpret_cast<char *>(samples.data()));
-             fed = fed && ebur128_add_frames_float(state.get(), samples.data(),
-                                                   static_cast<size_t>(frames)) == EBUR128_SUCCESS;
-             pending.remove(0, frames * frameBytes);
-         },
-         [&](const QByteArray &data) { messages.add(data); }});
-    if (exitCode != 0 || !fed) {
+    const int exitCode = RunChild(QStringLiteral("ffmpeg"), args,
+                                  {[&](const QByteArray &data) { meter.add(data); },
+                                   [&](const QByteArray &data) { messages.add(data); }});
+    if (exitCode != 0 || !meter.ok()) {
         *error = QStringLiteral("ffmpeg could not decode it");
         if (!messages.lines().isEmpty())
             *error += QStringLiteral(": ") + messages.lines().join(QStringLiteral(" / "));
         return false;
     }
     auto measured = std::make_unique<Measured>();
-    for (unsigned c = 0; c < channels; ++c) {
+    const int channels = meter.channels();
+    measured->state = meter.take();
+    for (int c = 0; c < channels; ++c) {
         double channelPeak = 0;
-        if (ebur128_sample_peak(state.get(), c, &channelPeak) == EBUR128_SUCCESS)
+        if (ebur128_sample_peak(measured->state.get(), static_cast<unsigned>(c), &channelPeak) ==
+            EBUR128_SUCCESS)
             measured->peak = std::max(measured->peak, channelPeak);
     }
-    measured->state = std::move(state);
     m_files.push_back(std::move(measured));
     return true;
 }
