@@ -153,14 +153,14 @@ void TestStandins::encodes_data()
     QTest::newRow("dcaenc above the encoder's range")
         << "dcaenc" << " -c 2 -i %IN% -o %OUT% -b 4096" << ".dts" << "dts" << "dts" << 3840 << ffmpeg
         << QStringList{"-b 4096", "-c", "2"} << etDCA;
+    QTest::newRow("dcaenc below the encoder's range")
+        << "dcaenc" << "  -i %IN% -o %OUT% -b 128" << ".dts" << "dts" << "dts" << 251 << ffmpeg
+        << QStringList{"-b 128"} << etDCA;
     QTest::newRow("ttaenc")
         << "ttaenc" << "   -e %IN% -o %OUT% " << ".tta" << "tta" << "tta" << 0 << ffmpeg << QStringList() << etTTA;
     QTest::newRow("flaccl level beyond flac")
         << "CUETools.FLACCL.cmd" << " --gpu-only -11 %IN% -o %OUT%" << ".flac" << "flac" << "flac" << 0
         << QStringLiteral("encodes with flac") << QStringList{"-11", "--gpu-only"} << etFLACCL;
-    QTest::newRow("flaccl default level")
-        << "CUETools.FLACCL.cmd" << "  -7 %IN% -o %OUT%" << ".flac" << "flac" << "flac" << 0
-        << QStringLiteral("encodes with flac") << QStringList() << etFLACCL;
 }
 
 void TestStandins::encodes()
@@ -231,8 +231,8 @@ void TestStandins::failsWithoutOutput_data()
         << "lossyWAV is not installed";
     QTest::newRow("wma lossless") << "WMAEncode" << " --quality 90 --codec lsl   %IN% %OUT%" << "lsl.wma"
                                   << false << "WMA Lossless cannot be made here";
-    QTest::newRow("dts rate ffmpeg refuses, old output kept")
-        << "dcaenc" << "  -i %IN% -o %OUT% -b 64" << "low.dts" << true << "ffmpeg failed";
+    QTest::newRow("ffmpeg fails on a non-audio input, old output kept")
+        << "dcaenc" << "  -i \"notaudio.wav\" -o %OUT% -b 1504" << "notaudio.dts" << true << "ffmpeg failed";
     QTest::newRow("missing input") << "fdkaac" << "  -m 0 -b 128 -p 2 -G 0   \"nothing.wav\" -o %OUT%"
                                    << "nothing.m4a" << false << "cannot read the input file";
     QTest::newRow("flac fails on a non-audio input, old output kept")

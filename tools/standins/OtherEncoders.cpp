@@ -5,11 +5,26 @@
 #include "EncodeReport.h"
 #include "FfmpegEncode.h"
 #include "ProgressForms.h"
+#include "WavFormat.h"
+
+#include <cmath>
 
 namespace {
 
 // ffmpeg's DTS encoder takes no more than this.
 constexpr int DcaMaxKbps = 3840;
+
+// The lowest rate ffmpeg's DTS encoder accepts: a frame of 512 samples needs a
+// fixed number of bits per full-band channel, a few more for the LFE channel.
+int DcaMinKbps(const WavFormat &format)
+{
+    if (format.channels <= 0 || format.sampleRate <= 0)
+        return 0;
+    const int lfe = format.channels == 6 ? 1 : 0;
+    const int fullBand = format.channels - lfe;
+    const double frameBits = 132 + (493 + 28 * 32) * fullBand + 72 * lfe;
+    return static_cast<int>(std::ceil(frameBits * format.sampleRate / 512 / 1000));
+}
 
 } // namespace
 
@@ -91,6 +106,17 @@ int RunDcaEnc(StandinConsole &console, const QStringList &args)
                                 .arg(kbps)
                                 .arg(DcaMaxKbps);
         kbps = DcaMaxKbps;
+    }
+    const WavFormat format = ReadWavFormat(plan.input);
+    const int minKbps = DcaMinKbps(format);
+    if (kbps < minKbps) {
+        plan.notHonoured << QStringLiteral("-b %1: ffmpeg's DTS encoder needs at least %2 kbit/s "
+                                           "for %3 channels at %4 Hz")
+                                .arg(kbps)
+                                .arg(minKbps)
+                                .arg(format.channels)
+                                .arg(format.sampleRate);
+        kbps = minKbps;
     }
     // The encoder is marked experimental, hence -strict -2 (after -i).
     plan.outputOptions = {QStringLiteral("-strict"), QStringLiteral("-2"), QStringLiteral("-c:a"),
