@@ -145,14 +145,23 @@ bool RunScheduler::Start(const RunSettings &settings, JobBuilder &builder)
         return false;
     if (!checkStart(settings, builder))
         return false;
+    return StartConversion(settings, builder);
+}
+
+bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &builder)
+{
+    if (m_state != RunState::Idle)
+        return false;
     m_settings = settings;
     resetRun();
     const bool merge = settings.method == RunMethod::MergeAudio;
-    if (merge)
+    if (merge && m_mergePlan)
         m_mergePlan->resetMerge(settings.tempFolder);
     CleanTempFolder(false);
 
     const int entries = builder.entryCount();
+    if (entries <= 0)
+        return failStart(noCommandsMessage());
     m_processCount = qMin(qBound(0, settings.processIndex, SlotCount - 1) + 1, entries);
     const int cpus = settings.cpuCount > 0 ? settings.cpuCount : CpuCount();
     if (m_processCount >= cpus) {
@@ -169,7 +178,7 @@ bool RunScheduler::Start(const RunSettings &settings, JobBuilder &builder)
         buildJobs(builder);
         writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
                   QStringLiteral("bit."));
-        if (merge && m_log)
+        if (merge && m_mergePlan && m_log)
             mergeSkipped = !m_mergePlan->finishBuild(*m_mergeSlot, m_run, *m_log);
         writeCommandCounts();
     } catch (const std::exception &error) {
