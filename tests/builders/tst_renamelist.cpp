@@ -145,7 +145,7 @@ void TestRenameList::indexedNames()
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
     const QSet<QString> taken(existing.begin(), existing.end());
-    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')));
+    const QString extension = FileExtension(path);
     QCOMPARE(
         FirstFreeIndexedPath(path, extension,
                              [&](const QString &candidate) { return taken.contains(candidate); }),
@@ -188,6 +188,7 @@ void TestRenameList::replaceExtension()
     QFETCH(QString, extension);
     QFETCH(QString, expected);
     QCOMPARE(ReplaceExtension(path, extension), expected);
+    QCOMPARE(ReplaceExtension(path, FileExtension(path)), path);
 }
 
 QTEST_GUILESS_MAIN(TestRenameList)

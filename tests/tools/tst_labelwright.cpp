@@ -256,6 +256,7 @@ private Q_SLOTS:
     void writesEveryValueInItsPlace();
     void emptyValuesAndToolFlagLeaveTheFileAlone();
     void replacesTheFrontCoverOnly();
+    void missingCoverStillWritesTheRest();
     void taggingTwiceReplacesTheApeTrailer();
     void failureLeavesTheOriginalBytes_data();
     void failureLeavesTheOriginalBytes();
@@ -481,6 +482,23 @@ void TestLabelwright::replacesTheFrontCoverOnly()
     QCOMPARE(pictures.size(), 2);
     QVERIFY(pictures.at(0) == ReadAll(m_cover));
     QVERIFY(pictures.at(1) == ReadAll(back));
+}
+
+void TestLabelwright::missingCoverStillWritesTheRest()
+{
+    const QString target = m_dir.filePath(QStringLiteral("nocover.flac"));
+    QVERIFY(makeAudio(QStringLiteral("flac"), target));
+    TagFile file(m_dir.filePath(QStringLiteral("nocover.txt")));
+    file.setType(TagFamily::Flac);
+    file.setValue(TagField::Title, QStringLiteral("Still written"));
+    file.setValue(TagField::Cover, m_dir.filePath(QStringLiteral("vanished.jpg")));
+    QVERIFY(file.save());
+
+    const TestMedia::ToolResult result = runLabelwright(file.path(), target);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+    QVERIFY(result.output.contains(QStringLiteral("vanished.jpg")));
+    QCOMPARE(ProbeTags(target).value(QStringLiteral("title")), QStringLiteral("Still written"));
+    QVERIFY(PicturesByFfmpeg(target).isEmpty());
 }
 
 void TestLabelwright::taggingTwiceReplacesTheApeTrailer()

@@ -12,7 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CompanionMedia;
 
@@ -52,6 +59,7 @@ private Q_SLOTS:
     void takesTheBlankPlaceholderToo();
     void failuresLoseNothing_data();
     void failuresLoseNothing();
+    void stopLeavesNoHiddenCopy();
 
 private:
     QString m_otherFileSystem; // a folder on another file system, or empty
@@ -239,6 +247,49 @@ void TestNamesetter::failuresLoseNothing()
     QCOMPARE(FolderEntries(work.path()), workBefore);
     if (finalSetup == QLatin1String("final is a folder"))
         QCOMPARE(ReadAll(finalPath + QStringLiteral("/inside")), kOld);
+}
+
+void TestNamesetter::stopLeavesNoHiddenCopy()
+{
+    // Stop terminates the tool while it copies across file systems. The
+    // intermediate is a pipe here, so the copy waits, half done, for the
+    // test: the hidden copy in the output folder must go with the process.
+    if (m_otherFileSystem.isEmpty())
+        QSKIP("/dev/shm is not a file system of its own here");
+    QTemporaryDir out;
+    QTemporaryDir work(m_otherFileSystem + QStringLiteral("/work-XXXXXX"));
+    const QString intermediate = work.filePath(QStringLiteral("{guid}.mp3"));
+    QCOMPARE(::mkfifo(QFile::encodeName(intermediate).constData(), 0600), 0);
+    QString error;
+    QVERIFY(WriteRenameList(
+        work.filePath(QStringLiteral("list.txt")),
+        {ExistingFileMode::Overwrite, intermediate, out.filePath(QStringLiteral("final.mp3"))},
+        &error));
+
+    QProcess tool;
+    tool.start(TestMedia::ProgramDir() + QStringLiteral("/namesetter"),
+               {work.filePath(QStringLiteral("list.txt"))});
+    QVERIFY(tool.waitForStarted());
+    // Open the pipe's writing end once the tool has opened the reading end.
+    int fd = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (fd < 0 && waited.elapsed() < 20000) {
+        fd = ::open(QFile::encodeName(intermediate).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            QThread::msleep(10);
+    }
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "partial", 7), ssize_t(7));
+    while (FolderEntries(out.path()).isEmpty() && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    QCOMPARE(FolderEntries(out.path()).size(), 1); // the hidden copy
+
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    ::close(fd);
+    QCOMPARE(FolderEntries(out.path()), QStringList());
+    QVERIFY(QFileInfo::exists(intermediate));
 }
 
 QTEST_GUILESS_MAIN(TestNamesetter)
