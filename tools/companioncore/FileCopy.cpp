@@ -62,6 +62,13 @@ void removeGuardedAndDie(int signal)
 {
     if (g_guarded)
         ::unlink(g_guardedPath);
+    if (signal == SIGXFSZ) {
+        // A write went past the file size limit: a failure like a full disk.
+        static const char message[] = "Cannot write the file: the file size limit was reached\n";
+        ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+        (void)ignored;
+        ::_exit(1);
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -76,7 +83,7 @@ void RemoveOnTermination(const QString &tempPath)
     g_guarded = 0;
     std::memcpy(g_guardedPath, native.constData(), size_t(native.size()) + 1);
     g_guarded = 1;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
         std::signal(signal, removeGuardedAndDie);
 }
 
