@@ -23,7 +23,7 @@ QString refusal(const QString &audioPath, const QString &reason)
 }
 
 // The tags every track of the sheet shares: the REM GENRE and REM DATE values.
-TTagInfo sheetTags(const TCueSplitter &cue, const QString &audioPath)
+TTagInfo sheetTags(const TCueSplitter &cue, const MediaInfoFile &file, const QString &audioPath)
 {
     TTagInfo tags;
     for (const TExtraComments &comment : cue.Info.Comments) {
@@ -36,7 +36,7 @@ TTagInfo sheetTags(const TCueSplitter &cue, const QString &audioPath)
     tags.AlbumArtist = cue.Info.Performer;
     tags.TotalTracks = QString::number(cue.Tracks.size());
     tags.SourceKind = QStringLiteral("cue");
-    tags.Lossless = IsLosslessSource(audioPath);
+    tags.Lossless = IsLosslessSource(file, audioPath);
     return tags;
 }
 
@@ -118,7 +118,7 @@ QVector<SourceEntry> BuildCueEntries(const QString &cuePath, LogWriter *log)
     }
 
     const AudioStreamTexts texts = ReadAudioStreamTexts(file, 0);
-    const TTagInfo shared = sheetTags(cue, audioPath);
+    const TTagInfo shared = sheetTags(cue, file, audioPath);
     QVector<SourceEntry> entries;
     entries.reserve(cue.Tracks.size());
     for (int i = 0; i < cue.Tracks.size(); ++i)

@@ -129,6 +129,9 @@ void TestMediaQueries::queries()
 
     MediaInfoFile file(path);
     QVERIFY(file.isOpen());
+    QCOMPARE(IsAudioOnlySource(file, path), audioOnly);
+    QCOMPARE(IsAlacSource(file, path), alac);
+    QCOMPARE(IsLosslessSource(file, path), lossless);
     QCOMPARE(MediaStreamCount(file, true), audioStreams);
     QCOMPARE(MediaStreamCount(file, false), videoStreams);
     QCOMPARE(MediaDurationMs(file), duration);

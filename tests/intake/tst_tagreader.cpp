@@ -12,6 +12,7 @@
 
 #include <taglib/apetag.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
 // Every field of a record as "Name=value" lines (empty fields left out), so
@@ -281,7 +282,8 @@ void TestTagReader::id3v2WinsOverApe()
         TagLib::APE::Tag *ape = file.APETag(true);
         ape->setTitle("From APE");
         ape->setArtist("APE artist");
-        QVERIFY(file.save(TagLib::MPEG::File::APE, false));
+        QVERIFY(file.save(TagLib::MPEG::File::APE, TagLib::File::StripNone, TagLib::ID3v2::v4,
+                          TagLib::File::DoNotDuplicate));
     }
     TTagReader reader;
     TTagInfo info;
@@ -296,7 +298,9 @@ void TestTagReader::id3v2WinsOverApe()
         TagLib::MPEG::File file(QFile::encodeName(apeOnly).constData());
         file.APETag(true)->setTitle("From APE");
         file.ID3v1Tag(true)->setTitle("From ID3v1");
-        QVERIFY(file.save(TagLib::MPEG::File::APE | TagLib::MPEG::File::ID3v1, true));
+        QVERIFY(file.save(TagLib::MPEG::File::APE | TagLib::MPEG::File::ID3v1,
+                          TagLib::File::StripOthers, TagLib::ID3v2::v4,
+                          TagLib::File::DoNotDuplicate));
     }
     TTagInfo apeInfo;
     QCOMPARE(reader.ReadTags(apeOnly, apeInfo), TagContainer::APEv2);
@@ -347,6 +351,22 @@ void TestTagReader::brokenFilesReadAsFarAsTheyGo()
     h.close();
     TTagInfo info;
     QCOMPARE(reader.ReadTags(hostile, info), TagContainer::ID3v2);
+
+    // Enormous values and values with line breaks, quotes and control
+    // characters come back as they are.
+    const QString big = m_dir.filePath(QStringLiteral("big.mp3"));
+    QVERIFY(!run(QStringLiteral("lame"), {"--quiet", m_wav, big}).isEmpty());
+    QString title = QStringLiteral("line\nbreak \"q\" \x01\x7f ");
+    title += QString(300000, QLatin1Char('x'));
+    {
+        TagLib::MPEG::File file(QFile::encodeName(big).constData());
+        file.ID3v2Tag(true)->setTitle(TagLib::String(title.toStdWString()));
+        file.ID3v2Tag(true)->setComment(TagLib::String(std::wstring(L"a\0b", 3)));
+        QVERIFY(file.save());
+    }
+    TTagInfo bigInfo;
+    QCOMPARE(reader.ReadTags(big, bigInfo), TagContainer::ID3v2);
+    QCOMPARE(bigInfo.Title, title);
 }
 
 // Files other projects' test suites wrote, read in place. Where ffprobe reads
