@@ -29,7 +29,7 @@ private:
 void TestCueEntries::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(LoadMediaInfoLibrary());
+    QCOMPARE(LoadMediaInfoLibrary(), QString());
     m_flac = m_dir.filePath(QStringLiteral("Album é.flac"));
     QVERIFY(TestMedia::MakeWithFfmpeg(m_flac, 3.0));
 }

@@ -5,6 +5,8 @@
 #include "intake/MediaQueries.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@ class TestMediaQueries : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void loadFailureMessage();
     void msFromText_data();
     void msFromText();
     void queries_data();
@@ -35,8 +38,30 @@ private:
 void TestMediaQueries::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(LoadMediaInfoLibrary(), qPrintable(MediaInfoLoadFailedMessage()));
+    QCOMPARE(LoadMediaInfoLibrary(), QString());
     QVERIFY(MediaInfoLibraryLoaded());
+}
+
+// A library of the right name that lacks the entry points is refused with
+// the fatal message; the real one loads.
+void TestMediaQueries::loadFailureMessage()
+{
+    QProcess helper;
+    helper.setProgram(QStringLiteral(INTAKE_LOAD_HELPER));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(INTAKE_FAKE_MEDIAINFO_DIR));
+    helper.setProcessEnvironment(env);
+    helper.start();
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(helper.readAllStandardOutput()),
+             QStringLiteral("Cannot load libmediainfo!"));
+    QCOMPARE(helper.exitCode(), 1);
+
+    helper.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    helper.start();
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.readAllStandardOutput(), QByteArray());
+    QCOMPARE(helper.exitCode(), 0);
 }
 
 // Files the table needs, made once each by name.

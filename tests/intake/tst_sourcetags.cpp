@@ -36,7 +36,7 @@ private:
 void TestSourceTags::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(LoadMediaInfoLibrary());
+    QCOMPARE(LoadMediaInfoLibrary(), QString());
     m_wav = m_dir.filePath(QStringLiteral("src.wav"));
     QVERIFY(TestMedia::MakeWav(m_wav, 1.0));
     m_pictureArgs = m_dir.filePath(QStringLiteral("picture.args"));
