@@ -9,7 +9,8 @@
 
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 void logMain(LogWriter *log, const QString &line)
 {
@@ -54,11 +55,16 @@ SourceEntry trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &s
     e.TrackId = QStringLiteral("0");
     e.TrackCodec = texts.codec;
     e.CodecList = texts.codec;
-    e.TrackDescriptions =
-        QStringList{QStringLiteral("1"), texts.codec, texts.bitRate, texts.channels,
-                    texts.samplingRate, texts.language, FormatHms(track.LengthMs / 1000),
-                    texts.bitDepth + QStringLiteral(" bit"), fileSize}
-            .join(QStringLiteral(", "));
+    e.TrackDescriptions = QStringList{QStringLiteral("1"),
+                                      texts.codec,
+                                      texts.bitRate,
+                                      texts.channels,
+                                      texts.samplingRate,
+                                      texts.language,
+                                      FormatHms(track.LengthMs / 1000),
+                                      texts.bitDepth + QStringLiteral(" bit"),
+                                      fileSize}
+                              .join(QStringLiteral(", "));
     e.SourceFile = audioPath;
     e.StartMs = track.StartMs;
     e.EndMs = track.EndMs;
@@ -89,13 +95,14 @@ QVector<SourceEntry> BuildCueEntries(const QString &cuePath, LogWriter *log)
     cue.Parse();
 
     if (cue.ErrorCode != TCueSplitter::NoError) {
-        logMain(log, QStringLiteral("Error with cue ") + cuePath + QStringLiteral(". Error code: ") +
-                         QString::number(cue.ErrorCode));
+        logMain(log, QStringLiteral("Error with cue ") + cuePath +
+                         QStringLiteral(". Error code: ") + QString::number(cue.ErrorCode));
         return {};
     }
     if (!QFileInfo(audioPath).isFile()) {
-        logMain(log, refusal(audioPath, QStringLiteral("file indicated in cue sheet doesn't exist: ") +
-                                            audioPath));
+        logMain(log,
+                refusal(audioPath,
+                        QStringLiteral("file indicated in cue sheet doesn't exist: ") + audioPath));
         return {};
     }
     if (!file.hasInstance()) {

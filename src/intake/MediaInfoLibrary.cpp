@@ -13,7 +13,8 @@
 #include <locale.h>
 #include <string>
 
-namespace {
+namespace
+{
 
 enum class LoadState { NotTried, Loaded, Failed };
 LoadState g_loadState = LoadState::NotTried;
@@ -59,8 +60,8 @@ QString LoadMediaInfoLibrary()
 {
     if (g_loadState == LoadState::NotTried) {
         const size_t result = MediaInfoDLL_Load();
-        g_loadState = (result == 1 && MediaInfoDLL_IsLoaded()) ? LoadState::Loaded
-                                                                : LoadState::Failed;
+        g_loadState =
+            (result == 1 && MediaInfoDLL_IsLoaded()) ? LoadState::Loaded : LoadState::Failed;
     }
     return g_loadState == LoadState::Loaded ? QString()
                                             : QStringLiteral("Cannot load libmediainfo!");

@@ -131,7 +131,8 @@ void TestCueEntries::twelveTracks()
                      .toUtf8();
     }
     RecordingLog log;
-    const QVector<SourceEntry> entries = BuildCueEntries(writeSheet(QStringLiteral("12.cue"), sheet), &log);
+    const QVector<SourceEntry> entries =
+        BuildCueEntries(writeSheet(QStringLiteral("12.cue"), sheet), &log);
     QCOMPARE(entries.size(), 12);
     for (int i = 0; i < 12; ++i) {
         const QString number = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -159,10 +160,11 @@ void TestCueEntries::refusals_data()
     QTest::newRow("data tracks only")
         << QByteArray("FILE \"a.flac\" WAVE\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n") << ""
         << "Error with cue %c. Error code: 3";
-    QTest::newRow("empty sheet") << QByteArray() << "" << "Error with cue %c. Error code: 2";
+    QTest::newRow("empty sheet") << QByteArray() << ""
+                                 << "Error with cue %c. Error code: 2";
     QTest::newRow("audio file that is not media")
-        << QByteArray("FILE \"notes.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n")
-        << "notes.wav" << "Couldn't add %a beause it has no audio streams [2].";
+        << QByteArray("FILE \"notes.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") << "notes.wav"
+        << "Couldn't add %a beause it has no audio streams [2].";
 }
 
 void TestCueEntries::refusals()

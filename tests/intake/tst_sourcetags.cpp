@@ -53,10 +53,11 @@ SourceTagOptions TestSourceTags::toolsThatRecord()
     options.useMediaInfoForVideo = true;
     options.pictureToolPath = IntakeMedia::MakeArgumentRecorder(m_dir.path(), m_pictureArgs,
                                                                 {"jpg"}, QStringLiteral("picture"));
-    options.probeToolPath = IntakeMedia::MakeArgumentRecorder(
-        m_dir.path(), m_probeArgs,
-        {"        \"REPLAYGAIN_TRACK_GAIN\": \"-4.20 dB\",", "        \"REPLAYGAIN_TRACK_PEAK\": \"0.5\""},
-        QStringLiteral("probe"));
+    options.probeToolPath =
+        IntakeMedia::MakeArgumentRecorder(m_dir.path(), m_probeArgs,
+                                          {"        \"REPLAYGAIN_TRACK_GAIN\": \"-4.20 dB\",",
+                                           "        \"REPLAYGAIN_TRACK_PEAK\": \"0.5\""},
+                                          QStringLiteral("probe"));
     return options;
 }
 
@@ -72,13 +73,12 @@ QString TestSourceTags::make(const QString &name)
                            {"--quiet", "--id3v2-only", "--tt", "\"Live\" at \"Home\"", "--tn", "4",
                             "--tv", "TPE2=X", "--tv", "TPOS=2", m_wav, out});
     else if (name == QLatin1String("performer.flac"))
-        r = TestMedia::Run(QStringLiteral("flac"), {"-s", "-f", "--tag=PERFORMER=Y",
-                                                    "--tag=TITLE=AC/DC: Live?", "--tag=DISCTOTAL=3",
-                                                    m_wav, "-o", out});
+        r = TestMedia::Run(QStringLiteral("flac"),
+                           {"-s", "-f", "--tag=PERFORMER=Y", "--tag=TITLE=AC/DC: Live?",
+                            "--tag=DISCTOTAL=3", m_wav, "-o", out});
     else if (name == QLatin1String("quotes.ogg"))
-        r = TestMedia::Run(QStringLiteral("oggenc"),
-                           {"--quiet", "-t", "\"\"", "-a", "A", "-c", "ALBUMCOMPOSER=AC", m_wav,
-                            "-o", out});
+        r = TestMedia::Run(QStringLiteral("oggenc"), {"--quiet", "-t", "\"\"", "-a", "A", "-c",
+                                                      "ALBUMCOMPOSER=AC", m_wav, "-o", out});
     else if (name == QLatin1String("picture.mp3")) {
         const QString png = m_dir.filePath(QStringLiteral("c.png"));
         TestMedia::Run(QStringLiteral("ffmpeg"), {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
@@ -87,15 +87,44 @@ QString TestSourceTags::make(const QString &name)
                            {"--quiet", "--tt", "Pic", "--ti", png, m_wav, out});
     } else if (name == QLatin1String("video.mp4") || name == QLatin1String("alac-video.mp4")) {
         const bool alac = name.startsWith(QLatin1String("alac"));
-        r = TestMedia::Run(QStringLiteral("ffmpeg"),
-                           {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                            "testsrc=size=64x48:rate=10:duration=1", "-i", m_wav, "-map", "0",
-                            "-map", "1", "-c:v", "mpeg4", "-c:a", alac ? "alac" : "aac",
-                            "-metadata", "title=VT", "-metadata", "artist=VA", "-metadata",
-                            "album=VAl", "-metadata", "track=3/12", "-metadata", "disc=1/2",
-                            "-metadata", "album_artist=VAA", "-metadata", "composer=VC",
-                            "-metadata", "date=2011", "-metadata", "genre=Pop", "-metadata",
-                            "comment=VCm", out});
+        r = TestMedia::Run(QStringLiteral("ffmpeg"), {"-y",
+                                                      "-loglevel",
+                                                      "error",
+                                                      "-f",
+                                                      "lavfi",
+                                                      "-i",
+                                                      "testsrc=size=64x48:rate=10:duration=1",
+                                                      "-i",
+                                                      m_wav,
+                                                      "-map",
+                                                      "0",
+                                                      "-map",
+                                                      "1",
+                                                      "-c:v",
+                                                      "mpeg4",
+                                                      "-c:a",
+                                                      alac ? "alac" : "aac",
+                                                      "-metadata",
+                                                      "title=VT",
+                                                      "-metadata",
+                                                      "artist=VA",
+                                                      "-metadata",
+                                                      "album=VAl",
+                                                      "-metadata",
+                                                      "track=3/12",
+                                                      "-metadata",
+                                                      "disc=1/2",
+                                                      "-metadata",
+                                                      "album_artist=VAA",
+                                                      "-metadata",
+                                                      "composer=VC",
+                                                      "-metadata",
+                                                      "date=2011",
+                                                      "-metadata",
+                                                      "genre=Pop",
+                                                      "-metadata",
+                                                      "comment=VCm",
+                                                      out});
     }
     return r.exitCode == 0 ? out : QString();
 }
@@ -108,13 +137,15 @@ void TestSourceTags::audioFiles_data()
 
     QTest::newRow("album artist gives the artist")
         << "albumartist.mp3"
-        << QStringList{"Artist=X", "AlbumArtist=X", "AlbumArtistSort=X", "Title=Live at Home",
-                       "SafeTitle=Live at Home", "TrackNumber=04", "DiscNumber=02"}
+        << QStringList{"Artist=X",           "AlbumArtist=X",          "AlbumArtistSort=X",
+                       "Title=Live at Home", "SafeTitle=Live at Home", "TrackNumber=04",
+                       "DiscNumber=02"}
         << false;
     QTest::newRow("performer gives artist and album artist")
         << "performer.flac"
-        << QStringList{"Artist=Y", "AlbumArtist=Y", "Performer=Y", "Title=AC/DC: Live?",
-                       "SafeTitle=ACDC Live", "TotalDiscs=03", "SafeArtist=Y"}
+        << QStringList{"Artist=Y",           "AlbumArtist=Y",       "Performer=Y",
+                       "Title=AC/DC: Live?", "SafeTitle=ACDC Live", "TotalDiscs=03",
+                       "SafeArtist=Y"}
         << true;
     QTest::newRow("title of quotes only stays, album composer as album artist")
         << "quotes.ogg"
@@ -125,18 +156,27 @@ void TestSourceTags::audioFiles_data()
 
 static QString fieldValue(const TTagInfo &t, const QString &name)
 {
-    const QMap<QString, QString> all = {
-        {"Title", t.Title},           {"Artist", t.Artist},
-        {"AlbumArtist", t.AlbumArtist}, {"AlbumArtistSort", t.AlbumArtistSort},
-        {"Performer", t.Performer},   {"TrackNumber", t.TrackNumber},
-        {"TotalTracks", t.TotalTracks}, {"DiscNumber", t.DiscNumber},
-        {"TotalDiscs", t.TotalDiscs}, {"SafeTitle", t.SafeTitle},
-        {"SafeArtist", t.SafeArtist}, {"SafeAlbum", t.SafeAlbum},
-        {"AlbumComposer", t.AlbumComposer}, {"Album", t.Album},
-        {"Composer", t.Composer},     {"Date", t.Date},
-        {"Genre", t.Genre},           {"Comment", t.Comment},
-        {"ImageType", t.ImageType},   {"TrackGain", t.Gains.TrackGain},
-        {"TrackPeak", t.Gains.TrackPeak}};
+    const QMap<QString, QString> all = {{"Title", t.Title},
+                                        {"Artist", t.Artist},
+                                        {"AlbumArtist", t.AlbumArtist},
+                                        {"AlbumArtistSort", t.AlbumArtistSort},
+                                        {"Performer", t.Performer},
+                                        {"TrackNumber", t.TrackNumber},
+                                        {"TotalTracks", t.TotalTracks},
+                                        {"DiscNumber", t.DiscNumber},
+                                        {"TotalDiscs", t.TotalDiscs},
+                                        {"SafeTitle", t.SafeTitle},
+                                        {"SafeArtist", t.SafeArtist},
+                                        {"SafeAlbum", t.SafeAlbum},
+                                        {"AlbumComposer", t.AlbumComposer},
+                                        {"Album", t.Album},
+                                        {"Composer", t.Composer},
+                                        {"Date", t.Date},
+                                        {"Genre", t.Genre},
+                                        {"Comment", t.Comment},
+                                        {"ImageType", t.ImageType},
+                                        {"TrackGain", t.Gains.TrackGain},
+                                        {"TrackPeak", t.Gains.TrackPeak}};
     return all.value(name, QStringLiteral("<unknown field>"));
 }
 
@@ -174,10 +214,10 @@ void TestSourceTags::readerOrLibrary_data()
 
     QTest::newRow("lossless video through the library")
         << "alac-video.mp4" << false << true << true << true
-        << QStringList{"Title=VT", "Artist=VA", "Performer=VAA", "AlbumArtist=VAA", "Album=VAl",
-                       "TrackNumber=03", "TotalTracks=12", "DiscNumber=01", "TotalDiscs=02",
-                       "Composer=VC", "Date=2011", "Genre=Pop", "Comment=VCm", "ImageType=jpg",
-                       "TrackGain=-4.20", "TrackPeak=0.5"};
+        << QStringList{"Title=VT",      "Artist=VA",      "Performer=VAA",   "AlbumArtist=VAA",
+                       "Album=VAl",     "TrackNumber=03", "TotalTracks=12",  "DiscNumber=01",
+                       "TotalDiscs=02", "Composer=VC",    "Date=2011",       "Genre=Pop",
+                       "Comment=VCm",   "ImageType=jpg",  "TrackGain=-4.20", "TrackPeak=0.5"};
     QTest::newRow("video with the setting off: the tag reader")
         << "alac-video.mp4" << false << false << false << false
         << QStringList{"Title=VT", "Artist=VA", "Performer=", "ImageType=fff", "TrackGain="};
@@ -242,9 +282,9 @@ void TestSourceTags::lossyVideoAsksNoGains()
 void TestSourceTags::libraryDiscFields()
 {
     const QString flac = m_dir.filePath(QStringLiteral("disc.flac"));
-    QCOMPARE(TestMedia::Run(QStringLiteral("flac"), {"-s", "-f", "--tag=DISCNUMBER=2",
-                                                     "--tag=DISCTOTAL=3", "--tag=TRACKNUMBER=4",
-                                                     m_wav, "-o", flac})
+    QCOMPARE(TestMedia::Run(QStringLiteral("flac"),
+                            {"-s", "-f", "--tag=DISCNUMBER=2", "--tag=DISCTOTAL=3",
+                             "--tag=TRACKNUMBER=4", m_wav, "-o", flac})
                  .exitCode,
              0);
     TTagInfo info;
@@ -259,7 +299,8 @@ void TestSourceTags::missingFileLeavesTheRecord()
     TTagReader reader;
     TTagInfo info;
     info.Title = QStringLiteral("kept");
-    ReadSourceTags(reader, m_dir.filePath(QStringLiteral("gone.mp3")), true, SourceTagOptions(), info);
+    ReadSourceTags(reader, m_dir.filePath(QStringLiteral("gone.mp3")), true, SourceTagOptions(),
+                   info);
     QCOMPARE(info.Title, QStringLiteral("kept"));
     QCOMPARE(info.SourceKind, QString());
     QCOMPARE(info.ImageType, QString());
