@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <string>
+
 // One line handed to the line handler.
 struct HandedLine {
     QString text;
@@ -19,7 +21,8 @@ struct HandedLine {
 // to the start of the current line so that new text overwrites it in place; a
 // backspace moves it back one character (not before the start); a tab writes
 // eight blanks; NUL and BEL become blanks. Bytes are UTF-8; a sequence split
-// between chunks is decoded whole.
+// between chunks is decoded whole. Positions count characters (code points), so
+// a backspace never splits a character outside the basic plane.
 class ConsoleReader
 {
 public:
@@ -30,8 +33,11 @@ public:
 
 private:
     QStringDecoder m_decoder{QStringDecoder::Utf8};
-    QString m_line;
-    int m_pos = 0;
+    void put(char32_t c);
+    QString currentText() const;
+
+    std::u32string m_line;
+    std::size_t m_pos = 0;
     bool m_currentHanded = false;
 };
 

@@ -12,7 +12,10 @@
 // Receives texts a parser copies to the log window's output list.
 using OutputListHook = std::function<void(const QString &)>;
 
+// "hh:mm:ss" (exactly 8 characters, three parts) as seconds; a part that is
+// not a plain number counts 0; any other text gives 0.
 int ClockToSeconds(const QString &text);
+// Non-overlapping occurrences of needle in text.
 int CountOccurrences(const QString &needle, const QString &text);
 
 int ParseClockProgress(const QString &text, const QString &length);
@@ -32,9 +35,12 @@ int ParseLossyWavPercent(const QString &text);
 int ParseDcaPercent(const QString &text);
 int ParseWavPackPercent(const QString &text);
 
-// The parser of a worker slot's running stage, chosen by its kind.
+// The parser of a worker slot's running stage, chosen by its kind; 0 for an
+// empty line and for kinds without a parser.
 int SlotProgress(TEncoderType kind, const QString &lastLine, const QString &stageDuration,
                  const OutputListHook &toOutputList = {});
-// The merge slot's dispatch: the merge total duration replaces the stage's.
+// The merge slot's dispatch: the merge total duration replaces the stage's;
+// Monkey's Audio, TTA and WavPack lines also go to the debug output, WavPack
+// lines to the output list too.
 int MergeProgress(TEncoderType kind, const QString &lastLine, const QString &mergeTotalDuration,
                   const OutputListHook &toOutputList = {});

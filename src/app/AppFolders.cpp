@@ -1,0 +1,77 @@
+#include "app/AppFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace
+{
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString titled(const QString &base, const QString &title)
+{
+    return withSlash(base) + title + QLatin1Char('/');
+}
+} // namespace
+
+QString SettingsFolder(const QString &title)
+{
+    return titled(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), title);
+}
+
+QString DocumentsOutputFolder(const QString &title)
+{
+    return titled(UserDocumentsFolder(), title);
+}
+
+QString DefaultTempFolder(const QString &title)
+{
+    return titled(QDir::tempPath(), title);
+}
+
+QString UserDocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+AppFolders AppFolders::forTitle(const QString &title, const QString &programDir)
+{
+    AppFolders folders;
+    folders.programDir = programDir;
+    while (folders.programDir.size() > 1 && folders.programDir.endsWith(QLatin1Char('/')))
+        folders.programDir.chop(1);
+    folders.settingsDir = SettingsFolder(title);
+    folders.documentsOutputDir = DocumentsOutputFolder(title);
+    folders.defaultTempDir = DefaultTempFolder(title);
+    return folders;
+}
+
+AppFolders AppFolders::forRunningProgram(const QString &title)
+{
+    return forTitle(title, QCoreApplication::applicationDirPath());
+}
+
+QString AppFolders::settingsFile() const
+{
+    return settingsDir + QStringLiteral("settings.ini");
+}
+
+QString AppFolders::placementFile() const
+{
+    return settingsDir + QStringLiteral("pos.ini");
+}
+
+QString AppFolders::customFile() const
+{
+    return settingsDir + QStringLiteral("custom.ini");
+}
+
+void AppFolders::createSettingsDir() const
+{
+    if (!QFileInfo(settingsDir).isDir())
+        QDir().mkdir(settingsDir);
+}

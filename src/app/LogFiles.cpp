@@ -1,0 +1,132 @@
+#include "app/LogFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+QByteArray ByteOrderMark(LogEncoding encoding)
+{
+    return encoding == LogEncoding::Utf16LE ? QByteArrayLiteral("\xFF\xFE")
+                                            : QByteArrayLiteral("\xEF\xBB\xBF");
+}
+
+QByteArray EncodeLines(const QStringList &lines, LogEncoding encoding)
+{
+    QStringEncoder encoder(encoding == LogEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                            : QStringConverter::Utf8);
+    QByteArray data;
+    for (const QString &line : lines) {
+        data += encoder.encode(line);
+        data += encoder.encode(QStringLiteral("\r\n"));
+    }
+    return data;
+}
+
+bool WriteAll(QFile &file, const QByteArray &data)
+{
+    return file.write(data) == data.size();
+}
+
+} // namespace
+
+QString LogFileName(LogChannel channel)
+{
+    switch (channel) {
+    case LogChannel::Main: return QStringLiteral("log_main.txt");
+    case LogChannel::Deletion: return QStringLiteral("log_deleted.txt");
+    case LogChannel::Command: return QStringLiteral("log_cmd.txt");
+    case LogChannel::Compression: return QStringLiteral("log_comp.txt");
+    }
+    return {};
+}
+
+QString SlotLogFileName(int slot)
+{
+    return QStringLiteral("log_encoder") + QString::number(slot) + QStringLiteral(".txt");
+}
+
+QString MergeLogFileName()
+{
+    return QStringLiteral("log_merge.txt");
+}
+
+QStringList AllLogFileNames()
+{
+    QStringList names{LogFileName(LogChannel::Main)};
+    for (int slot = 1; slot <= LogSlotCount; ++slot)
+        names.append(SlotLogFileName(slot));
+    names << LogFileName(LogChannel::Deletion) << LogFileName(LogChannel::Command)
+          << LogFileName(LogChannel::Compression) << MergeLogFileName();
+    return names;
+}
+
+QString LogEndLine()
+{
+    return QStringLiteral("===========================End===========================");
+}
+
+QString LogTimeStamp(const QDateTime &when)
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(when.time(), QLocale::LongFormat);
+}
+
+bool EnsureLogFolder(const QString &folder)
+{
+    return !folder.isEmpty() && QDir().mkpath(folder);
+}
+
+bool AppendLogLines(const QString &path, const QStringList &lines, LogEncoding encoding)
+{
+    const bool creating = !QFileInfo::exists(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QByteArray data = creating ? ByteOrderMark(encoding) : QByteArray();
+    data += EncodeLines(lines, encoding);
+    return WriteAll(file, data);
+}
+
+bool WriteLogText(const QString &path, const QStringList &lines, LogEncoding encoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return WriteAll(file, ByteOrderMark(encoding) + EncodeLines(lines, encoding));
+}
+
+QStringList ReadLogLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    const auto detected = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(detected.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.isEmpty())
+        return {};
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+void DeleteLogs(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : AllLogFileNames()) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).isFile())
+            QFile::remove(path);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/LogWriter.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The log files of the settings folder: their names, how a line is appended
+// and how a file is read back.
+
+// Number of worker slots whose output has a log file of its own.
+constexpr int LogSlotCount = 16;
+
+// The text encodings of the log files. Each file starts with the byte-order
+// mark of its encoding when it is created.
+enum class LogEncoding { Utf16LE, Utf8 };
+
+// "log_main.txt", "log_deleted.txt", "log_cmd.txt" or "log_comp.txt".
+QString LogFileName(LogChannel channel);
+// "log_encoder" + slot + ".txt" for the worker slots 1 to 16.
+QString SlotLogFileName(int slot);
+// "log_merge.txt", the merge slot's output.
+QString MergeLogFileName();
+// Every log file name, in the order DeleteLogs removes them.
+QStringList AllLogFileNames();
+
+// The line that closes a block in the slot logs, the command log and the
+// compression report.
+QString LogEndLine();
+
+// "[" + date and time + "] " prefix text: the system locale's short date and
+// long time.
+QString LogTimeStamp(const QDateTime &when);
+
+// Creates the settings folder when it is missing; false when it cannot be.
+bool EnsureLogFolder(const QString &folder);
+
+// Opens a file for appending (creating it with the byte-order mark when it is
+// missing), writes each line followed by CR LF and closes it. False when the
+// file cannot be opened or written; nothing is reported.
+bool AppendLogLines(const QString &path, const QStringList &lines, LogEncoding encoding);
+
+// Writes a new file (replacing one that exists) with the byte-order mark and
+// each line followed by CR LF.
+bool WriteLogText(const QString &path, const QStringList &lines, LogEncoding encoding);
+
+// Reads a text file into lines. A byte-order mark chooses the encoding
+// (UTF-8 without one); CR LF, LF and CR all end a line; a final line break
+// does not add an empty line.
+QStringList ReadLogLines(const QString &path);
+
+// Deletes the log files of the folder that are present.
+void DeleteLogs(const QString &folder);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TEncoder;
+class LogWriter;
+
+// The run-wide values the builders add to while jobs are built.
+struct RunData {
+    // Sum of the entries' durations in whole seconds, once per job.
+    qint64 totalDuration = 0;
+    // One final output path per job, in build order.
+    QStringList expectedOutputs;
+    // (source path, final output path) for the compression report.
+    QList<QPair<QString, QString>> compressionPairs;
+    // The merge preparation's total duration.
+    qint64 mergeTotalDuration = 0;
+
+    void clear() { *this = RunData(); }
+};
+
+// Builds the job of one entry of the file list into a worker slot: appends
+// the entry's stages (or none, when the entry is skipped) and adds to the run
+// data. The file builder, the merge preparation and the CD builder implement it.
+class JobBuilder
+{
+public:
+    virtual ~JobBuilder() = default;
+    virtual int entryCount() const = 0;
+    virtual void buildJob(int entryIndex, int slotNumber, TEncoder &slot, RunData &run) = 0;
+};
+
+// The parts of a "Merge Audio" start that belong to merge mode.
+class MergePlan
+{
+public:
+    virtual ~MergePlan() = default;
+    // Asks for the merged file's name (the save dialog); false when cancelled.
+    virtual bool chooseOutput() = 0;
+    // Empties the merge list and deletes an old "mergelist.txt".
+    virtual void resetMerge(const QString &tempFolder) = 0;
+    // After all entries are built: the log line, "mergelist.txt" and the merge
+    // slot's commands. False when the merge output exists and is skipped.
+    virtual bool finishBuild(TEncoder &mergeSlot, RunData &run, LogWriter &log) = 0;
+};
+
+// The task bar's progress (the Unity launcher entry on Linux).
+class TaskbarProgress
+{
+public:
+    enum class State { None = 0, Indeterminate = 1, Normal = 2, Error = 4, Paused = 8 };
+    virtual ~TaskbarProgress() = default;
+    virtual void setState(State state) = 0;
+    virtual void setValue(qint64 completed, qint64 total) = 0;
+};
+
+// The captured output of the slots, handed to the slot-log writer.
+struct SlotLogData {
+    QVector<QStringList> slotLines; // slots 1 to 16, index 0 is slot 1
+    QStringList mergeLines;
+};
+
+// What the end of a run asks of the program around the engine.
+class RunReports
+{
+public:
+    virtual ~RunReports() = default;
+    // The per-slot logs ("log_encoder" + n + ".txt", "log_merge.txt").
+    virtual void writeSlotLogs(const SlotLogData &data) = 0;
+    // The compression report over the run's pairs.
+    virtual void writeCompressionReport(const QList<QPair<QString, QString>> &pairs) = 0;
+    // Saves the main window's settings.
+    virtual void saveSettings() = 0;
+};

@@ -1,0 +1,365 @@
+#include "engine/RunScheduler.h"
+
+#include "app/LogWriter.h"
+#include "app/UserPrompt.h"
+#include "common/Debug.h"
+#include "common/TextHelpers.h"
+#include "engine/ProgressListModel.h"
+#include "engine/ProgressParsers.h"
+#include "engine/TempFolderCleaner.h"
+#include "engine/UnitEncoder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+const QString EndMarker = QStringLiteral("===========================End===========================");
+
+QString numberOfProcessesWarning()
+{
+    return QStringLiteral(
+        "Number of processes is more than/equal to your CPU's core count. Consider lowering it.");
+}
+
+QString noCommandsMessage()
+{
+    return QStringLiteral("No commands created. This may be due to invalid source files or maybe "
+                          "output file already exists and you selected to skip if it exists.");
+}
+
+} // namespace
+
+RunScheduler::RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent)
+    : QObject(parent), m_prompt(prompt), m_log(log), m_progressList(new ProgressListModel(this))
+{
+    for (TEncoder *&slot : m_slots) {
+        slot = new TEncoder(this);
+        slot->setLog(log);
+        slot->setProgressList(m_progressList);
+        connect(slot, &TEncoder::stageEnded, this, &RunScheduler::CountStep);
+    }
+    m_mergeSlot = new TEncoder(this);
+    m_mergeSlot->setLog(log);
+    m_mergeSlot->setProgressList(m_progressList);
+    m_mergeSlot->setRowMode(TEncoder::RowMode::FirstRowOnly);
+    m_mergeSlot->setProgressFunction(
+        [this](TEncoderType kind, const QString &line, const QString &) {
+            return MergeProgress(kind, line, QString::number(m_run.mergeTotalDuration),
+                                 [this](const QString &text) {
+                                     if (m_log)
+                                         m_log->addOutputLine(text);
+                                 });
+        });
+    connect(m_mergeSlot, &TEncoder::stageEnded, this, &RunScheduler::CountStep);
+
+    m_positionTimer.setInterval(500);
+    m_clockTimer.setInterval(1000);
+    connect(&m_positionTimer, &QTimer::timeout, this, &RunScheduler::PositionTimerTimer);
+    connect(&m_clockTimer, &QTimer::timeout, this, &RunScheduler::TimerTimer);
+}
+
+RunScheduler::~RunScheduler()
+{
+    // The slots are children of this object; their tools die with them.
+    m_positionTimer.stop();
+    m_clockTimer.stop();
+}
+
+void RunScheduler::setTimerIntervals(int positionMs, int clockMs)
+{
+    m_positionTimer.setInterval(positionMs);
+    m_clockTimer.setInterval(clockMs);
+}
+
+void RunScheduler::setStopGraceMs(int ms)
+{
+    for (TEncoder *slot : m_slots)
+        slot->setStopGraceMs(ms);
+    m_mergeSlot->setStopGraceMs(ms);
+}
+
+TEncoder *RunScheduler::slot(int number) const
+{
+    return number >= 1 && number <= SlotCount ? m_slots.at(size_t(number - 1)) : nullptr;
+}
+
+QString RunScheduler::title() const
+{
+    return ApplicationTitle();
+}
+
+void RunScheduler::writeMain(const QString &line)
+{
+    if (m_log)
+        m_log->writeLog(LogChannel::Main, line);
+}
+
+// --- Start ---
+
+bool RunScheduler::failStart(const QString &message)
+{
+    if (m_prompt)
+        m_prompt->message(QStringLiteral("Error"), message, UserPrompt::Icon::Error);
+    return false;
+}
+
+bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
+{
+    if (builder.entryCount() <= 0)
+        return failStart(QStringLiteral("Add files first!"));
+    const bool merge = s.method == RunMethod::MergeAudio;
+    if (merge && (!m_mergePlan || !m_mergePlan->chooseOutput()))
+        return false;
+    if (!QFileInfo::exists(s.tempFolder) && !QDir().mkdir(s.tempFolder))
+        return failStart(QStringLiteral("Cannot find and create temp folder1!"));
+    if (!s.sameAsSource && !QFileInfo::exists(s.outputFolder) && !QDir().mkdir(s.outputFolder))
+        return failStart(QStringLiteral("Cannot create output folder!"));
+    if (s.codec == etNeroAAC && !QFileInfo::exists(s.neroEncoderPath))
+        return failStart(QStringLiteral(
+            "Cannot find neroaacenc. Please download it and place it in program folder."));
+    if (!s.sameAsSource && !QFileInfo::exists(s.outputFolder))
+        return failStart(QStringLiteral("Output folder does not exist!"));
+    return true;
+}
+
+void RunScheduler::resetRun()
+{
+    m_summary.clear();
+    Q_EMIT summaryChanged();
+    m_elapsed = 0;
+    for (TEncoder *slot : m_slots)
+        slot->Reset();
+    m_mergeSlot->Reset();
+    m_run.clear();
+    m_totalSteps = 0;
+    m_position = 0;
+    Q_EMIT previewStopRequested();
+}
+
+bool RunScheduler::Start(const RunSettings &settings, JobBuilder &builder)
+{
+    if (m_state != RunState::Idle)
+        return false;
+    if (!checkStart(settings, builder))
+        return false;
+    return StartConversion(settings, builder);
+}
+
+bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &builder)
+{
+    if (m_state != RunState::Idle)
+        return false;
+    m_settings = settings;
+    resetRun();
+    const bool merge = settings.method == RunMethod::MergeAudio;
+    if (merge && m_mergePlan)
+        m_mergePlan->resetMerge(settings.tempFolder);
+    CleanTempFolder(false);
+
+    const int entries = builder.entryCount();
+    if (entries <= 0)
+        return failStart(noCommandsMessage());
+    m_processCount = qMin(qBound(0, settings.processIndex, SlotCount - 1) + 1, entries);
+    const int cpus = settings.cpuCount > 0 ? settings.cpuCount : CpuCount();
+    if (m_processCount >= cpus) {
+        writeMain(QString());
+        writeMain(numberOfProcessesWarning());
+        writeMain(QString());
+    }
+
+    m_progressList->clear();
+    setState(RunState::Building);
+    Q_EMIT buildingStarted(entries);
+    bool mergeSkipped = false;
+    try {
+        buildJobs(builder);
+        writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
+                  QStringLiteral("bit."));
+        if (merge && m_mergePlan && m_log)
+            mergeSkipped = !m_mergePlan->finishBuild(*m_mergeSlot, m_run, *m_log);
+        writeCommandCounts();
+    } catch (const std::exception &error) {
+        Q_EMIT buildingFinished();
+        setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
+        setState(RunState::Idle);
+        return failStart(QString::fromLocal8Bit(error.what()));
+    }
+    Q_EMIT buildingFinished();
+    setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
+    writeCommandLog();
+
+    m_totalSteps = 0;
+    for (TEncoder *slot : m_slots)
+        m_totalSteps += slot->CommandCount();
+    if (m_totalSteps == 0 || mergeSkipped) {
+        setState(RunState::Idle);
+        return failStart(noCommandsMessage());
+    }
+    writeSummary();
+    launchSlots();
+    return true;
+}
+
+void RunScheduler::buildJobs(JobBuilder &builder)
+{
+    const int entries = builder.entryCount();
+    for (int i = 0; i < entries; ++i) {
+        QCoreApplication::processEvents();
+        Q_EMIT buildingProgress(i);
+        const int number = i % m_processCount + 1;
+        builder.buildJob(i, number, *slot(number), m_run);
+    }
+}
+
+void RunScheduler::writeCommandCounts()
+{
+    writeMain(QString());
+    writeMain(QStringLiteral("Number of commands per process are as follows:"));
+    for (int number = 1; number <= SlotCount; ++number) {
+        writeMain(QStringLiteral("Encoder") + QString::number(number) + QStringLiteral(": ") +
+                  QString::number(slot(number)->CommandCount()));
+    }
+    writeMain(QString());
+}
+
+void RunScheduler::writeCommandLog()
+{
+    if (!m_log)
+        return;
+    if (!m_settings.doNotKeepLogs) {
+        writeMain(QStringLiteral("Writing commands to logs"));
+        for (int number = 1; number <= SlotCount; ++number) {
+            const TEncoder *encoder = slot(number);
+            if (encoder->CommandCount() == 0)
+                continue;
+            m_log->writeLog(LogChannel::Command,
+                            QStringLiteral("Encoder") + QString::number(number) +
+                                QStringLiteral(" commands:"));
+            for (int i = 0; i < encoder->CommandCount(); ++i)
+                m_log->writeLog(LogChannel::Command, QStringLiteral("  ") + encoder->stage(i).arguments);
+        }
+        if (m_settings.method == RunMethod::MergeAudio) {
+            m_log->writeLog(LogChannel::Command, QStringLiteral("Merging commands: "));
+            for (int i = 0; i < m_mergeSlot->CommandCount(); ++i) {
+                m_log->writeLog(LogChannel::Command,
+                                QStringLiteral("  ") + m_mergeSlot->stage(i).arguments);
+            }
+        }
+    }
+    m_log->writeLog(LogChannel::Command, EndMarker);
+    m_log->writeLog(LogChannel::Command, QString());
+}
+
+void RunScheduler::writeSummary()
+{
+    m_summary = BuildSettingsSummary(m_settings.summary, qBound(0, m_settings.processIndex,
+                                                                SlotCount - 1) + 1,
+                                     m_settings.sameAsSource, m_settings.method);
+    Q_EMIT summaryChanged();
+    writeMain(QString());
+    writeMain(QStringLiteral("----Encoding Summary----"));
+    for (const QString &line : SummaryLogLines(m_summary))
+        writeMain(line);
+    writeMain(QStringLiteral("Temp: ") + m_settings.tempFolder);
+    writeMain(m_settings.sameAsSource ? QStringLiteral("Output: Same as source")
+                                      : QStringLiteral("Output: ") + m_settings.outputFolder);
+    writeMain(QStringLiteral("----Encoding Summary----"));
+    writeMain(QString());
+}
+
+void RunScheduler::launchSlots()
+{
+    setState(RunState::Running);
+    Q_EMIT runViewEntered();
+    setTotalProgressLabel(QStringLiteral("0% 0 steps of ") + QString::number(m_totalSteps) +
+                          QStringLiteral(" total steps so far"));
+    setPosition(0);
+    for (int number = 1; number <= m_processCount; ++number)
+        slot(number)->StartFirst();
+    m_positionTimer.start();
+    m_clockTimer.start();
+    if (m_taskbar)
+        m_taskbar->setState(TaskbarProgress::State::Normal);
+}
+
+// --- progress ---
+
+void RunScheduler::CountStep()
+{
+    setPosition(qMin(m_position + 1, m_totalSteps));
+    const int percent = m_totalSteps > 0 ? m_position * 100 / m_totalSteps : 0;
+    setTotalProgressLabel(QString::number(percent) + QStringLiteral("% ") +
+                          QString::number(m_position) + QStringLiteral(" steps of ") +
+                          QString::number(m_totalSteps) + QStringLiteral(" total steps so far"));
+}
+
+QString RunScheduler::percentCaption() const
+{
+    const int percent = m_totalSteps > 0 ? m_position * 100 / m_totalSteps : 0;
+    return QString::number(percent) + QStringLiteral("% [") + title() + QLatin1Char(']');
+}
+
+void RunScheduler::PositionTimerTimer()
+{
+    setCaption(percentCaption());
+    if (m_taskbar)
+        m_taskbar->setValue(m_position, m_totalSteps);
+    if (m_state != RunState::Running || m_position != m_totalSteps)
+        return;
+    if (m_settings.method == RunMethod::MergeAudio) {
+        m_positionTimer.stop();
+        setState(RunState::Merging);
+        m_mergeSlot->StartFirst();
+        Q_EMIT mergePhaseStarted();
+        return;
+    }
+    CompleteRun();
+}
+
+void RunScheduler::TimerTimer()
+{
+    ++m_elapsed;
+    setTimeText(FormatHms(m_elapsed));
+}
+
+// --- displayed values ---
+
+void RunScheduler::setState(RunState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT runStateChanged(state);
+}
+
+void RunScheduler::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    Q_EMIT captionChanged(caption);
+}
+
+void RunScheduler::setPosition(int position)
+{
+    m_position = position;
+    Q_EMIT totalProgressChanged(m_position, m_totalSteps);
+}
+
+void RunScheduler::setTotalProgressLabel(const QString &text)
+{
+    m_totalProgressLabel = text;
+    Q_EMIT totalProgressLabelChanged(text);
+}
+
+void RunScheduler::setTimeText(const QString &text)
+{
+    m_timeText = text;
+    Q_EMIT timeTextChanged(text);
+}
+
+void RunScheduler::CleanTempFolder(bool includeRipStage)
+{
+    ::CleanTempFolder(m_settings.tempFolder, m_settings.programFolder, includeRipStage, m_log);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "engine/RunInterfaces.h"
+#include "engine/RunSettings.h"
+#include "engine/SettingsSummary.h"
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+
+class DesktopActions;
+class LogWriter;
+class PowerActions;
+class ProgressListModel;
+class TEncoder;
+class UserPrompt;
+
+// The control of a conversion run: Start's checks, dealing the jobs to the
+// worker slots, starting them, the progress and clock timers, step counting,
+// the end of the run with its verification, speed line and post-encode
+// action, and Stop. It owns the 16 worker slots, the merge slot and the
+// progress list; the window shows what its signals report.
+class RunScheduler : public QObject
+{
+    Q_OBJECT
+public:
+    enum class RunState { Idle, Building, Running, Merging, Completing };
+    static constexpr int SlotCount = 16;
+
+    RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent = nullptr);
+    ~RunScheduler() override;
+
+    void setDesktopActions(DesktopActions *desktop) { m_desktop = desktop; }
+    void setPowerActions(PowerActions *power) { m_power = power; }
+    void setTaskbar(TaskbarProgress *taskbar) { m_taskbar = taskbar; }
+    void setReports(RunReports *reports) { m_reports = reports; }
+    void setMergePlan(MergePlan *plan) { m_mergePlan = plan; }
+    // The progress timer (500 ms) and the clock timer (1000 ms).
+    void setTimerIntervals(int positionMs, int clockMs);
+    void setStopGraceMs(int ms);
+
+    TEncoder *slot(int number) const; // 1 to 16
+    TEncoder *mergeSlot() const { return m_mergeSlot; }
+    ProgressListModel *progressList() const { return m_progressList; }
+    RunData &runData() { return m_run; }
+    const RunData &runData() const { return m_run; }
+
+    RunState state() const { return m_state; }
+    int processCount() const { return m_processCount; }
+    int totalSteps() const { return m_totalSteps; }
+    int position() const { return m_position; }
+    qint64 elapsedSeconds() const { return m_elapsed; }
+    const QVector<SummaryNode> &summary() const { return m_summary; }
+    QString caption() const { return m_caption; }
+    QString totalProgressLabel() const { return m_totalProgressLabel; }
+    QString timeText() const { return m_timeText; }
+
+    // Starts a run over the builder's entries ("Start"). False when a check
+    // stopped it, nothing was built, or a run is active.
+    bool Start(const RunSettings &settings, JobBuilder &builder);
+    // Start without its folder and tool checks, from the reset of the slots
+    // on: for a caller that made its own checks (the CD ripper, whose builder
+    // deals the ticked tracks).
+    bool StartConversion(const RunSettings &settings, JobBuilder &builder);
+    // "Stop": asks first; false when the user says No or nothing runs.
+    bool Stop();
+    // One ended stage.
+    void CountStep();
+    // Progress timer tick: caption, task bar, and the end of the run.
+    void PositionTimerTimer();
+    // Clock tick.
+    void TimerTimer();
+    // The completion steps (also the end of merge mode).
+    void CompleteRun();
+    // True when every expected output exists; logs and a balloon otherwise.
+    bool VerifyOutputs();
+    void CleanTempFolder(bool includeRipStage);
+    // As the "Output folder" button: opens the output folder or says it is missing.
+    void OpenOutputFolder();
+
+Q_SIGNALS:
+    void runStateChanged(RunScheduler::RunState state);
+    void captionChanged(const QString &caption);
+    void totalProgressChanged(int position, int maximum);
+    void totalProgressLabelChanged(const QString &text);
+    void timeTextChanged(const QString &text);
+    // Building the command lines: disable the window and show the panel
+    // "Creating command lines, please wait..." with a bar up to entryCount.
+    void buildingStarted(int entryCount);
+    void buildingProgress(int entryIndex);
+    void buildingFinished();
+    void summaryChanged();
+    void runViewEntered();
+    void runViewLeft();
+    void logWindowReloadRequested();
+    void fileListClearRequested();
+    void previewStopRequested();
+    // Post-encode action "Close": the program ends (settings are saved).
+    void closeRequested();
+    // All preparation stages ended in merge mode: the merge slot started; the
+    // merge timer takes over and ends with CompleteRun.
+    void mergePhaseStarted();
+    // Stop ran: the merge timer stops too.
+    void runStopped();
+
+private:
+    bool checkStart(const RunSettings &settings, JobBuilder &builder);
+    bool failStart(const QString &message);
+    void resetRun();
+    void buildJobs(JobBuilder &builder);
+    void writeCommandCounts();
+    void writeCommandLog();
+    void writeSummary();
+    void launchSlots();
+    void finishProgressDisplay();
+    void writeSlotLogs();
+    void runPostAction();
+    void reportSpeed();
+    void setState(RunState state);
+    void setCaption(const QString &caption);
+    void setPosition(int position);
+    void setTotalProgressLabel(const QString &text);
+    void setTimeText(const QString &text);
+    void writeMain(const QString &line);
+    QString title() const;
+    QString percentCaption() const;
+
+    UserPrompt *m_prompt = nullptr;
+    LogWriter *m_log = nullptr;
+    DesktopActions *m_desktop = nullptr;
+    PowerActions *m_power = nullptr;
+    TaskbarProgress *m_taskbar = nullptr;
+    RunReports *m_reports = nullptr;
+    MergePlan *m_mergePlan = nullptr;
+
+    std::array<TEncoder *, SlotCount> m_slots{};
+    TEncoder *m_mergeSlot = nullptr;
+    ProgressListModel *m_progressList = nullptr;
+    QTimer m_positionTimer;
+    QTimer m_clockTimer;
+
+    RunSettings m_settings;
+    RunData m_run;
+    RunState m_state = RunState::Idle;
+    int m_processCount = 0;
+    int m_totalSteps = 0;
+    int m_position = 0;
+    qint64 m_elapsed = 0;
+    QVector<SummaryNode> m_summary;
+    QString m_caption;
+    QString m_totalProgressLabel;
+    QString m_timeText = QStringLiteral("00:00:00");
+};
+
+// A number in the pattern "#,##": rounded to a whole number, thousands
+// grouped with the locale's separator, and nothing at all for zero.
+QString FormatSpeedNumber(double value);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/UnitCommonTypes.h"
+#include "engine/SettingsSummary.h"
+
+#include <QString>
+
+// PostEncodeList's items, by index.
+enum class PostEncodeAction {
+    DoNothing = 0,
+    Close = 1,
+    OpenOutputFolder = 2,
+    ShutdownPC = 3,
+    RestartPC = 4,
+    LogOff = 5,
+};
+
+// What one run needs of the settings, passed in as plain values: the engine
+// never reads a settings file or a control itself.
+struct RunSettings {
+    RunMethod method = RunMethod::EncodeAudio;
+    // ProcessCountList's item index; the run uses index + 1 processes at most.
+    int processIndex = 0;
+    // Number of logical processors; 0 asks the system.
+    int cpuCount = 0;
+    QString programFolder;
+    QString tempFolder;
+    QString outputFolder;
+    bool sameAsSource = false;
+    bool doNotKeepLogs = false;  // "Do not keep encoding logs"
+    bool clearListAfter = false; // "Clear file list after encoding"
+    bool playSound = true;       // "Play a sound after encoding is done"
+    PostEncodeAction postAction = PostEncodeAction::DoNothing;
+    // The codec chosen in the main window, and the Nero AAC encoder's path
+    // from the tool table (checked only when that codec is chosen).
+    TEncoderType codec = etLAME;
+    QString neroEncoderPath;
+    SummarySettings summary;
+};

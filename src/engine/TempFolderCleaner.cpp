@@ -1,0 +1,101 @@
+#include "engine/TempFolderCleaner.h"
+
+#include "app/LogWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString RipStageFolderName()
+{
+    return QStringLiteral("RipStage");
+}
+
+namespace {
+
+struct Cleanup {
+    LogWriter *log = nullptr;
+    bool mayDelete = false;
+    int count = 0;
+
+    void write(LogChannel channel, const QString &line) const
+    {
+        if (log)
+            log->writeLog(channel, line);
+    }
+
+    void deleteFile(const QString &path)
+    {
+        if (!mayDelete)
+            return;
+        if (QFile::remove(path)) {
+            write(LogChannel::Deletion, QStringLiteral("Deleted: ") + path);
+            ++count;
+        } else {
+            write(LogChannel::Deletion, QStringLiteral("Can't delete: ") + path);
+        }
+    }
+};
+
+QFileInfoList folderEntries(const QString &folder)
+{
+    // Unsorted: the order the file system enumerates. Hidden files are files too.
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                          QDir::System,
+                                      QDir::Unsorted);
+}
+
+QString withoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return QDir::cleanPath(QDir(a).absolutePath()) == QDir::cleanPath(QDir(b).absolutePath());
+}
+
+} // namespace
+
+int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
+                    bool includeRipStage, LogWriter *log)
+{
+    Cleanup cleanup;
+    cleanup.log = log;
+    // An empty text would name the working folder.
+    cleanup.mayDelete = !tempFolder.isEmpty() && !sameFolder(tempFolder, programFolder);
+    cleanup.write(LogChannel::Main, QStringLiteral("Started deleting temp files..."));
+    cleanup.write(LogChannel::Main, QStringLiteral("Temp Folder: ") + tempFolder);
+    const QString base = withoutTrailingSlashes(tempFolder);
+    if (!tempFolder.isEmpty()) {
+        for (const QFileInfo &entry : folderEntries(tempFolder)) {
+            QCoreApplication::processEvents();
+            if (entry.fileName() == RipStageFolderName())
+                continue;
+            const QString path = base + QLatin1Char('/') + entry.fileName();
+            if (entry.isFile())
+                cleanup.deleteFile(path);
+            else
+                cleanup.write(LogChannel::Main, QStringLiteral("Cannot find to delete: ") + path);
+        }
+        if (includeRipStage) {
+            const QString ripStage = base + QLatin1Char('/') + RipStageFolderName();
+            for (const QFileInfo &entry : folderEntries(ripStage)) {
+                QCoreApplication::processEvents();
+                if (entry.isFile())
+                    cleanup.deleteFile(ripStage + QLatin1Char('/') + entry.fileName());
+            }
+        }
+    }
+    cleanup.write(LogChannel::Main,
+                  QStringLiteral("Deleted ") + QString::number(cleanup.count) +
+                      QStringLiteral(" file(s)."));
+    cleanup.write(LogChannel::Main, QStringLiteral("Finished deleting temp files."));
+    cleanup.write(LogChannel::Main, QString());
+    return cleanup.count;
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/ConsoleReader.h"
+#include "engine/EncoderStage.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class LogWriter;
+class ProgressListModel;
+
+// One worker slot: a command list of stages, run one child process at a time.
+// Every handler runs on the GUI thread.
+class TEncoder : public QObject
+{
+    Q_OBJECT
+public:
+    enum SlotState : quint8 { StateRunning = 0, StateIdle = 1, StateDone = 2 };
+
+    // How a stage ends. Besides the exit code of a tool, a stage can end
+    // because the slot stopped it, because the tool died from a signal, or
+    // because its process could not be started at all.
+    enum class StageEnd { Exited, Stopped, Crashed, StartFailed };
+
+    // How the progress list follows the stages: a new row for every stage, or
+    // the row of the first stage for all of them (merge slot, CD mode).
+    enum class RowMode { RowPerStage, FirstRowOnly };
+
+    // The percentage of the running stage from its kind, latest line and
+    // length; the worker slots use SlotProgress, the merge slot its own.
+    using ProgressFunction =
+        std::function<int(TEncoderType kind, const QString &lastLine, const QString &duration)>;
+
+    explicit TEncoder(QObject *parent = nullptr);
+    ~TEncoder() override;
+
+    void setLog(LogWriter *log) { m_log = log; }
+    void setProgressList(ProgressListModel *list) { m_progressList = list; }
+    void setRowMode(RowMode mode) { m_rowMode = mode; }
+    void setProgressFunction(ProgressFunction function);
+    // How long a stopped tool may take to end after SIGTERM before SIGKILL.
+    void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
+
+    // --- the command list ---
+    void Reset();
+    void AddStage(const EncoderStage &stage);
+    int CommandCount() const { return int(m_stages.size()); }
+    const EncoderStage &stage(int index) const { return m_stages.at(index); }
+    TEncoderType CurrentKind() const;
+    QString CurrentDuration() const;
+    QString CurrentLabel() const;
+    QString CurrentDisplayName() const;
+    // The sources of the stages; empty once the slot has finished or stopped.
+    QStringList Sources() const;
+
+    // --- the run ---
+    int CurrentIndex() const { return m_currentIndex; }
+    QString LastLine() const { return m_lastLine; }
+    SlotState State() const { return m_state; }
+    bool Stopped() const { return m_stopped; }
+    int CurrentRow() const { return m_currentRow; }
+    // The process id of the running tool (it leads its own process group), 0
+    // when none runs.
+    qint64 ProcessHandle() const;
+    const QStringList &CapturedOutput() const { return m_captured.lines(); }
+
+    // Starts stage 0 (nothing when a tool runs already or the list is empty).
+    void StartFirst();
+    // Line handler: keeps the trimmed line and shows the stage's percentage.
+    void OnLine(const QString &line);
+    // Stage-end handler for a tool that exited with a code.
+    void OnEnd(int exitCode);
+    // Kills the running tool and everything in its process group; no further
+    // stage starts until the next Reset. Returns at once after SIGTERM when
+    // wait is false (the caller waits with FinishStop); otherwise it waits.
+    void StopSlot();
+    void RequestStop();
+    void FinishStop();
+    // The percentage of the running stage from LastLine.
+    int Progress() const;
+
+Q_SIGNALS:
+    // Every ended stage, failed, stopped or not (the run counts steps by it).
+    void stageEnded();
+    // A stage started (index into the command list).
+    void stageStarted(int index);
+    // The last stage has ended and the slot is done.
+    void finished();
+
+private:
+    void startStage();
+    void addRowForCurrentStage();
+    void readOutput();
+    void processFinished(int exitCode, QProcess::ExitStatus status);
+    void processError(QProcess::ProcessError error);
+    void startFailed(quint64 attempt);
+    void endStage(StageEnd how, int code, const QString &reason);
+    void showStageResult(StageEnd how, int code, const QString &reason);
+    void deleteTempFiles(const EncoderStage &stage);
+    void writeMain(const QString &line);
+    bool stageRunning() const;
+
+    QProcess *m_process = nullptr;
+    QVector<EncoderStage> m_stages;
+    int m_currentIndex = 0;
+    QString m_lastLine;
+    SlotState m_state = StateIdle;
+    bool m_stopped = false;
+    bool m_sourcesCleared = false;
+    int m_currentRow = -1;
+    ConsoleReader m_reader;
+    ::CapturedOutput m_captured;
+
+    // A stage whose process could not start ends from the event loop, never
+    // from inside QProcess; the attempt number drops a stale report.
+    quint64 m_attempt = 0;
+    bool m_startFailurePending = false;
+    bool m_stopRequested = false;
+    qint64 m_stoppedPid = 0;
+
+    LogWriter *m_log = nullptr;
+    ProgressListModel *m_progressList = nullptr;
+    RowMode m_rowMode = RowMode::RowPerStage;
+    ProgressFunction m_progressFunction;
+    int m_stopGraceMs = 2000;
+};
