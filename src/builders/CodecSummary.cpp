@@ -2,15 +2,11 @@
 
 #include "builders/CodecSettings.h"
 #include "builders/EncoderTemplates.h"
+#include "engine/SettingsSummary.h"
 
 namespace L = CodecLists;
 
 namespace {
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
 
 QString kbps(const QString &label, const QString &bitrate)
 {
@@ -146,7 +142,7 @@ QStringList EncoderSummaryLines(TEncoderType kind, const CodecSettings &s)
         return {QStringLiteral("Encoder: QAAC"), qaacModeText(s),
                 QStringLiteral("Encoding quality: ") +
                     L::ItemText(L::QaacQualities(), s.qaacEncodingQuality),
-                QStringLiteral("HE AAC mode: ") + boolText(s.qaacHe)};
+                QStringLiteral("HE AAC mode: ") + BoolText(s.qaacHe)};
     case etFFMpegAC3:
         return {QStringLiteral("Encoder: FFMpeg AC3"), ac3ModeText(s)};
     case etLAME:
@@ -160,7 +156,7 @@ QStringList EncoderSummaryLines(TEncoderType kind, const CodecSettings &s)
                     QStringLiteral("Quality: ") + s.oggQuality};
         return {QStringLiteral("Encoder: Ogg Vorbis"),
                 kbps(QStringLiteral("Bitrate: "), s.oggBitrate),
-                QStringLiteral("Managed bitrate: ") + boolText(s.oggManaged)};
+                QStringLiteral("Managed bitrate: ") + BoolText(s.oggManaged)};
     case etOpus: {
         const QString mode = s.opusMethod == L::OpusVbr
                                  ? kbps(QStringLiteral("VBR: "), s.opusBitrate)
@@ -182,7 +178,7 @@ QStringList EncoderSummaryLines(TEncoderType kind, const CodecSettings &s)
     case etFLAC:
         return {QStringLiteral("Encoder: FLAC"),
                 QStringLiteral("Compression Level: ") + QString::number(s.flacLevel),
-                QStringLiteral("Exhaustive model search: ") + boolText(s.flacEms)};
+                QStringLiteral("Exhaustive model search: ") + BoolText(s.flacEms)};
     case etFLACCL:
         return {QStringLiteral("Encoder: FLACCL"),
                 QStringLiteral("Compression Level: ") + QString::number(s.flacLevel + 1)};
@@ -201,9 +197,9 @@ QStringList EncoderSummaryLines(TEncoderType kind, const CodecSettings &s)
         } else {
             lines.append(kbps(QStringLiteral("Hybrid: "), s.wavPackBitrate));
             lines.append(QStringLiteral("Create correction file: ") +
-                         boolText(s.wavPackCorrection));
+                         BoolText(s.wavPackCorrection));
         }
-        lines.append(QStringLiteral("Extra encode processing: ") + boolText(s.wavPackExtra));
+        lines.append(QStringLiteral("Extra encode processing: ") + BoolText(s.wavPackExtra));
         return lines;
     }
     case etAIFF:
@@ -223,5 +219,5 @@ QStringList LossyWavSummaryLines(TEncoderType kind, const CodecSettings &s)
         return {};
     return {QStringLiteral("lossyWAV quality: ") +
                 L::ItemText(L::LossyWavQualities(), s.lossyWavQuality),
-            QStringLiteral("Using extra options for lossWAV: ") + boolText(s.lossyWavExtra)};
+            QStringLiteral("Using extra options for lossWAV: ") + BoolText(s.lossyWavExtra)};
 }

@@ -21,7 +21,11 @@ struct EncodeValues {
     QString output;         // the intermediate output path
     QString tags = QStringLiteral(" "); // the codec's tag switches, or a single blank
     QString custom;         // the codec's custom options
-    bool overwrite = false; // the existing-file policy is "Overwrite it"
+    // The existing-file policy is "Overwrite it" (FLAC -f, MusePack
+    // --overwrite, TAK -overwrite, WavPack -y). A caller whose tool writes a
+    // final path that already exists (merge mode) sets it too: mpcenc asks
+    // before overwriting and waits for an answer that never comes.
+    bool overwrite = false;
     // The merged WAV of merge mode: the FDK encoder gets no length-ignoring
     // switch there.
     bool mergeMode = false;

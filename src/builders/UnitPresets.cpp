@@ -47,30 +47,18 @@ QStringList codecPresetKeys(int codecIndex)
     }
 }
 
-// What a preset's missing key means: the setting's default, except that a
-// preset without "Sample" resamples to 44100.
-CodecSettings presetDefaults()
+// The preset's fields of a codec: the settings fields of its keys, read from
+// the preset's "general" section.
+QVector<SettingsField<CodecSettings>> presetFields(int codecIndex)
 {
-    CodecSettings defaults;
-    defaults.sampleRate = CodecLists::SampleRates().indexOf(QStringLiteral("44100"));
-    return defaults;
-}
-
-// Reads one field from the preset's "general" section into target.
-void readPresetField(const IniFile &ini, const SettingsField<CodecSettings> &field,
-                     const CodecSettings &defaults, CodecSettings &target)
-{
-    using C = CodecSettings;
-    if (auto b = std::get_if<bool C::*>(&field.member)) {
-        target.*(*b) = ini.readBool(GeneralSection, field.key, defaults.*(*b));
-    } else if (auto i = std::get_if<int C::*>(&field.member)) {
-        const int value = ini.readInteger(GeneralSection, field.key, defaults.*(*i));
-        const bool ranged = field.maximum >= field.minimum;
-        const bool inRange = value >= field.minimum && value <= field.maximum;
-        target.*(*i) = !ranged || inRange ? value : defaults.*(*i);
-    } else if (auto s = std::get_if<QString C::*>(&field.member)) {
-        target.*(*s) = ini.readString(GeneralSection, field.key, defaults.*(*s));
+    QVector<SettingsField<CodecSettings>> fields;
+    for (const QString &key : PresetKeys(codecIndex)) {
+        if (const SettingsField<CodecSettings> *field = CodecSettingsField(key)) {
+            fields.append(*field);
+            fields.last().section = GeneralSection;
+        }
     }
+    return fields;
 }
 
 } // namespace
@@ -110,11 +98,14 @@ QStringList PresetKeys(int codecIndex)
 int ApplyPreset(const TPreset &preset, CodecSettings &settings)
 {
     const IniFile ini(preset.path);
-    const CodecSettings defaults = presetDefaults();
-    for (const QString &key : PresetKeys(preset.codecIndex)) {
-        if (const SettingsField<CodecSettings> *field = CodecSettingsField(key))
-            readPresetField(ini, *field, defaults, settings);
-    }
+    const QVector<SettingsField<CodecSettings>> fields = presetFields(preset.codecIndex);
+    // A missing key takes the setting's default, except that a preset without
+    // "Sample" resamples to 44100.
+    CodecSettings read = ReadSettingsFields(ini, fields);
+    if (!ini.hasKey(GeneralSection, QStringLiteral("Sample")))
+        read.sampleRate = CodecLists::SampleRates().indexOf(QStringLiteral("44100"));
+    for (const SettingsField<CodecSettings> &field : fields)
+        std::visit([&](auto member) { settings.*member = read.*member; }, field.member);
     return preset.codecIndex >= 0 && preset.codecIndex < CodecListEntries().size()
                ? preset.codecIndex
                : -1;
