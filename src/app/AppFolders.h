@@ -16,9 +16,9 @@ struct AppFolders {
     // The folders of the running program (the executable's folder).
     static AppFolders forRunningProgram(const QString &title);
 
-    QString settingsFile() const; // settingsDir + "settings.ini"
+    QString settingsFile() const;  // settingsDir + "settings.ini"
     QString placementFile() const; // settingsDir + "pos.ini"
-    QString customFile() const;   // settingsDir + "custom.ini"
+    QString customFile() const;    // settingsDir + "custom.ini"
 
     // Creates the settings folder when it is missing (one level only; a
     // failure is not reported, later writes simply fail).

@@ -29,14 +29,15 @@ bool SaveGeneralSettings(const QString &settingsFile, const GeneralSettings &set
     return ini.save();
 }
 
-namespace GeneralSettingsLists {
+namespace GeneralSettingsLists
+{
 
 const QStringList &PostEncodeActions()
 {
     static const QStringList items = {
-        QStringLiteral("Do nothing"), QStringLiteral("Close"),
+        QStringLiteral("Do nothing"),         QStringLiteral("Close"),
         QStringLiteral("Open output folder"), QStringLiteral("Shutdown PC"),
-        QStringLiteral("Restart PC"), QStringLiteral("Log Off")};
+        QStringLiteral("Restart PC"),         QStringLiteral("Log Off")};
     return items;
 }
 
@@ -88,9 +89,9 @@ const QStringList &FileLengthFilters()
 const QStringList &SettingsPages()
 {
     static const QStringList items = {
-        QStringLiteral("General"),     QStringLiteral("Encoding"),
+        QStringLiteral("General"),         QStringLiteral("Encoding"),
         QStringLiteral("Artwork && Tags"), QStringLiteral("ReplayGain"),
-        QStringLiteral("File Adding"), QStringLiteral("CD Ripper"),
+        QStringLiteral("File Adding"),     QStringLiteral("CD Ripper"),
         QStringLiteral("Interface")};
     return items;
 }

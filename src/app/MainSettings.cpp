@@ -22,7 +22,8 @@ bool SaveMainSettings(const QString &settingsFile, const MainSettings &settings)
     return ini.save();
 }
 
-namespace MainSettingsLists {
+namespace MainSettingsLists
+{
 
 const QStringList &AudioMethods()
 {

@@ -16,16 +16,16 @@
 // (the folders follow the application title).
 struct MainSettings {
     QString outputFolder = DocumentsOutputFolder(ApplicationTitle()); // DirectoryEdit
-    int codecIndex = etLAME;         // AudioCodecList
-    int audioMethod = 0;             // AudioMethodList, "Encode Audio"
-    bool sameAsSource = false;       // SameAsSourceBtn
+    int codecIndex = etLAME;                                          // AudioCodecList
+    int audioMethod = 0;                        // AudioMethodList, "Encode Audio"
+    bool sameAsSource = false;                  // SameAsSourceBtn
     QString lastFolder = UserDocumentsFolder(); // last folder used for adding files
-    int postEncodeAction = 0;        // PostEncodeList, "Do nothing"
-    int volume = 50;                 // VolumeBar
-    int presetIndex = 0;             // ProfilesList
-    int encodeModePage = 0;          // EncodeModePages; ModeSelectionList follows it
-    bool alwaysOnTop = false;        // read only here, written with the general settings
-    bool showExtraColumns = true;    // read only here, written with the general settings
+    int postEncodeAction = 0;                   // PostEncodeList, "Do nothing"
+    int volume = 50;                            // VolumeBar
+    int presetIndex = 0;                        // ProfilesList
+    int encodeModePage = 0;                     // EncodeModePages; ModeSelectionList follows it
+    bool alwaysOnTop = false;                   // read only here, written with the general settings
+    bool showExtraColumns = true;               // read only here, written with the general settings
 
     static MainSettings readFrom(const IniFile &ini);
     void writeTo(IniFile &ini) const;
@@ -36,9 +36,10 @@ struct MainSettings {
 MainSettings LoadMainSettings(const QString &settingsFile);
 bool SaveMainSettings(const QString &settingsFile, const MainSettings &settings);
 
-namespace MainSettingsLists {
-const QStringList &AudioMethods();   // "Encode Audio", "Copy Audio", "Merge Audio"
-const QStringList &EncodeModes();    // "Presets", "Codecs"
+namespace MainSettingsLists
+{
+const QStringList &AudioMethods(); // "Encode Audio", "Copy Audio", "Merge Audio"
+const QStringList &EncodeModes();  // "Presets", "Codecs"
 constexpr int VolumeMax = 100;
 } // namespace MainSettingsLists
 

@@ -10,8 +10,7 @@
 // One stored value of a settings model: where it lives in the INI file and
 // which member of the model holds it. A settings model lists its fields once;
 // loading and saving walk that list.
-template <class Model>
-struct SettingsField {
+template <class Model> struct SettingsField {
     using Member = std::variant<bool Model::*, int Model::*, QString Model::*>;
 
     QString section; // spelled exactly as the program writes it

@@ -8,7 +8,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 enum ItemKind : quint8 { PathItem = 1, ActivationItem = 2 };
 
@@ -91,10 +92,12 @@ bool SingleInstance::listen()
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptClients);
     }
+    // Only reached when nobody answered on the name, so a socket file of that
+    // name was left by an instance that ended without closing it. (With the
+    // user-only option Qt already puts its socket in place of such a file;
+    // without it, listen fails until the file is removed.)
     if (m_server->listen(m_serverName))
         return true;
-    // Nobody answered on the name, so whatever holds it was left by an
-    // instance that ended without closing it.
     QLocalServer::removeServer(m_serverName);
     return m_server->listen(m_serverName);
 }

@@ -56,6 +56,6 @@ private:
     QString m_serverName;
     QLocalServer *m_server = nullptr;
     QHash<QLocalSocket *, QList<Message>> m_batches; // per client until its activation
-    QList<Message> m_queue;                           // complete hand-overs, in order
+    QList<Message> m_queue;                          // complete hand-overs, in order
     bool m_delivering = false;
 };

@@ -12,7 +12,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-namespace {
+namespace
+{
 bool folderExists(const QString &folder)
 {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
@@ -73,8 +74,9 @@ bool WarnIfTempFolderMissing(const QString &tempFolder, UserPrompt &prompt)
 {
     if (folderExists(tempFolder))
         return false;
-    prompt.message(QStringLiteral("Warning"),
-                   QStringLiteral("Temporary files folder doesn't exist. Please specify a valid path."),
-                   UserPrompt::Icon::Error);
+    prompt.message(
+        QStringLiteral("Warning"),
+        QStringLiteral("Temporary files folder doesn't exist. Please specify a valid path."),
+        UserPrompt::Icon::Error);
     return true;
 }

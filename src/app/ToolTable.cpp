@@ -6,10 +6,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
-ToolSpec spec(ToolRole role, const char *relativePath, const char *pathCommand,
-              const char *standIn, bool checked = true)
+ToolSpec spec(ToolRole role, const char *relativePath, const char *pathCommand, const char *standIn,
+              bool checked = true)
 {
     return ToolSpec{role, QString::fromLatin1(relativePath), QString::fromLatin1(pathCommand),
                     QString::fromLatin1(standIn), checked};

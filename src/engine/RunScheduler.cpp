@@ -1,5 +1,6 @@
 #include "engine/RunScheduler.h"
 
+#include "app/LogFiles.h"
 #include "app/LogWriter.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
@@ -15,8 +16,6 @@
 #include <exception>
 
 namespace {
-
-const QString EndMarker = QStringLiteral("===========================End===========================");
 
 QString numberOfProcessesWarning()
 {
@@ -145,14 +144,23 @@ bool RunScheduler::Start(const RunSettings &settings, JobBuilder &builder)
         return false;
     if (!checkStart(settings, builder))
         return false;
+    return StartConversion(settings, builder);
+}
+
+bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &builder)
+{
+    if (m_state != RunState::Idle)
+        return false;
     m_settings = settings;
     resetRun();
     const bool merge = settings.method == RunMethod::MergeAudio;
-    if (merge)
+    if (merge && m_mergePlan)
         m_mergePlan->resetMerge(settings.tempFolder);
     CleanTempFolder(false);
 
     const int entries = builder.entryCount();
+    if (entries <= 0)
+        return failStart(noCommandsMessage());
     m_processCount = qMin(qBound(0, settings.processIndex, SlotCount - 1) + 1, entries);
     const int cpus = settings.cpuCount > 0 ? settings.cpuCount : CpuCount();
     if (m_processCount >= cpus) {
@@ -169,7 +177,7 @@ bool RunScheduler::Start(const RunSettings &settings, JobBuilder &builder)
         buildJobs(builder);
         writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
                   QStringLiteral("bit."));
-        if (merge && m_log)
+        if (merge && m_mergePlan && m_log)
             mergeSkipped = !m_mergePlan->finishBuild(*m_mergeSlot, m_run, *m_log);
         writeCommandCounts();
     } catch (const std::exception &error) {
@@ -240,7 +248,7 @@ void RunScheduler::writeCommandLog()
             }
         }
     }
-    m_log->writeLog(LogChannel::Command, EndMarker);
+    m_log->writeLog(LogChannel::Command, LogEndLine());
     m_log->writeLog(LogChannel::Command, QString());
 }
 

@@ -58,6 +58,10 @@ public:
     // Starts a run over the builder's entries ("Start"). False when a check
     // stopped it, nothing was built, or a run is active.
     bool Start(const RunSettings &settings, JobBuilder &builder);
+    // Start without its folder and tool checks, from the reset of the slots
+    // on: for a caller that made its own checks (the CD ripper, whose builder
+    // deals the ticked tracks).
+    bool StartConversion(const RunSettings &settings, JobBuilder &builder);
     // "Stop": asks first; false when the user says No or nothing runs.
     bool Stop();
     // One ended stage.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// The stream kinds the program asks libmediainfo about.
+enum class MediaStream { General = 0, Video = 1, Audio = 2 };
+
+// Loads libmediainfo (libmediainfo.so.0) and binds its entry points. Start-up
+// calls this once; false means the program cannot run and shows
+// MediaInfoLoadFailedMessage() as a fatal error. Loading again is a no-op.
+bool LoadMediaInfoLibrary();
+bool MediaInfoLibraryLoaded();
+QString MediaInfoLoadFailedMessage();
+
+// One libmediainfo instance for one file: created on construction, closed
+// and released on destruction (also when a step failed). Without the library
+// there is no instance and every answer is empty.
+class MediaInfoFile
+{
+public:
+    MediaInfoFile();
+    explicit MediaInfoFile(const QString &path); // creates and opens
+    ~MediaInfoFile();
+    MediaInfoFile(const MediaInfoFile &) = delete;
+    MediaInfoFile &operator=(const MediaInfoFile &) = delete;
+
+    bool hasInstance() const { return m_handle != nullptr; }
+    // Opens the file and asks for complete information. False when there is
+    // no instance or the library cannot read the file.
+    bool open(const QString &path);
+    bool isOpen() const { return m_opened; }
+
+    // The text of one parameter ("Duration", "Format", ...) of one stream;
+    // empty when unknown.
+    QString get(MediaStream kind, int number, const QString &parameter) const;
+    // The whole report in the library's text form, lines ended by LF.
+    QString inform() const;
+
+private:
+    void *m_handle = nullptr;
+    bool m_opened = false;
+};

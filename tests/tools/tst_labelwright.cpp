@@ -1,0 +1,569 @@
+// The tag tool, run as the tag-tool stage runs it, on files made here by the
+// real encoders; what it wrote is read back by ffprobe, ffmpeg and mediainfo.
+
+#include "builders/TagFile.h"
+#include "common/CommandLine.h"
+#include "fixtures/CompanionMedia.h"
+#include "fixtures/TestMedia.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace CompanionMedia;
+
+namespace
+{
+
+using Expected = QMap<QString, QString>; // reader key -> value
+
+// Values that break naive writers: blanks at both ends, quotes of both
+// kinds, backslashes (one before the end), line breaks of both kinds, "=",
+// ";" and "[", and text outside ASCII and outside the BMP.
+QString hostile(TagField field)
+{
+    switch (field) {
+    case TagField::Title:
+        return QStringLiteral("  \"Quoted\" title \\ with\\ backslashes\\  ");
+    case TagField::Artist:
+        return QStringLiteral("Ärtïst – 日本語 🎵");
+    case TagField::Album:
+        return QStringLiteral("'single quoted'");
+    case TagField::Genre:
+        return QStringLiteral("Rock; \"Pop\"");
+    case TagField::Date:
+        return QStringLiteral("2001-02-03");
+    case TagField::TrackNo:
+        return QStringLiteral("3");
+    case TagField::TrackTotal:
+        return QStringLiteral("12");
+    case TagField::DiscNo:
+        return QStringLiteral("1");
+    case TagField::DiscTotal:
+        return QStringLiteral("2");
+    case TagField::Comment:
+        return QStringLiteral("line one\nline two\r\n[three] = \"x\"\\");
+    case TagField::AlbumArtist:
+        return QStringLiteral("=Album Ärtist [x]");
+    case TagField::Composer:
+        return QStringLiteral("C:\\Music\\\"x\"");
+    case TagField::NameSort:
+        return QStringLiteral("Title, The");
+    case TagField::ArtistSort:
+        return QStringLiteral("Artist, The");
+    case TagField::AlbumArtistSort:
+        return QStringLiteral("Album Artist, The");
+    case TagField::AlbumSort:
+        return QStringLiteral("Album, The");
+    case TagField::AlbumGain:
+        return QStringLiteral("-6.50 dB");
+    case TagField::AlbumPeak:
+        return QStringLiteral("0.988525");
+    case TagField::TrackGain:
+        return QStringLiteral("-7.03 dB");
+    case TagField::TrackPeak:
+        return QStringLiteral("1.000000");
+    case TagField::Tool:
+        return QStringLiteral("Enc \"1.0\"");
+    case TagField::WriteTag:
+        return QStringLiteral("1");
+    case TagField::Cover:
+        break;
+    }
+    return {};
+}
+
+struct ReaderKey {
+    TagField field;
+    const char *key;
+};
+
+Expected expectFrom(std::initializer_list<ReaderKey> keys)
+{
+    Expected e;
+    for (const ReaderKey &k : keys)
+        e.insert(QString::fromLatin1(k.key), hostile(k.field));
+    return e;
+}
+
+// Where ffprobe shows each value, format by format.
+Expected id3v2Keys()
+{
+    Expected e = expectFrom({{TagField::Title, "title"},
+                             {TagField::Artist, "artist"},
+                             {TagField::Album, "album"},
+                             {TagField::Genre, "genre"},
+                             {TagField::Date, "date"},
+                             {TagField::Comment, "comment"},
+                             {TagField::AlbumArtist, "album_artist"},
+                             {TagField::Composer, "composer"},
+                             {TagField::NameSort, "title-sort"},
+                             {TagField::ArtistSort, "artist-sort"},
+                             {TagField::AlbumArtistSort, "tso2"},
+                             {TagField::AlbumSort, "album-sort"},
+                             {TagField::AlbumGain, "replaygain_album_gain"},
+                             {TagField::AlbumPeak, "replaygain_album_peak"},
+                             {TagField::TrackGain, "replaygain_track_gain"},
+                             {TagField::TrackPeak, "replaygain_track_peak"},
+                             {TagField::Tool, "encoder"}});
+    e.insert(QStringLiteral("track"), QStringLiteral("3/12"));
+    e.insert(QStringLiteral("disc"), QStringLiteral("1/2"));
+    return e;
+}
+
+Expected mp4Keys()
+{
+    Expected e = expectFrom({{TagField::Title, "title"},
+                             {TagField::Artist, "artist"},
+                             {TagField::Album, "album"},
+                             {TagField::Genre, "genre"},
+                             {TagField::Date, "date"},
+                             {TagField::Comment, "comment"},
+                             {TagField::AlbumArtist, "album_artist"},
+                             {TagField::Composer, "composer"},
+                             {TagField::NameSort, "sort_name"},
+                             {TagField::ArtistSort, "sort_artist"},
+                             {TagField::AlbumArtistSort, "sort_album_artist"},
+                             {TagField::AlbumSort, "sort_album"},
+                             {TagField::AlbumGain, "replaygain_album_gain"},
+                             {TagField::AlbumPeak, "replaygain_album_peak"},
+                             {TagField::TrackGain, "replaygain_track_gain"},
+                             {TagField::TrackPeak, "replaygain_track_peak"},
+                             {TagField::Tool, "encoder"}});
+    e.insert(QStringLiteral("track"), QStringLiteral("3/12"));
+    e.insert(QStringLiteral("disc"), QStringLiteral("1/2"));
+    return e;
+}
+
+Expected vorbisKeys()
+{
+    return expectFrom({{TagField::Title, "title"},
+                       {TagField::Artist, "artist"},
+                       {TagField::Album, "album"},
+                       {TagField::Genre, "genre"},
+                       {TagField::Date, "date"},
+                       {TagField::TrackNo, "track"},
+                       {TagField::TrackTotal, "tracktotal"},
+                       {TagField::DiscNo, "disc"},
+                       {TagField::DiscTotal, "disctotal"},
+                       {TagField::Comment, "comment"},
+                       {TagField::AlbumArtist, "album_artist"},
+                       {TagField::Composer, "composer"},
+                       {TagField::NameSort, "titlesort"},
+                       {TagField::ArtistSort, "artistsort"},
+                       {TagField::AlbumArtistSort, "albumartistsort"},
+                       {TagField::AlbumSort, "albumsort"},
+                       {TagField::AlbumGain, "replaygain_album_gain"},
+                       {TagField::AlbumPeak, "replaygain_album_peak"},
+                       {TagField::TrackGain, "replaygain_track_gain"},
+                       {TagField::TrackPeak, "replaygain_track_peak"},
+                       {TagField::Tool, "encoder"}});
+}
+
+Expected asfKeys()
+{
+    Expected e = expectFrom({{TagField::Title, "title"},
+                             {TagField::Artist, "artist"},
+                             {TagField::Album, "album"},
+                             {TagField::Genre, "genre"},
+                             {TagField::Date, "wm/year"},
+                             {TagField::TrackNo, "track"},
+                             {TagField::TrackTotal, "totaltracks"},
+                             {TagField::DiscTotal, "totaldiscs"},
+                             {TagField::Comment, "comment"},
+                             {TagField::AlbumArtist, "album_artist"},
+                             {TagField::Composer, "composer"},
+                             {TagField::NameSort, "wm/titlesortorder"},
+                             {TagField::ArtistSort, "wm/artistsortorder"},
+                             {TagField::AlbumArtistSort, "wm/albumartistsortorder"},
+                             {TagField::AlbumSort, "wm/albumsortorder"},
+                             {TagField::AlbumGain, "replaygain_album_gain"},
+                             {TagField::AlbumPeak, "replaygain_album_peak"},
+                             {TagField::TrackGain, "replaygain_track_gain"},
+                             {TagField::TrackPeak, "replaygain_track_peak"},
+                             {TagField::Tool, "encoder"}});
+    e.insert(QStringLiteral("disc"), QStringLiteral("1/2"));
+    return e;
+}
+
+Expected apeKeys()
+{
+    Expected e = expectFrom({{TagField::Title, "title"},
+                             {TagField::Artist, "artist"},
+                             {TagField::Album, "album"},
+                             {TagField::Genre, "genre"},
+                             {TagField::Date, "year"},
+                             {TagField::Comment, "comment"},
+                             {TagField::AlbumArtist, "album artist"},
+                             {TagField::Composer, "composer"},
+                             {TagField::NameSort, "titlesort"},
+                             {TagField::ArtistSort, "artistsort"},
+                             {TagField::AlbumArtistSort, "albumartistsort"},
+                             {TagField::AlbumSort, "albumsort"},
+                             {TagField::AlbumGain, "replaygain_album_gain"},
+                             {TagField::AlbumPeak, "replaygain_album_peak"},
+                             {TagField::TrackGain, "replaygain_track_gain"},
+                             {TagField::TrackPeak, "replaygain_track_peak"},
+                             {TagField::Tool, "encoder"}});
+    e.insert(QStringLiteral("track"), QStringLiteral("3/12"));
+    e.insert(QStringLiteral("disc"), QStringLiteral("1/2"));
+    return e;
+}
+
+// WAV: ffprobe reads the RIFF INFO list; mediainfo (prefix "mi:") also the
+// ID3v2 chunk, which holds what INFO has no place for.
+Expected wavKeys()
+{
+    Expected e = expectFrom({{TagField::Title, "title"},
+                             {TagField::Artist, "artist"},
+                             {TagField::Album, "album"},
+                             {TagField::Genre, "genre"},
+                             {TagField::Date, "date"},
+                             {TagField::TrackNo, "track"},
+                             {TagField::Comment, "comment"},
+                             {TagField::Tool, "encoder"},
+                             {TagField::AlbumArtist, "mi:Album_Performer"},
+                             {TagField::Composer, "mi:Composer"},
+                             {TagField::NameSort, "mi:Track_Sort"},
+                             {TagField::ArtistSort, "mi:Performer_Sort"},
+                             {TagField::AlbumArtistSort, "mi:Album_Performer_Sort"},
+                             {TagField::AlbumSort, "mi:Album_Sort"},
+                             {TagField::AlbumGain, "mi:REPLAYGAIN_ALBUM_GAIN"},
+                             {TagField::AlbumPeak, "mi:REPLAYGAIN_ALBUM_PEAK"},
+                             {TagField::TrackGain, "mi:REPLAYGAIN_TRACK_GAIN"},
+                             {TagField::TrackPeak, "mi:REPLAYGAIN_TRACK_PEAK"}});
+    e.insert(QStringLiteral("mi:Track_Position_Total"), QStringLiteral("12"));
+    e.insert(QStringLiteral("mi:Part_Position"), QStringLiteral("1"));
+    e.insert(QStringLiteral("mi:Part_Position_Total"), QStringLiteral("2"));
+    return e;
+}
+
+QString sha(const QString &path)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+class TestLabelwright : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void writesEveryValueInItsPlace_data();
+    void writesEveryValueInItsPlace();
+    void emptyValuesAndToolFlagLeaveTheFileAlone();
+    void replacesTheFrontCoverOnly();
+    void taggingTwiceReplacesTheApeTrailer();
+    void failureLeavesTheOriginalBytes_data();
+    void failureLeavesTheOriginalBytes();
+
+private:
+    // Makes an audio file of the given kind from the test WAV.
+    bool makeAudio(const QString &maker, const QString &path);
+    QString writeTagFile(const QString &name, const QString &type, bool withCover);
+    TestMedia::ToolResult runLabelwright(const QString &tagFile, const QString &target);
+
+    QTemporaryDir m_dir;
+    QString m_wav;
+    QString m_cover;
+};
+
+void TestLabelwright::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_wav = m_dir.filePath(QStringLiteral("source.wav"));
+    QVERIFY(TestMedia::MakeWav(m_wav, 1.0));
+    m_cover = m_dir.filePath(QStringLiteral("cover.png"));
+    QVERIFY(MakePicture(m_cover));
+    QVERIFY(QFileInfo(TestMedia::ProgramDir() + QStringLiteral("/labelwright")).isExecutable());
+}
+
+bool TestLabelwright::makeAudio(const QString &maker, const QString &path)
+{
+    auto run = [](const QString &program, const QStringList &args) {
+        return TestMedia::Run(program, args).exitCode == 0;
+    };
+    const QString q = QStringLiteral("--quiet");
+    if (maker == QLatin1String("lame"))
+        return run(QStringLiteral("lame"), {q, m_wav, path});
+    if (maker == QLatin1String("flac"))
+        return run(QStringLiteral("flac"),
+                   {QStringLiteral("-s"), m_wav, QStringLiteral("-o"), path});
+    if (maker == QLatin1String("oggenc"))
+        return run(QStringLiteral("oggenc"),
+                   {QStringLiteral("-Q"), m_wav, QStringLiteral("-o"), path});
+    if (maker == QLatin1String("opusenc"))
+        return run(QStringLiteral("opusenc"), {q, m_wav, path});
+    if (maker == QLatin1String("wavpack"))
+        return run(QStringLiteral("wavpack"),
+                   {QStringLiteral("-q"), m_wav, QStringLiteral("-o"), path});
+    if (maker == QLatin1String("mpcenc"))
+        return run(QStringLiteral("mpcenc"), {QStringLiteral("--silent"), m_wav, path});
+    if (maker == QLatin1String("sox"))
+        return TestMedia::MakeWav(path, 1.0);
+    // ffmpeg with the codec named after the colon.
+    const QString codec = maker.section(QLatin1Char(':'), 1);
+    return run(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                QStringLiteral("-i"), m_wav, QStringLiteral("-c:a"), codec, path});
+}
+
+QString TestLabelwright::writeTagFile(const QString &name, const QString &type, bool withCover)
+{
+    TagFile file(m_dir.filePath(name));
+    file.setTypeName(type);
+    for (TagField field : TagFile::fieldsInWritingOrder()) {
+        if (field != TagField::Cover)
+            file.setValue(field, hostile(field));
+    }
+    file.setValue(TagField::Cover, withCover ? m_cover : QString());
+    return file.save() ? file.path() : QString();
+}
+
+TestMedia::ToolResult TestLabelwright::runLabelwright(const QString &tagFile, const QString &target)
+{
+    return RunCompanion(QStringLiteral("labelwright"), QStringLiteral("\" \" ") +
+                                                           QuoteArg(tagFile) + QLatin1Char(' ') +
+                                                           QuoteArg(target));
+}
+
+void TestLabelwright::writesEveryValueInItsPlace_data()
+{
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<Expected>("expected");
+
+    QTest::newRow("MP3 (lame)") << "lame"
+                                << "mp3"
+                                << "id3v2" << id3v2Keys();
+    QTest::newRow("M4A AAC (ffmpeg)") << "ffmpeg:aac"
+                                      << "m4a"
+                                      << "mp4" << mp4Keys();
+    QTest::newRow("M4A ALAC (ffmpeg)") << "ffmpeg:alac"
+                                       << "m4a"
+                                       << "alac" << mp4Keys();
+    QTest::newRow("FLAC") << "flac"
+                          << "flac"
+                          << "flac" << vorbisKeys();
+    QTest::newRow("Ogg Vorbis") << "oggenc"
+                                << "ogg"
+                                << "ogg" << vorbisKeys();
+    QTest::newRow("Opus") << "opusenc"
+                          << "opus"
+                          << "ogg" << vorbisKeys();
+    QTest::newRow("WMA (ffmpeg)") << "ffmpeg:wmav2"
+                                  << "wma"
+                                  << "wma" << asfKeys();
+    QTest::newRow("WavPack") << "wavpack"
+                             << "wv"
+                             << "apev2" << apeKeys();
+    QTest::newRow("MusePack") << "mpcenc"
+                              << "mpc"
+                              << "apev2" << apeKeys();
+    QTest::newRow("TTA (ffmpeg)") << "ffmpeg:tta"
+                                  << "tta"
+                                  << "apev2" << apeKeys();
+    QTest::newRow("WAV (sox)") << "sox"
+                               << "wav"
+                               << "wav" << wavKeys();
+}
+
+void TestLabelwright::writesEveryValueInItsPlace()
+{
+    QFETCH(QString, maker);
+    QFETCH(QString, extension);
+    QFETCH(QString, type);
+    QFETCH(Expected, expected);
+
+    const QString target =
+        m_dir.filePath(QStringLiteral("out ") + type + QLatin1Char('.') + extension);
+    QVERIFY(makeAudio(maker, target));
+    const QString audioBefore = DecodedAudioHash(target);
+    QVERIFY(!audioBefore.isEmpty());
+    const QString tagFile = writeTagFile(type + QStringLiteral("tag.txt"), type, true);
+    QVERIFY(!tagFile.isEmpty());
+
+    const TestMedia::ToolResult result = runLabelwright(tagFile, target);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+
+    const Probed probed = Probe(target);
+    const QMap<QString, QString> mediainfo =
+        extension == QLatin1String("wav") ? MediaInfoGeneral(target) : QMap<QString, QString>();
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const bool viaMediaInfo = it.key().startsWith(QLatin1String("mi:"));
+        const QString key = viaMediaInfo ? it.key().mid(3) : it.key();
+        const QString got = viaMediaInfo ? mediainfo.value(key, QStringLiteral("<missing>"))
+                                         : probed.tags.value(key, QStringLiteral("<missing>"));
+        QVERIFY2(got == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": got [") + got +
+                            QStringLiteral("] expected [") + it.value() + QLatin1Char(']')));
+    }
+    QString audioAfter;
+    const QList<QByteArray> pictures = ExtractPictures(target, probed.pictureStreams, &audioAfter);
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(pictures.first() == ReadAll(m_cover));
+    QCOMPARE(audioAfter, audioBefore);
+    QCOMPARE(FolderEntries(m_dir.path()).filter(QStringLiteral(".labelwright")), QStringList());
+}
+
+void TestLabelwright::emptyValuesAndToolFlagLeaveTheFileAlone()
+{
+    const QString target = m_dir.filePath(QStringLiteral("keep.mp3"));
+    QVERIFY(TestMedia::Run(QStringLiteral("lame"),
+                           {QStringLiteral("--quiet"), QStringLiteral("--tt"),
+                            QStringLiteral("Encoder Title"), QStringLiteral("--tc"),
+                            QStringLiteral("Encoder Comment"), m_wav, target})
+                .exitCode == 0);
+    TagFile file(m_dir.filePath(QStringLiteral("keep.txt")));
+    file.setType(TagFamily::Id3v2);
+    file.setValue(TagField::Title, QString());
+    file.setValue(TagField::Artist, QStringLiteral("New Artist"));
+    file.setValue(TagField::Comment, QString());
+    file.setWriteTag(false);
+    file.setValue(TagField::Tool, QStringLiteral("Lame"));
+    file.setValue(TagField::Cover, QString());
+    QVERIFY(file.save());
+
+    const TestMedia::ToolResult result = runLabelwright(file.path(), target);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+    const QMap<QString, QString> tags = ProbeTags(target);
+    QCOMPARE(tags.value(QStringLiteral("title")), QStringLiteral("Encoder Title"));
+    QCOMPARE(tags.value(QStringLiteral("comment")), QStringLiteral("Encoder Comment"));
+    QCOMPARE(tags.value(QStringLiteral("artist")), QStringLiteral("New Artist"));
+    QVERIFY(tags.value(QStringLiteral("encoder")) != QLatin1String("Lame"));
+    QVERIFY(PicturesByFfmpeg(target).isEmpty());
+}
+
+void TestLabelwright::replacesTheFrontCoverOnly()
+{
+    // ffmpeg embeds a front and a back cover; the tag file's cover takes the
+    // front cover's place, first in the file, and the back cover stays.
+    const QString front = m_dir.filePath(QStringLiteral("old front.jpg"));
+    const QString back = m_dir.filePath(QStringLiteral("back.png"));
+    QVERIFY(MakePicture(front, QStringLiteral("blue")));
+    QVERIFY(MakePicture(back, QStringLiteral("green")));
+    const QString target = m_dir.filePath(QStringLiteral("covers.mp3"));
+    QVERIFY(TestMedia::Run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"),
+                                                      QStringLiteral("error"),
+                                                      QStringLiteral("-i"),
+                                                      m_wav,
+                                                      QStringLiteral("-i"),
+                                                      back,
+                                                      QStringLiteral("-i"),
+                                                      front,
+                                                      QStringLiteral("-map"),
+                                                      QStringLiteral("0"),
+                                                      QStringLiteral("-map"),
+                                                      QStringLiteral("1"),
+                                                      QStringLiteral("-map"),
+                                                      QStringLiteral("2"),
+                                                      QStringLiteral("-c:v"),
+                                                      QStringLiteral("copy"),
+                                                      QStringLiteral("-disposition:v"),
+                                                      QStringLiteral("attached_pic"),
+                                                      QStringLiteral("-metadata:s:v:0"),
+                                                      QStringLiteral("comment=Cover (back)"),
+                                                      QStringLiteral("-metadata:s:v:1"),
+                                                      QStringLiteral("comment=Cover (front)"),
+                                                      target})
+                .exitCode == 0);
+    QCOMPARE(PicturesByFfmpeg(target).size(), 2);
+
+    const QString tagFile =
+        writeTagFile(QStringLiteral("cover.txt"), QStringLiteral("id3v2"), true);
+    const TestMedia::ToolResult result = runLabelwright(tagFile, target);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+    const QList<QByteArray> pictures = PicturesByFfmpeg(target);
+    QCOMPARE(pictures.size(), 2);
+    QVERIFY(pictures.at(0) == ReadAll(m_cover));
+    QVERIFY(pictures.at(1) == ReadAll(back));
+}
+
+void TestLabelwright::taggingTwiceReplacesTheApeTrailer()
+{
+    // TTA carries its APEv2 tag at the end; a second run must replace it, not
+    // stack a second tag behind the first.
+    const QString target = m_dir.filePath(QStringLiteral("twice.tta"));
+    QVERIFY(makeAudio(QStringLiteral("ffmpeg:tta"), target));
+    const QString tagFile =
+        writeTagFile(QStringLiteral("twice.txt"), QStringLiteral("apev2"), true);
+    QCOMPARE(runLabelwright(tagFile, target).exitCode, 0);
+    const qint64 once = QFileInfo(target).size();
+    QCOMPARE(runLabelwright(tagFile, target).exitCode, 0);
+    QCOMPARE(QFileInfo(target).size(), once);
+
+    TagFile changed(tagFile);
+    changed.setValue(TagField::Title, QStringLiteral("Second"));
+    QVERIFY(changed.save());
+    QCOMPARE(runLabelwright(tagFile, target).exitCode, 0);
+    QCOMPARE(ProbeTags(target).value(QStringLiteral("title")), QStringLiteral("Second"));
+    QCOMPARE(ProbeTags(target).value(QStringLiteral("artist")), hostile(TagField::Artist));
+    QVERIFY(TestMedia::ProbeDuration(target) > 0.9);
+}
+
+void TestLabelwright::failureLeavesTheOriginalBytes_data()
+{
+    QTest::addColumn<QString>("case_");
+    QTest::newRow("type names another format") << "mismatch";
+    QTest::newRow("target is not audio") << "garbage";
+    QTest::newRow("target is a cut-off MP4") << "truncated";
+    QTest::newRow("unknown type") << "unknown type";
+    QTest::newRow("tag file missing") << "no tag file";
+    QTest::newRow("target missing") << "no target";
+}
+
+void TestLabelwright::failureLeavesTheOriginalBytes()
+{
+    QFETCH(QString, case_);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.m4a"));
+    QString type = QStringLiteral("mp4");
+    if (case_ == QLatin1String("mismatch")) {
+        QVERIFY(makeAudio(QStringLiteral("lame"), target));
+        type = QStringLiteral("flac");
+    } else if (case_ == QLatin1String("garbage")) {
+        // Not audio at all, though it looks like MP4 at first glance.
+        QVERIFY(WriteAll(target, QByteArray("\0\0\0\x18"
+                                            "ftypM4A ") +
+                                     QByteArray(4096, 'x')));
+    } else if (case_ == QLatin1String("truncated")) {
+        const QString whole = m_dir.filePath(QStringLiteral("whole.m4a"));
+        QVERIFY(makeAudio(QStringLiteral("ffmpeg:aac"), whole));
+        QVERIFY(WriteAll(target, ReadAll(whole).left(200)));
+    } else {
+        QVERIFY(makeAudio(QStringLiteral("ffmpeg:aac"), target));
+    }
+    if (case_ == QLatin1String("unknown type"))
+        type = QStringLiteral("mp5");
+
+    const QString tagDir = m_dir.filePath(QStringLiteral("tagfiles"));
+    QDir().mkpath(tagDir);
+    QString tagFile = tagDir + QStringLiteral("/fail.txt");
+    {
+        TagFile file(tagFile);
+        file.setTypeName(type);
+        file.setValue(TagField::Title, QStringLiteral("T"));
+        file.setValue(TagField::Cover, m_cover);
+        QVERIFY(file.save());
+    }
+    if (case_ == QLatin1String("no tag file"))
+        tagFile = tagDir + QStringLiteral("/absent.txt");
+    const QString runTarget =
+        case_ == QLatin1String("no target") ? dir.filePath(QStringLiteral("absent.m4a")) : target;
+
+    const QString before = sha(target);
+    const QStringList entriesBefore = FolderEntries(dir.path());
+    const TestMedia::ToolResult result = runLabelwright(tagFile, runTarget);
+    QVERIFY(result.exitCode != 0);
+    QCOMPARE(result.output.trimmed().count(QLatin1Char('\n')), 0);
+    QVERIFY(!result.output.trimmed().isEmpty());
+    QCOMPARE(sha(target), before);
+    QCOMPARE(FolderEntries(dir.path()), entriesBefore);
+}
+
+QTEST_GUILESS_MAIN(TestLabelwright)
+#include "tst_labelwright.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ImageFormat.h"
+
+#include "builders/TagFile.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// The values of a tag file that go into the audio file: only the non-empty
+// ones, the encoder's name only when "writetag" is on, and the cover picture
+// read from the file "Cover" names.
+struct TagValues {
+    QMap<TagField, QString> texts;
+    QByteArray cover;
+    ImageKind coverKind = ImageKind::Unknown;
+
+    bool has(TagField field) const { return texts.contains(field); }
+    QString text(TagField field) const { return texts.value(field); }
+
+    // "n/total", or "n" when there is no total (or n already holds one); empty
+    // without n.
+    QString trackPair() const;
+    QString discPair() const;
+};
+
+// Reads the values; false with *error when the cover named cannot be read
+// (the caller decides what that means). *values is filled either way.
+bool LoadTagValues(const TagFile &file, TagValues *values, QString *error);
+
+// The numbers of a "n", "n/total" pair with an optional separate total; false
+// when n is not a number.
+bool ParseNumberPair(const QString &number, const QString &total, int *n, int *of);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The pictures embedded in an audio file, in the order the file holds them:
+// ID3v2 APIC frames (versions 2.2 to 2.4, in MP3, WAV, AIFF, TTA and in front
+// of FLAC), FLAC PICTURE blocks, MP4 "covr" items, METADATA_BLOCK_PICTURE
+// (and the older COVERART) in Ogg Vorbis, Opus, Ogg FLAC and Speex, ASF
+// WM/Picture attributes, and APEv2 cover items in Monkey's Audio, WavPack,
+// MusePack, TTA, TAK and MP3. An unreadable file has none.
+QList<QByteArray> EmbeddedPictures(const QString &path);
