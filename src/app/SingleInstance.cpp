@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -37,7 +38,11 @@ bool writeAll(QLocalSocket &socket, const QByteArray &data)
 
 QString SingleInstance::defaultServerName()
 {
-    return QStringLiteral("AUniqueName-") + QString::number(::getuid());
+    // In the user's runtime folder, so that every start of the session finds
+    // it whatever its TMPDIR, and no other user can reach it.
+    const QString name = QStringLiteral("AUniqueName-") + QString::number(::getuid());
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? name : runtime + QLatin1Char('/') + name;
 }
 
 SingleInstance::SingleInstance(const QString &serverName, QObject *parent)
@@ -51,7 +56,10 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &paths)
 {
     // Two programs starting at once must not both decide that they are first,
     // nor remove each other's fresh socket as stale.
-    QLockFile lock(QDir::tempPath() + QLatin1Char('/') + m_serverName + QStringLiteral(".lock"));
+    const QString socketPath = QDir::isAbsolutePath(m_serverName)
+                                   ? m_serverName
+                                   : QDir::tempPath() + QLatin1Char('/') + m_serverName;
+    QLockFile lock(socketPath + QStringLiteral(".lock"));
     lock.tryLock(LockTimeoutMs);
     if (handOver(paths))
         return Outcome::HandedOver;

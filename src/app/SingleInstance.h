@@ -22,7 +22,8 @@ class SingleInstance : public QObject
 public:
     enum class Outcome { Primary, HandedOver };
 
-    // "AUniqueName-" + the user id.
+    // "AUniqueName-" + the user id, in the user's runtime folder. A name
+    // without a folder lives in the temporary folder (QLocalServer's rule).
     static QString defaultServerName();
 
     explicit SingleInstance(const QString &serverName = defaultServerName(),

@@ -2,13 +2,24 @@
 
 #include <QFileInfo>
 
-QString ReplaceExtension(const QString &path, const QString &newExtension)
+// Where the extension begins, or -1.
+static int extensionStart(const QString &path)
 {
     const int nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < nameStart)
-        return path + newExtension;
-    return path.left(dot) + newExtension;
+    return dot >= nameStart ? dot : -1;
+}
+
+QString FileExtension(const QString &path)
+{
+    const int start = extensionStart(path);
+    return start < 0 ? QString() : path.mid(start);
+}
+
+QString ReplaceExtension(const QString &path, const QString &newExtension)
+{
+    const int start = extensionStart(path);
+    return (start < 0 ? path : path.left(start)) + newExtension;
 }
 
 QString IndexedAttempt(const QString &previousAttempt, int n, const QString &extension)

@@ -9,6 +9,10 @@
 // "_" + n + ext, each attempt starting from the previous one. For song.mp3 the
 // names tried are song_1.mp3, song_1_2.mp3, song_1_2_3.mp3, ...
 
+// The extension of a path's file name, with its dot: from the last dot of the
+// name on; empty when the name has no dot.
+QString FileExtension(const QString &path);
+
 // The path with its extension (from the last dot of the file name on, none
 // when the name has no dot) replaced by newExtension.
 QString ReplaceExtension(const QString &path, const QString &newExtension);

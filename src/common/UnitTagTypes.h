@@ -12,8 +12,8 @@ struct TRGInfo {
 
     bool operator==(const TRGInfo &o) const
     {
-        return AlbumGain == o.AlbumGain && AlbumPeak == o.AlbumPeak &&
-               TrackGain == o.TrackGain && TrackPeak == o.TrackPeak;
+        return AlbumGain == o.AlbumGain && AlbumPeak == o.AlbumPeak && TrackGain == o.TrackGain &&
+               TrackPeak == o.TrackPeak;
     }
     bool operator!=(const TRGInfo &o) const { return !(*this == o); }
 };

@@ -46,7 +46,7 @@ void RunScheduler::writeSlotLogs()
 {
     if (!m_reports || m_settings.doNotKeepLogs)
         return;
-    SlotLogData data;
+    SlotOutputs data;
     data.slotLines.reserve(SlotCount);
     for (const TEncoder *encoder : m_slots)
         data.slotLines.append(encoder->CapturedOutput());

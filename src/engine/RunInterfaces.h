@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include "app/CompressionReport.h"
+#include "app/SlotLogs.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,7 +17,7 @@ struct RunData {
     // One final output path per job, in build order.
     QStringList expectedOutputs;
     // (source path, final output path) for the compression report.
-    QList<QPair<QString, QString>> compressionPairs;
+    TCompressionFileNamesPairs compressionPairs;
     // The merge preparation's total duration.
     qint64 mergeTotalDuration = 0;
 
@@ -58,21 +59,16 @@ public:
     virtual void setValue(qint64 completed, qint64 total) = 0;
 };
 
-// The captured output of the slots, handed to the slot-log writer.
-struct SlotLogData {
-    QVector<QStringList> slotLines; // slots 1 to 16, index 0 is slot 1
-    QStringList mergeLines;
-};
-
 // What the end of a run asks of the program around the engine.
 class RunReports
 {
 public:
     virtual ~RunReports() = default;
-    // The per-slot logs ("log_encoder" + n + ".txt", "log_merge.txt").
-    virtual void writeSlotLogs(const SlotLogData &data) = 0;
+    // The per-slot logs ("log_encoder" + n + ".txt", "log_merge.txt"); not
+    // called when the run keeps no encoding logs.
+    virtual void writeSlotLogs(const SlotOutputs &outputs) = 0;
     // The compression report over the run's pairs.
-    virtual void writeCompressionReport(const QList<QPair<QString, QString>> &pairs) = 0;
+    virtual void writeCompressionReport(const TCompressionFileNamesPairs &pairs) = 0;
     // Saves the main window's settings.
     virtual void saveSettings() = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/RunScheduler.h"
 
+#include "app/LogFiles.h"
 #include "app/LogWriter.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
@@ -15,8 +16,6 @@
 #include <exception>
 
 namespace {
-
-const QString EndMarker = QStringLiteral("===========================End===========================");
 
 QString numberOfProcessesWarning()
 {
@@ -249,7 +248,7 @@ void RunScheduler::writeCommandLog()
             }
         }
     }
-    m_log->writeLog(LogChannel::Command, EndMarker);
+    m_log->writeLog(LogChannel::Command, LogEndLine());
     m_log->writeLog(LogChannel::Command, QString());
 }
 

@@ -2,7 +2,8 @@
 
 #include "intake/MediaInfoLibrary.h"
 
-namespace {
+namespace
+{
 
 QString orDefault(const QString &text, const QString &fallback)
 {
@@ -36,14 +37,15 @@ AudioStreamTexts ReadAudioStreamTexts(const MediaInfoFile &file, int stream)
     const QString zero = QStringLiteral("0");
     const QString unknown = QStringLiteral("unk");
     AudioStreamTexts t;
-    t.bitRate = orDefault(file.get(MediaStream::Audio, stream, QStringLiteral("BitRate/String")), zero);
+    t.bitRate =
+        orDefault(file.get(MediaStream::Audio, stream, QStringLiteral("BitRate/String")), zero);
     t.codec = orDefault(AudioCodecText(file, stream), unknown);
     t.channels =
         orDefault(file.get(MediaStream::Audio, stream, QStringLiteral("Channel(s)/String")), zero);
-    t.samplingRate =
-        orDefault(file.get(MediaStream::Audio, stream, QStringLiteral("SamplingRate/String")), zero);
-    t.language =
-        orDefault(file.get(MediaStream::Audio, stream, QStringLiteral("Language/String3")), unknown);
+    t.samplingRate = orDefault(
+        file.get(MediaStream::Audio, stream, QStringLiteral("SamplingRate/String")), zero);
+    t.language = orDefault(file.get(MediaStream::Audio, stream, QStringLiteral("Language/String3")),
+                           unknown);
     t.bitDepth =
         orDefault(file.get(MediaStream::Audio, 0, QStringLiteral("BitDepth")).trimmed(), unknown);
     return t;

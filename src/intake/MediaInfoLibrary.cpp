@@ -13,7 +13,8 @@
 #include <locale.h>
 #include <string>
 
-namespace {
+namespace
+{
 
 enum class LoadState { NotTried, Loaded, Failed };
 LoadState g_loadState = LoadState::NotTried;
@@ -55,14 +56,15 @@ private:
 
 } // namespace
 
-bool LoadMediaInfoLibrary()
+QString LoadMediaInfoLibrary()
 {
     if (g_loadState == LoadState::NotTried) {
         const size_t result = MediaInfoDLL_Load();
-        g_loadState = (result == 1 && MediaInfoDLL_IsLoaded()) ? LoadState::Loaded
-                                                                : LoadState::Failed;
+        g_loadState =
+            (result == 1 && MediaInfoDLL_IsLoaded()) ? LoadState::Loaded : LoadState::Failed;
     }
-    return g_loadState == LoadState::Loaded;
+    return g_loadState == LoadState::Loaded ? QString()
+                                            : QStringLiteral("Cannot load libmediainfo!");
 }
 
 bool MediaInfoLibraryLoaded()
@@ -70,14 +72,9 @@ bool MediaInfoLibraryLoaded()
     return g_loadState == LoadState::Loaded;
 }
 
-QString MediaInfoLoadFailedMessage()
-{
-    return QStringLiteral("Cannot load libmediainfo!");
-}
-
 MediaInfoFile::MediaInfoFile()
 {
-    if (LoadMediaInfoLibrary())
+    if (LoadMediaInfoLibrary().isEmpty())
         m_handle = MediaInfo_New();
 }
 

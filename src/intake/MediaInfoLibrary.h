@@ -6,11 +6,11 @@
 enum class MediaStream { General = 0, Video = 1, Audio = 2 };
 
 // Loads libmediainfo (libmediainfo.so.0) and binds its entry points. Start-up
-// calls this once; false means the program cannot run and shows
-// MediaInfoLoadFailedMessage() as a fatal error. Loading again is a no-op.
-bool LoadMediaInfoLibrary();
+// calls this once: an empty result means loaded; otherwise the result is the
+// fatal message "Cannot load libmediainfo!" and the program cannot run.
+// Loading again is a no-op that gives the same answer.
+QString LoadMediaInfoLibrary();
 bool MediaInfoLibraryLoaded();
-QString MediaInfoLoadFailedMessage();
 
 // One libmediainfo instance for one file: created on construction, closed
 // and released on destruction (also when a step failed). Without the library

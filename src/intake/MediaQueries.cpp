@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QString lowerSuffix(const QString &path)
 {
@@ -49,12 +50,9 @@ qint64 MediaDurationMs(const QString &path)
     return MediaDurationMs(file);
 }
 
-bool IsAudioOnlySource(const QString &path)
+bool IsAudioOnlySource(const MediaInfoFile &file, const QString &path)
 {
-    if (!fileExists(path) || lowerSuffix(path) == QLatin1String("avs"))
-        return false;
-    MediaInfoFile file(path);
-    if (!file.hasInstance())
+    if (!fileExists(path) || lowerSuffix(path) == QLatin1String("avs") || !file.hasInstance())
         return false;
     // "Count" of the video stream is the number of its fields, empty when
     // there is no video stream.
@@ -62,27 +60,53 @@ bool IsAudioOnlySource(const QString &path)
     return !IsDigits(count) || count.toLongLong() <= 0;
 }
 
-bool IsAlacSource(const QString &path)
+bool IsAudioOnlySource(const QString &path)
+{
+    if (!fileExists(path) || lowerSuffix(path) == QLatin1String("avs"))
+        return false;
+    return IsAudioOnlySource(MediaInfoFile(path), path);
+}
+
+static bool inMp4Family(const QString &path)
 {
     static const QStringList mp4Family = {QStringLiteral("m4a"), QStringLiteral("m4b"),
                                           QStringLiteral("aac"), QStringLiteral("mp4")};
-    if (!fileExists(path) || !mp4Family.contains(lowerSuffix(path)))
+    return mp4Family.contains(lowerSuffix(path));
+}
+
+bool IsAlacSource(const MediaInfoFile &file, const QString &path)
+{
+    if (!fileExists(path) || !inMp4Family(path))
         return false;
-    MediaInfoFile file(path);
     QString format = file.get(MediaStream::Audio, 0, QStringLiteral("Format"));
     if (format.isEmpty())
         format = file.get(MediaStream::General, 0, QStringLiteral("Format"));
     return format.toLower() == QLatin1String("alac");
 }
 
-bool IsLosslessSource(const QString &path)
+bool IsAlacSource(const QString &path)
+{
+    if (!fileExists(path) || !inMp4Family(path))
+        return false;
+    return IsAlacSource(MediaInfoFile(path), path);
+}
+
+static bool losslessByExtension(const QString &path)
 {
     static const QStringList lossless = {QStringLiteral("flac"), QStringLiteral("ape"),
                                          QStringLiteral("tak"),  QStringLiteral("tta"),
                                          QStringLiteral("wv"),   QStringLiteral("shn")};
-    if (lossless.contains(lowerSuffix(path)))
-        return true;
-    return IsAlacSource(path);
+    return lossless.contains(lowerSuffix(path));
+}
+
+bool IsLosslessSource(const MediaInfoFile &file, const QString &path)
+{
+    return losslessByExtension(path) || IsAlacSource(file, path);
+}
+
+bool IsLosslessSource(const QString &path)
+{
+    return losslessByExtension(path) || IsAlacSource(path);
 }
 
 int AudioChannelCount(const QString &path, int stream)

@@ -24,6 +24,12 @@ bool IsAlacSource(const QString &path);
 // True for ".flac", ".ape", ".tak", ".tta", ".wv", ".shn" and for ALAC sources.
 bool IsLosslessSource(const QString &path);
 
+// The same three answers from a file already open, for callers that ask
+// several questions about one file (adding many files is the hot path).
+bool IsAudioOnlySource(const MediaInfoFile &file, const QString &path);
+bool IsAlacSource(const MediaInfoFile &file, const QString &path);
+bool IsLosslessSource(const MediaInfoFile &file, const QString &path);
+
 // The channel count of audio stream `stream`; 2 when unknown.
 int AudioChannelCount(const QString &path, int stream);
 

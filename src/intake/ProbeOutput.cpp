@@ -58,7 +58,8 @@ double DurationMsFromIni(const QStringList &captured)
 {
     const IniFile ini = probeIni(captured);
     for (const QString &section : ini.sections()) {
-        const QString count = ini.readString(section, QStringLiteral("duration_ts"), QStringLiteral("0"));
+        const QString count =
+            ini.readString(section, QStringLiteral("duration_ts"), QStringLiteral("0"));
         QString base = ini.readString(section, QStringLiteral("time_base"), QStringLiteral("0"));
         base.remove(QLatin1String("1/"));
         if (!IsDigits(count) || !IsDigits(base))
@@ -76,10 +77,9 @@ double DurationMsFromIni(const QStringList &captured)
 
 TRGInfo RGInfoFromJsonLines(const QStringList &captured)
 {
-    static const QString keys[4] = {QStringLiteral("\"REPLAYGAIN_ALBUM_GAIN\":"),
-                                    QStringLiteral("\"REPLAYGAIN_ALBUM_PEAK\":"),
-                                    QStringLiteral("\"REPLAYGAIN_TRACK_GAIN\":"),
-                                    QStringLiteral("\"REPLAYGAIN_TRACK_PEAK\":")};
+    static const QString keys[4] = {
+        QStringLiteral("\"REPLAYGAIN_ALBUM_GAIN\":"), QStringLiteral("\"REPLAYGAIN_ALBUM_PEAK\":"),
+        QStringLiteral("\"REPLAYGAIN_TRACK_GAIN\":"), QStringLiteral("\"REPLAYGAIN_TRACK_PEAK\":")};
     TRGInfo info;
     QString *targets[4] = {&info.AlbumGain, &info.AlbumPeak, &info.TrackGain, &info.TrackPeak};
     for (const QString &raw : captured) {

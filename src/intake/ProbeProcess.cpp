@@ -98,10 +98,10 @@ bool TProbe::WaitUntilDone(LogWriter *log, int timeoutMs)
     m_timedOut = true;
     stopTool();
     if (log) {
-        log->writeLog(LogChannel::Main,
-                      QFileInfo(ToolPath).fileName() + QStringLiteral(" did not finish within ") +
-                          QString::number(timeoutMs / 1000.0) +
-                          QStringLiteral(" s and was stopped: ") + SourcePath);
+        log->writeLog(LogChannel::Main, QFileInfo(ToolPath).fileName() +
+                                            QStringLiteral(" did not finish within ") +
+                                            QString::number(timeoutMs / 1000.0) +
+                                            QStringLiteral(" s and was stopped: ") + SourcePath);
     }
     runCompletion({});
     return false;

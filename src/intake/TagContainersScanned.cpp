@@ -25,7 +25,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString kValueSeparator = QStringLiteral(" / ");
 
@@ -136,8 +137,9 @@ public:
             if (comm && comm->description().isEmpty())
                 return toQt(comm->text());
         }
-        if (auto *first = frames.isEmpty() ? nullptr
-                                           : dynamic_cast<TagLib::ID3v2::CommentsFrame *>(frames.front()))
+        if (auto *first = frames.isEmpty()
+                              ? nullptr
+                              : dynamic_cast<TagLib::ID3v2::CommentsFrame *>(frames.front()))
             return toQt(first->text());
         return QString();
     }

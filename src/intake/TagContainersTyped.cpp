@@ -27,7 +27,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString kValueSeparator = QStringLiteral(" / ");
 
@@ -144,11 +145,11 @@ void copyXiph(const TagLib::Ogg::XiphComment *comment, XiphKind kind, TTagInfo &
     info.AlbumArtistSort = f.field({"ALBUMARTISTSORT"});
     info.TitleSort = f.field({"TITLESORT"});
     // Each format's own name first, then the other spellings in common use.
-    info.TotalTracks = flac ? f.field({"TOTALTRACKS", "TRACKTOTAL"})
-                            : f.field({"TRACKTOTAL", "TOTALTRACKS"});
+    info.TotalTracks =
+        flac ? f.field({"TOTALTRACKS", "TRACKTOTAL"}) : f.field({"TRACKTOTAL", "TOTALTRACKS"});
     info.AlbumArtist = f.field({"ALBUMARTIST"});
-    info.DiscNumber = flac ? f.field({"DISCNUMBER", "PART", "DISC"})
-                           : f.field({"DISC", "DISCNUMBER"});
+    info.DiscNumber =
+        flac ? f.field({"DISCNUMBER", "PART", "DISC"}) : f.field({"DISC", "DISCNUMBER"});
     info.TotalDiscs = f.field({"DISCTOTAL", "TOTALDISCS"});
     info.AlbumComposer = f.field({"ALBUMCOMPOSER"});
     info.Gains.AlbumGain = GainText(f.field({"REPLAYGAIN_ALBUM_GAIN"}));
@@ -157,8 +158,7 @@ void copyXiph(const TagLib::Ogg::XiphComment *comment, XiphKind kind, TTagInfo &
     info.Gains.TrackPeak = GainText(f.field({"REPLAYGAIN_TRACK_PEAK"}));
 }
 
-bool readOggFile(TagLib::Ogg::XiphComment *comment, bool valid, TTagInfo &info,
-                 QByteArray &picture)
+bool readOggFile(TagLib::Ogg::XiphComment *comment, bool valid, TTagInfo &info, QByteArray &picture)
 {
     if (!valid || !comment)
         return false;

@@ -74,9 +74,9 @@ void NormalizeTagTexts(TTagInfo &info)
 {
     for (QString *text :
          {&info.Title, &info.Artist, &info.Genre, &info.TrackNumber, &info.TotalTracks,
-          &info.Performer, &info.Date, &info.Composer, &info.Album, &info.Comment,
-          &info.ArtistSort, &info.AlbumSort, &info.ComposerSort, &info.AlbumArtistSort,
-          &info.TitleSort, &info.AlbumArtist})
+          &info.Performer, &info.Date, &info.Composer, &info.Album, &info.Comment, &info.ArtistSort,
+          &info.AlbumSort, &info.ComposerSort, &info.AlbumArtistSort, &info.TitleSort,
+          &info.AlbumArtist})
         *text = StripQuotes(*text);
     for (QString *text : {&info.TrackNumber, &info.TotalTracks, &info.DiscNumber, &info.TotalDiscs})
         *text = PadTwoDigits(*text);

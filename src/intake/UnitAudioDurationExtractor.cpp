@@ -5,8 +5,7 @@
 #include "intake/ProbeOutputFile.h"
 
 TAudioDurationExtractor::TAudioDurationExtractor(const QString &sourcePath,
-                                                 const QString &workFolder,
-                                                 const QString &toolPath)
+                                                 const QString &workFolder, const QString &toolPath)
     : TProbe(sourcePath, toolPath), WorkFolder(workFolder)
 {
 }

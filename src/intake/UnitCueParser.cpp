@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const QString kRem = QStringLiteral("REM");
 const QString kPerformer = QStringLiteral("PERFORMER");
@@ -105,8 +106,8 @@ QStringList splitLines(const QString &text)
 // The file-name part of a path written with either separator.
 QString fileNamePart(const QString &path)
 {
-    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')),
-                               path.lastIndexOf(QLatin1Char('\\')));
+    const int slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(slash + 1);
 }
 

@@ -5,7 +5,8 @@
 
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 using ContainerReader = bool (*)(const QString &, TTagInfo &, QByteArray &);
 
@@ -15,14 +16,10 @@ struct ContainerEntry {
 };
 
 const ContainerEntry kContainerOrder[] = {
-    {TagContainer::ID3v2, ReadId3v2Container},
-    {TagContainer::MP4, ReadMp4Container},
-    {TagContainer::APEv2, ReadApeContainer},
-    {TagContainer::FLAC, ReadFlacContainer},
-    {TagContainer::OggVorbisOpus, ReadOggContainer},
-    {TagContainer::WMA, ReadWmaContainer},
-    {TagContainer::WAV, ReadWavContainer},
-    {TagContainer::ID3v1, ReadId3v1Container},
+    {TagContainer::ID3v2, ReadId3v2Container},       {TagContainer::MP4, ReadMp4Container},
+    {TagContainer::APEv2, ReadApeContainer},         {TagContainer::FLAC, ReadFlacContainer},
+    {TagContainer::OggVorbisOpus, ReadOggContainer}, {TagContainer::WMA, ReadWmaContainer},
+    {TagContainer::WAV, ReadWavContainer},           {TagContainer::ID3v1, ReadId3v1Container},
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace
 {
 const QStringList Paths = {
@@ -88,7 +90,9 @@ private Q_SLOTS:
 void SingleInstanceTest::initTestCase()
 {
     QVERIFY2(QFileInfo(helper()).isExecutable(), qPrintable(helper()));
-    QVERIFY(SingleInstance::defaultServerName().startsWith(QStringLiteral("AUniqueName")));
+    AppHome home;
+    QCOMPARE(SingleInstance::defaultServerName(),
+             home.runtime() + QStringLiteral("/AUniqueName-") + QString::number(::getuid()));
 }
 
 void SingleInstanceTest::secondProcessHandsOverToThisOne()

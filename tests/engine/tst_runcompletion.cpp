@@ -1,5 +1,7 @@
 #include "common/Debug.h"
+#include "app/LogFiles.h"
 #include "engine/ProgressListModel.h"
+#include "engine/RunReportFiles.h"
 #include "common/TextHelpers.h"
 #include "fixtures/EngineRig.h"
 #include "fixtures/TestMedia.h"
@@ -219,6 +221,11 @@ void TestRunCompletion::stopDuringARun()
     }
     RunSettings s = rig.settings(1);
     s.postAction = PostEncodeAction::OpenOutputFolder;
+    // The slot logs go to real files here.
+    int saved = 0;
+    const QString settingsFolder = rig.path(QStringLiteral("settings"));
+    RunReportFiles files(settingsFolder, rig.log, [&saved] { ++saved; });
+    rig.scheduler.setReports(&files);
     QSignalSpy stopped(&rig.scheduler, &RunScheduler::runStopped);
     QSignalSpy left(&rig.scheduler, &RunScheduler::runViewLeft);
     QVERIFY(rig.scheduler.Start(s, rig.builder));
@@ -256,13 +263,21 @@ void TestRunCompletion::stopDuringARun()
     QCOMPARE(list->rowCount(), 2);
     QCOMPARE(list->status(0), QStringLiteral("Stopped"));
     QCOMPARE(list->status(1), QStringLiteral("Stopped"));
-    QCOMPARE(rig.reports.slotLogs.size(), 1);
-    QCOMPARE(rig.reports.slotLogs.first().slotLines.at(0), (QStringList{"working", ""}));
+    for (int number : {1, 2}) {
+        QFile slotLog(QDir(settingsFolder).filePath(SlotLogFileName(number)));
+        QVERIFY(slotLog.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(slotLog.readAll());
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        QCOMPARE(text.split(QStringLiteral("\r\n")),
+                 (QStringList{"working", "", LogEndLine(), "", ""}));
+    }
+    QVERIFY(!QFile::exists(QDir(settingsFolder).filePath(SlotLogFileName(3))));
     QVERIFY(!leftover.exists());
     // No verification, no speed, no saving; only the output folder opens.
     QVERIFY(rig.log.main.filter(QStringLiteral("output file")).isEmpty());
-    QCOMPARE(rig.reports.settingsSaved, 0);
-    QCOMPARE(rig.reports.compressionReports.size(), 0);
+    QCOMPARE(saved, 0);
+    QVERIFY(rig.log.compression.isEmpty());
     QCOMPARE(rig.desktop.calls, QStringList{QStringLiteral("openFolder|") + s.outputFolder});
     // Nothing starts afterwards.
     QTest::qWait(300);

@@ -210,7 +210,7 @@ void TestRunStart::commandLog()
     // The slot logs follow the same setting.
     QCOMPARE(rig.reports.slotLogs.size(), doNotKeepLogs ? 0 : 1);
     if (!doNotKeepLogs) {
-        const SlotLogData &data = rig.reports.slotLogs.first();
+        const SlotOutputs &data = rig.reports.slotLogs.first();
         QCOMPARE(data.slotLines.size(), RunScheduler::SlotCount);
         QCOMPARE(data.slotLines.at(0), (QStringList{"said a 0", "", "said a 2", ""}));
         QCOMPARE(data.slotLines.at(1), (QStringList{"said a 1", ""}));

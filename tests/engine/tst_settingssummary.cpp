@@ -1,3 +1,6 @@
+#include "app/GeneralSettings.h"
+#include "app/MainSettings.h"
+#include "engine/RunSettings.h"
 #include "engine/SettingsSummary.h"
 
 #include <QTest>
@@ -10,6 +13,7 @@ private Q_SLOTS:
     void treeFollowsTheSettings_data();
     void treeFollowsTheSettings();
     void logFormMarksNodesByTheirChildren();
+    void runSettingsFromTheStoredModels();
 };
 
 void TestSettingsSummary::treeFollowsTheSettings_data()
@@ -89,6 +93,41 @@ void TestSettingsSummary::logFormMarksNodesByTheirChildren()
     QCOMPARE(SummaryLogLines(tree),
              (QStringList{"+Audio", "    +Effects", "        -Speed: 100%", "        -Encoder: FLAC",
                           "        -Leaf"}));
+}
+
+void TestSettingsSummary::runSettingsFromTheStoredModels()
+{
+    GeneralSettings general;
+    general.tempFolder = QStringLiteral("/tmp/t/");
+    general.processIndex = 5;
+    general.dontKeepLogs = true;
+    general.clearListAfterEncoding = true;
+    general.playSoundWhenDone = false;
+    general.existingFileAction = 1;
+    general.folderStructureMode = 3;
+    general.replayGain = true;
+    general.replayGainValue = 895;
+    MainSettings main;
+    main.audioMethod = 2;
+    main.codecIndex = etOpus;
+    main.outputFolder = QStringLiteral("/music/out");
+    main.sameAsSource = true;
+    main.postEncodeAction = 4;
+    const RunSettings run = RunSettingsFrom(general, main, QStringLiteral("/opt/p"),
+                                            QStringLiteral("/opt/p/nero"));
+    QCOMPARE(run.method, RunMethod::MergeAudio);
+    QCOMPARE(run.processIndex, 5);
+    QCOMPARE(run.tempFolder, QStringLiteral("/tmp/t/"));
+    QCOMPARE(run.outputFolder, QStringLiteral("/music/out"));
+    QVERIFY(run.sameAsSource && run.doNotKeepLogs && run.clearListAfter && !run.playSound);
+    QCOMPARE(run.postAction, PostEncodeAction::RestartPC);
+    QCOMPARE(run.codec, etOpus);
+    QCOMPARE(run.neroEncoderPath, QStringLiteral("/opt/p/nero"));
+    QCOMPARE(run.summary.overwriteModeText, QStringLiteral("Skip it"));
+    QCOMPARE(run.summary.fileNameMethodText, QStringLiteral("Custom folder depth"));
+    QCOMPARE(run.summary.replayGainTarget, QStringLiteral("89.5"));
+    general.replayGainValue = 890;
+    QCOMPARE(RunSettingsFrom(general, main, {}, {}).summary.replayGainTarget, QStringLiteral("89"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsSummary)

@@ -376,16 +376,29 @@ void TestUnitEncoder::realFfmpegDecodeStage()
     QVERIFY(TestMedia::MakeWav(source, 2));
     const QString output = m_dir->filePath(QStringLiteral("out.wav"));
     Slot slot;
+    // -re reads the input at its own pace, so the tool redraws its progress
+    // line a few times while it runs.
     EncoderStage stage =
         Stage(ffmpeg,
-              QStringLiteral(" -y -i ") + QuoteArg(source) +
+              QStringLiteral(" -y -re -i ") + QuoteArg(source) +
                   QStringLiteral(" -vn -acodec pcm_s16le ") + QuoteArg(output),
               QStringLiteral("Decoding"), QStringLiteral("in"), etFFMpeg);
     stage.duration = QStringLiteral("2");
     slot.encoder.AddStage(stage);
+    QStringList percents;
+    connect(&slot.list, &ProgressListModel::dataChanged, this, [&](const QModelIndex &cell) {
+        const QString status = slot.list.status(cell.row());
+        if (status.startsWith(QStringLiteral("Decoding ")) && status != QStringLiteral("Decoding 0%"))
+            percents.append(status);
+    });
     slot.encoder.StartFirst();
     QVERIFY(waitIdle(slot.encoder));
     QCOMPARE(slot.list.status(0), QStringLiteral("Done decoding"));
+    QVERIFY2(!percents.isEmpty(), "no percentage was shown while ffmpeg ran");
+    for (const QString &status : percents) {
+        const int percent = status.mid(9).chopped(1).toInt();
+        QVERIFY2(percent > 0 && percent <= 100, qPrintable(status));
+    }
     QVERIFY(slot.log.main.isEmpty());
     QVERIFY(TestMedia::ProbeDuration(output) > 1.9);
     const QString captured = slot.encoder.CapturedOutput().join(QLatin1Char('\n'));

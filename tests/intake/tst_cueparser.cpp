@@ -83,10 +83,14 @@ void TestCueParser::safeName_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("safe");
-    QTest::newRow("plain") << "Say You Will" << "Say You Will";
-    QTest::newRow("every removed char") << "a<b>c:d\"e/f\\g|h?i*j" << "abcdefghij";
-    QTest::newRow("only removed chars") << "<>:\"/\\|?*" << "Unknown";
-    QTest::newRow("empty") << "" << "Unknown";
+    QTest::newRow("plain") << "Say You Will"
+                           << "Say You Will";
+    QTest::newRow("every removed char") << "a<b>c:d\"e/f\\g|h?i*j"
+                                        << "abcdefghij";
+    QTest::newRow("only removed chars") << "<>:\"/\\|?*"
+                                        << "Unknown";
+    QTest::newRow("empty") << ""
+                           << "Unknown";
 }
 
 void TestCueParser::safeName()
@@ -144,7 +148,8 @@ void TestCueParser::sheets_data()
         << qint64(3000) << 0 << "Three|X|Album|2000|3000|1000";
 
     QTest::newRow("double blank in TRACK line")
-        << head + "TRACK  01 AUDIO\nTITLE A\nINDEX 01 00:00:00\n" << qint64(1000) << 3 << "";
+        << head + "TRACK  01 AUDIO\nTITLE A\nINDEX 01 00:00:00\n"
+        << qint64(1000) << 3 << "";
 
     QTest::newRow("no sheet title: the search starts at the first track title")
         << "PERFORMER \"X\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"First\"\n"
@@ -152,8 +157,8 @@ void TestCueParser::sheets_data()
         << qint64(4000) << 0 << "Second|X|First|1000|4000|3000";
 
     QTest::newRow("no title and no performer anywhere")
-        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n" << qint64(1000) << 0
-        << "Unkown|Unkown|Unkown|0|1000|1000";
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+        << qint64(1000) << 0 << "Unkown|Unkown|Unkown|0|1000|1000";
 
     QTest::newRow("quotes inside values")
         << "PERFORMER \"A \"B\" C\"\nTITLE \"T \"x\" y\"\nFILE a.wav WAVE\nTRACK 01 AUDIO\n"
@@ -181,8 +186,8 @@ void TestCueParser::sheets_data()
         << qint64(300000) << 0 << "Song|X|Album|0|300000|300000";
 
     QTest::newRow("titles with file-name characters")
-        << head + "TRACK 01 AUDIO\nTITLE \"AC/DC: Live?\"\nINDEX 01 00:00:00\n" << qint64(1)
-        << 0 << "AC/DC: Live?|X|Album|0|1|1";
+        << head + "TRACK 01 AUDIO\nTITLE \"AC/DC: Live?\"\nINDEX 01 00:00:00\n"
+        << qint64(1) << 0 << "AC/DC: Live?|X|Album|0|1|1";
 }
 
 void TestCueParser::sheets()
@@ -266,10 +271,10 @@ void TestCueParser::audioFilePath_data()
     QTest::addColumn<QByteArray>("sheet");
     QTest::addColumn<QString>("fileName");
     QTest::newRow("quoted") << QByteArray("FILE \"My Album.flac\" WAVE\n") << "My Album.flac";
-    QTest::newRow("windows path")
-        << QByteArray("FILE \"C:\\Music\\Kanye West - 808s\\01.wav\" WAVE\n") << "01.wav";
-    QTest::newRow("relative folder")
-        << QByteArray("FILE \"sub/dir/a.wav\" WAVE\n") << "a.wav";
+    QTest::newRow("windows path") << QByteArray(
+                                         "FILE \"C:\\Music\\Kanye West - 808s\\01.wav\" WAVE\n")
+                                  << "01.wav";
+    QTest::newRow("relative folder") << QByteArray("FILE \"sub/dir/a.wav\" WAVE\n") << "a.wav";
     QTest::newRow("climbing out stays beside the sheet")
         << QByteArray("FILE \"../../etc/passwd\" WAVE\n") << "passwd";
     QTest::newRow("first FILE line wins")
@@ -328,29 +333,35 @@ void TestCueParser::sharedSheets_data()
     // Some tracks, as "index|title|performer|start".
     QTest::addColumn<QStringList>("samples");
 
-    QTest::newRow("bloc") << "bloc.cue" << 13 << "Unkown" << "Unkown"
+    QTest::newRow("bloc") << "bloc.cue" << 13 << "Unkown"
+                          << "Unkown"
                           << QStringList{"0|Unkown|Unkown|0", "1|Unkown|Unkown|261987",
                                          "4|Unkown|Unkown|918960", "12|Unkown|Unkown|2756440"};
-    QTest::newRow("kanye") << "kanye.cue" << 12 << "808s & Heartbreak" << "Kanye West"
-                           << QStringList{"0|Say You Will|Kanye West|0", "2|Heartless|Kanye West|0",
-                                          "11|Pinocchio Story (Freestyle Live From Singapore)|Kanye West|0"};
-    QTest::newRow("99 tracks") << "libcue-99_tracks.cue" << 99 << "Broken" << "Nine Inch Nails"
-                               << QStringList{"0|Pinion|Nine Inch Nails|0", "1|Wish|Nine Inch Nails|63160",
+    QTest::newRow("kanye")
+        << "kanye.cue" << 12 << "808s & Heartbreak"
+        << "Kanye West"
+        << QStringList{"0|Say You Will|Kanye West|0", "2|Heartless|Kanye West|0",
+                       "11|Pinocchio Story (Freestyle Live From Singapore)|Kanye West|0"};
+    QTest::newRow("99 tracks") << "libcue-99_tracks.cue" << 99 << "Broken"
+                               << "Nine Inch Nails"
+                               << QStringList{"0|Pinion|Nine Inch Nails|0",
+                                              "1|Wish|Nine Inch Nails|63160",
                                               "5|Gave Up|Nine Inch Nails|1011760",
                                               "97|Physical (You're So)|Nine Inch Nails|1351333",
                                               "49|untitled|Nine Inch Nails|1303333",
                                               "98|Suck|Nine Inch Nails|1681200"};
-    QTest::newRow("unquoted titles") << "libcue-issue10.cue" << 8 << "Odes"
-                                     << "Vangelis & Irene Papas"
-                                     << QStringList{"0|Les 40 braves|Vangelis & Irene Papas|0",
-                                                    "5|Racines|Vangelis & Irene Papas|0",
-                                                    "7|Menousis|Vangelis & Irene Papas|0"};
+    QTest::newRow("unquoted titles")
+        << "libcue-issue10.cue" << 8 << "Odes"
+        << "Vangelis & Irene Papas"
+        << QStringList{"0|Les 40 braves|Vangelis & Irene Papas|0",
+                       "5|Racines|Vangelis & Irene Papas|0", "7|Menousis|Vangelis & Irene Papas|0"};
     QTest::newRow("every keyword") << "svend-cuetools-complete.cue" << 3 << "Album Title"
                                    << "Album Performer"
                                    << QStringList{"0|Track 1 Title|Track 1 Performer|0",
                                                   "1|Track 2 Title|Track 2 Performer|302000",
                                                   "2|Track 3 Title|Track 3 Performer|3000"};
-    QTest::newRow("no titles") << "track-single.cue" << 4 << "Unkown" << "Unkown"
+    QTest::newRow("no titles") << "track-single.cue" << 4 << "Unkown"
+                               << "Unkown"
                                << QStringList{"0|Unkown|Unkown|0", "1|Unkown|Unkown|27",
                                               "2|Unkown|Unkown|53", "3|Unkown|Unkown|80"};
 }

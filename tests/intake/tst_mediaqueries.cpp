@@ -5,6 +5,8 @@
 #include "intake/MediaQueries.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@ class TestMediaQueries : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void loadFailureMessage();
     void msFromText_data();
     void msFromText();
     void queries_data();
@@ -35,8 +38,30 @@ private:
 void TestMediaQueries::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(LoadMediaInfoLibrary(), qPrintable(MediaInfoLoadFailedMessage()));
+    QCOMPARE(LoadMediaInfoLibrary(), QString());
     QVERIFY(MediaInfoLibraryLoaded());
+}
+
+// A library of the right name that lacks the entry points is refused with
+// the fatal message; the real one loads.
+void TestMediaQueries::loadFailureMessage()
+{
+    QProcess helper;
+    helper.setProgram(QStringLiteral(INTAKE_LOAD_HELPER));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(INTAKE_FAKE_MEDIAINFO_DIR));
+    helper.setProcessEnvironment(env);
+    helper.start();
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(helper.readAllStandardOutput()),
+             QStringLiteral("Cannot load libmediainfo!"));
+    QCOMPARE(helper.exitCode(), 1);
+
+    helper.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    helper.start();
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.readAllStandardOutput(), QByteArray());
+    QCOMPARE(helper.exitCode(), 0);
 }
 
 // Files the table needs, made once each by name.
@@ -49,7 +74,8 @@ QString TestMediaQueries::make(const QString &name)
     if (name == QLatin1String("mono.wav"))
         ok = TestMedia::MakeWav(path, 2.0, 44100, 1);
     else if (name == QStringLiteral("stereo é ü.flac"))
-        ok = TestMedia::MakeWithFfmpeg(path, 2.0, {"-sample_fmt", "s32", "-bits_per_raw_sample", "24"});
+        ok = TestMedia::MakeWithFfmpeg(path, 2.0,
+                                       {"-sample_fmt", "s32", "-bits_per_raw_sample", "24"});
     else if (name == QLatin1String("a.mp3"))
         ok = TestMedia::MakeWithFfmpeg(path, 2.0, {"-c:a", "libmp3lame", "-b:a", "128k"});
     else if (name == QLatin1String("alac.m4a") || name == QLatin1String("alac.mp4") ||
@@ -97,14 +123,16 @@ void TestMediaQueries::queries_data()
     QTest::addColumn<int>("videoStreams");
 
     QTest::newRow("wav") << "mono.wav" << true << false << false << 1 << 1 << 0;
-    QTest::newRow("flac, non-ASCII name") << "stereo é ü.flac" << true << false << true << 2 << 1 << 0;
+    QTest::newRow("flac, non-ASCII name")
+        << "stereo é ü.flac" << true << false << true << 2 << 1 << 0;
     QTest::newRow("mp3") << "a.mp3" << true << false << false << 2 << 1 << 0;
     QTest::newRow("alac in m4a") << "alac.m4a" << true << true << true << 1 << 1 << 0;
     QTest::newRow("alac in mp4") << "alac.mp4" << true << true << true << 1 << 1 << 0;
-    QTest::newRow("alac, extension outside the MP4 family") << "alac.mov" << true << false << false
-                                                            << 1 << 1 << 0;
+    QTest::newRow("alac, extension outside the MP4 family")
+        << "alac.mov" << true << false << false << 1 << 1 << 0;
     QTest::newRow("aac in m4a") << "aac.m4a" << true << false << false << 2 << 1 << 0;
-    QTest::newRow("matroska video, two audio") << "video.mkv" << false << false << false << 1 << 2 << 1;
+    QTest::newRow("matroska video, two audio")
+        << "video.mkv" << false << false << false << 1 << 2 << 1;
     QTest::newRow("mp4 video") << "video.mp4" << false << false << false << 1 << 1 << 1;
 }
 
@@ -129,6 +157,9 @@ void TestMediaQueries::queries()
 
     MediaInfoFile file(path);
     QVERIFY(file.isOpen());
+    QCOMPARE(IsAudioOnlySource(file, path), audioOnly);
+    QCOMPARE(IsAlacSource(file, path), alac);
+    QCOMPARE(IsLosslessSource(file, path), lossless);
     QCOMPARE(MediaStreamCount(file, true), audioStreams);
     QCOMPARE(MediaStreamCount(file, false), videoStreams);
     QCOMPARE(MediaDurationMs(file), duration);
@@ -142,12 +173,21 @@ void TestMediaQueries::streamTexts_data()
     QTest::addColumn<QString>("channels");
     QTest::addColumn<QString>("bitDepth");
 
-    QTest::newRow("pcm") << "mono.wav" << 0 << "PCM" << "1 channel" << "16";
-    QTest::newRow("flac") << "stereo é ü.flac" << 0 << "FLAC" << "2 channels" << "24";
-    QTest::newRow("mp3 names its layer") << "a.mp3" << 0 << "MPEG Audio Layer 3" << "2 channels"
+    QTest::newRow("pcm") << "mono.wav" << 0 << "PCM"
+                         << "1 channel"
+                         << "16";
+    QTest::newRow("flac") << "stereo é ü.flac" << 0 << "FLAC"
+                          << "2 channels"
+                          << "24";
+    QTest::newRow("mp3 names its layer") << "a.mp3" << 0 << "MPEG Audio Layer 3"
+                                         << "2 channels"
                                          << "unk";
-    QTest::newRow("alac") << "alac.m4a" << 0 << "ALAC" << "1 channel" << "16";
-    QTest::newRow("second stream of a video") << "video.mkv" << 1 << "AAC" << "1 channel" << "unk";
+    QTest::newRow("alac") << "alac.m4a" << 0 << "ALAC"
+                          << "1 channel"
+                          << "16";
+    QTest::newRow("second stream of a video") << "video.mkv" << 1 << "AAC"
+                                              << "1 channel"
+                                              << "unk";
 }
 
 void TestMediaQueries::streamTexts()
@@ -168,7 +208,8 @@ void TestMediaQueries::streamTexts()
     QCOMPARE(t.language, QStringLiteral("unk"));
     QVERIFY(!FileSizeText(file).isEmpty());
     if (name != QLatin1String("video.mkv"))
-        QVERIFY(t.bitRate.endsWith(QLatin1String("kb/s")) || t.bitRate.endsWith(QLatin1String("Mb/s")));
+        QVERIFY(t.bitRate.endsWith(QLatin1String("kb/s")) ||
+                t.bitRate.endsWith(QLatin1String("Mb/s")));
 
     // A stream that does not exist reads as the defaults.
     const AudioStreamTexts none = ReadAudioStreamTexts(file, 7);

@@ -19,7 +19,8 @@
 
 #include <signal.h>
 
-namespace {
+namespace
+{
 
 QStringList lines(const char *text)
 {
@@ -156,19 +157,19 @@ void TestProbes::durationFromIni()
 
 void TestProbes::replayGainFromJson()
 {
-    const TRGInfo rg = RGInfoFromJsonLines(lines(
-        "{\n  \"streams\": [\n    {\n      \"tags\": {\n"
-        "        \"REPLAYGAIN_TRACK_GAIN\": \"-7.03 dB\",\n"
-        "        \"REPLAYGAIN_TRACK_PEAK\": \"0.988525\",\n"
-        "        \"replaygain_album_gain\": \"-1.00 dB\",\n"
-        "        \"REPLAYGAIN_ALBUM_PEAK\": \"0.5\"\n"
-        "      }\n    }\n  ],\n  \"format\": {\n    \"tags\": {\n"
-        "        \"REPLAYGAIN_ALBUM_PEAK\": \"0.999\",\n"
-        "        \"REPLAYGAIN_TRACK_GAIN_X\": \"9 dB\"\n"
-        "    }\n  }\n}"));
+    const TRGInfo rg =
+        RGInfoFromJsonLines(lines("{\n  \"streams\": [\n    {\n      \"tags\": {\n"
+                                  "        \"REPLAYGAIN_TRACK_GAIN\": \"-7.03 dB\",\n"
+                                  "        \"REPLAYGAIN_TRACK_PEAK\": \"0.988525\",\n"
+                                  "        \"replaygain_album_gain\": \"-1.00 dB\",\n"
+                                  "        \"REPLAYGAIN_ALBUM_PEAK\": \"0.5\"\n"
+                                  "      }\n    }\n  ],\n  \"format\": {\n    \"tags\": {\n"
+                                  "        \"REPLAYGAIN_ALBUM_PEAK\": \"0.999\",\n"
+                                  "        \"REPLAYGAIN_TRACK_GAIN_X\": \"9 dB\"\n"
+                                  "    }\n  }\n}"));
     QCOMPARE(rg.TrackGain, QStringLiteral("-7.03"));
     QCOMPARE(rg.TrackPeak, QStringLiteral("0.988525"));
-    QCOMPARE(rg.AlbumGain, QString()); // other letter case is not recognised
+    QCOMPARE(rg.AlbumGain, QString());               // other letter case is not recognised
     QCOMPARE(rg.AlbumPeak, QStringLiteral("0.999")); // the later line wins
     QCOMPARE(RGInfoFromJsonLines({}), TRGInfo());
 }
@@ -177,16 +178,21 @@ void TestProbes::argumentStrings_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("file info") << "fileinfo"
-                               << "  -print_format ini -show_streams -show_format -pretty -i \"/m/a b.mkv\"";
+    QTest::newRow("file info")
+        << "fileinfo"
+        << "  -print_format ini -show_streams -show_format -pretty -i \"/m/a b.mkv\"";
     QTest::newRow("duration") << "duration"
                               << "  -print_format ini -show_streams -pretty -i \"/m/a b.mkv\"";
-    QTest::newRow("informer") << "informer"
-                              << "  -print_format json -show_streams -show_format -pretty -i \"/m/a b.mkv\"";
-    QTest::newRow("replaygain") << "replaygain"
-                                << "  -print_format json -show_streams -show_format -pretty -i \"/m/a b.mkv\"";
-    QTest::newRow("image type") << "imagetype" << " \" \" \" \" \"/m/a b.mkv\"";
-    QTest::newRow("artwork") << "artwork" << " \" \" \" \" \"/m/a b.mkv\" \"/tmp/cover x\"";
+    QTest::newRow("informer")
+        << "informer"
+        << "  -print_format json -show_streams -show_format -pretty -i \"/m/a b.mkv\"";
+    QTest::newRow("replaygain")
+        << "replaygain"
+        << "  -print_format json -show_streams -show_format -pretty -i \"/m/a b.mkv\"";
+    QTest::newRow("image type") << "imagetype"
+                                << " \" \" \" \" \"/m/a b.mkv\"";
+    QTest::newRow("artwork") << "artwork"
+                             << " \" \" \" \" \"/m/a b.mkv\" \"/tmp/cover x\"";
 }
 
 static std::unique_ptr<TProbe> makeProbe(const QString &kind, const QString &source,
@@ -209,8 +215,8 @@ void TestProbes::argumentStrings()
 {
     QFETCH(QString, kind);
     QFETCH(QString, expected);
-    const auto probe = makeProbe(kind, QStringLiteral("/m/a b.mkv"), QStringLiteral("tool"),
-                                 QStringLiteral("/w"));
+    const auto probe =
+        makeProbe(kind, QStringLiteral("/m/a b.mkv"), QStringLiteral("tool"), QStringLiteral("/w"));
     QCOMPARE(probe->ArgumentString(), expected);
 }
 
@@ -222,8 +228,8 @@ void TestProbes::valuesReachTheToolUnchanged()
     const QString tool = IntakeMedia::MakeArgumentRecorder(m_dir.path(), argsFile);
     const QString source = m_dir.filePath(kHostileName);
     const QString newlineSource = m_dir.filePath(QStringLiteral("line\nbreak.wav"));
-    const QStringList kinds = {"fileinfo", "duration", "informer", "replaygain", "imagetype",
-                               "artwork"};
+    const QStringList kinds = {"fileinfo",   "duration",  "informer",
+                               "replaygain", "imagetype", "artwork"};
     for (const QString &src : {source, newlineSource}) {
         for (const QString &kind : kinds) {
             QFile::remove(argsFile);
@@ -314,7 +320,8 @@ void TestProbes::informerAndReplayGainOnRealFlac()
     QVERIFY(RunProbe(informer, nullptr));
     QVERIFY(informer.Lines.contains(QStringLiteral("    \"streams\": [")) ||
             informer.Lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"streams\": [")));
-    QVERIFY(informer.Lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"codec_name\": \"flac\"")));
+    QVERIFY(informer.Lines.join(QLatin1Char('\n'))
+                .contains(QStringLiteral("\"codec_name\": \"flac\"")));
 }
 
 void TestProbes::pictureToolAnswers()
@@ -330,14 +337,14 @@ void TestProbes::pictureToolAnswers()
     QCOMPARE(none.ImageType, QStringLiteral("fff"));
 
     const QString png = m_dir.filePath(QStringLiteral("cover.png"));
-    QVERIFY(TestMedia::Run(QStringLiteral("ffmpeg"),
-                           {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                            "color=c=red:size=8x8", "-frames:v", "1", png})
-                .exitCode == 0);
+    QVERIFY(
+        TestMedia::Run(QStringLiteral("ffmpeg"), {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                                  "color=c=red:size=8x8", "-frames:v", "1", png})
+            .exitCode == 0);
     const QString flac = m_dir.filePath(QStringLiteral("pic.flac"));
-    QVERIFY(TestMedia::Run(QStringLiteral("flac"),
-                           {"-s", "-f", "--picture=" + png, wav, "-o", flac})
-                .exitCode == 0);
+    QVERIFY(
+        TestMedia::Run(QStringLiteral("flac"), {"-s", "-f", "--picture=" + png, wav, "-o", flac})
+            .exitCode == 0);
     TImageTypeExtractor type(flac, tool);
     QVERIFY(RunProbe(type, nullptr));
     QCOMPARE(type.ImageType, QStringLiteral("png"));
@@ -374,10 +381,13 @@ void TestProbes::hangingToolIsStopped()
     QVERIFY(pid.open(QIODevice::ReadOnly));
     const pid_t child = pid.readAll().trimmed().toInt();
     QVERIFY(child > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0 || [&] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
-    }(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ::kill(child, 0) != 0 ||
+            [&] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+                return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+            }(),
+        5000);
 
     TFileInfo info(m_dir.filePath(QStringLiteral("x.mkv")), m_dir.path(), tool);
     QVERIFY(!RunProbe(info, &log, nullptr, 300));

@@ -12,25 +12,37 @@
 
 #include <taglib/apetag.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
 // Every field of a record as "Name=value" lines (empty fields left out), so
 // that a table row names only what it expects.
 static QMap<QString, QString> fieldsOf(const TTagInfo &t)
 {
-    const QList<QPair<const char *, QString>> all = {
-        {"Title", t.Title},           {"Artist", t.Artist},
-        {"Genre", t.Genre},           {"TrackNumber", t.TrackNumber},
-        {"Performer", t.Performer},   {"Date", t.Date},
-        {"Composer", t.Composer},     {"Album", t.Album},
-        {"Comment", t.Comment},       {"ArtistSort", t.ArtistSort},
-        {"AlbumSort", t.AlbumSort},   {"ComposerSort", t.ComposerSort},
-        {"AlbumArtistSort", t.AlbumArtistSort}, {"TitleSort", t.TitleSort},
-        {"TotalTracks", t.TotalTracks}, {"AlbumArtist", t.AlbumArtist},
-        {"DiscNumber", t.DiscNumber}, {"TotalDiscs", t.TotalDiscs},
-        {"AlbumComposer", t.AlbumComposer}, {"ImageType", t.ImageType},
-        {"AlbumGain", t.Gains.AlbumGain}, {"AlbumPeak", t.Gains.AlbumPeak},
-        {"TrackGain", t.Gains.TrackGain}, {"TrackPeak", t.Gains.TrackPeak}};
+    const QList<QPair<const char *, QString>> all = {{"Title", t.Title},
+                                                     {"Artist", t.Artist},
+                                                     {"Genre", t.Genre},
+                                                     {"TrackNumber", t.TrackNumber},
+                                                     {"Performer", t.Performer},
+                                                     {"Date", t.Date},
+                                                     {"Composer", t.Composer},
+                                                     {"Album", t.Album},
+                                                     {"Comment", t.Comment},
+                                                     {"ArtistSort", t.ArtistSort},
+                                                     {"AlbumSort", t.AlbumSort},
+                                                     {"ComposerSort", t.ComposerSort},
+                                                     {"AlbumArtistSort", t.AlbumArtistSort},
+                                                     {"TitleSort", t.TitleSort},
+                                                     {"TotalTracks", t.TotalTracks},
+                                                     {"AlbumArtist", t.AlbumArtist},
+                                                     {"DiscNumber", t.DiscNumber},
+                                                     {"TotalDiscs", t.TotalDiscs},
+                                                     {"AlbumComposer", t.AlbumComposer},
+                                                     {"ImageType", t.ImageType},
+                                                     {"AlbumGain", t.Gains.AlbumGain},
+                                                     {"AlbumPeak", t.Gains.AlbumPeak},
+                                                     {"TrackGain", t.Gains.TrackGain},
+                                                     {"TrackPeak", t.Gains.TrackPeak}};
     QMap<QString, QString> map;
     for (const auto &f : all) {
         if (!f.second.isEmpty())
@@ -125,13 +137,22 @@ QString TestTagReader::makeFile(const QString &kind)
     const QString ffmpeg = QStringLiteral("ffmpeg");
     const QStringList ffIn = {"-y", "-loglevel", "error", "-i", m_wav};
     if (kind == QLatin1String("lame-id3v23.mp3"))
-        return run(QStringLiteral("lame"),
-                   {"--quiet", "--id3v2-only", "--tt", "\"Quoted\"", "--tl", "Alb", "--ty", "1999",
-                    "--tc", "Live", "--tn", "3/12", "--tg", "Rock", "--ti", m_png,
-                    "--tv", "TPE2=Band", "--tv", "TPOS=1/2", "--tv", "TSOP=Sorted",
-                    "--tv", "TXXX=REPLAYGAIN_TRACK_GAIN=-7.03 dB",
-                    "--tv", "TXXX=replaygain_album_peak=0.9", "--tv", "TXXX=ARTIST=Perf",
-                    "--tv", "TXXX=COMPOSER=AlbComp", m_wav, out});
+        return run(QStringLiteral("lame"), {"--quiet", "--id3v2-only",
+                                            "--tt",    "\"Quoted\"",
+                                            "--tl",    "Alb",
+                                            "--ty",    "1999",
+                                            "--tc",    "Live",
+                                            "--tn",    "3/12",
+                                            "--tg",    "Rock",
+                                            "--ti",    m_png,
+                                            "--tv",    "TPE2=Band",
+                                            "--tv",    "TPOS=1/2",
+                                            "--tv",    "TSOP=Sorted",
+                                            "--tv",    "TXXX=REPLAYGAIN_TRACK_GAIN=-7.03 dB",
+                                            "--tv",    "TXXX=replaygain_album_peak=0.9",
+                                            "--tv",    "TXXX=ARTIST=Perf",
+                                            "--tv",    "TXXX=COMPOSER=AlbComp",
+                                            m_wav,     out});
     if (kind == QLatin1String("ffmpeg-id3v24.mp3"))
         return run(ffmpeg, ffIn + QStringList{"-id3v2_version", "4", "-metadata", "title=Four",
                                               "-metadata", "date=2005", "-metadata", "genre=17",
@@ -141,13 +162,12 @@ QString TestTagReader::makeFile(const QString &kind)
                                               "-metadata", "track=9", out});
     if (kind == QLatin1String("seven.flac"))
         return run(QStringLiteral("flac"),
-                   {"-s", "-f", "--tag=TRACKNUMBER=7", "--tag=TITLE=\"\"\"",
-                    "--tag=ALBUMARTIST=X", "--tag=comment=lower-case name",
-                    "--tag=REPLAYGAIN_TRACK_GAIN=+1.50 dB",
+                   {"-s", "-f", "--tag=TRACKNUMBER=7", "--tag=TITLE=\"\"\"", "--tag=ALBUMARTIST=X",
+                    "--tag=comment=lower-case name", "--tag=REPLAYGAIN_TRACK_GAIN=+1.50 dB",
                     "--picture=3|image/webp||8x8x24|" + m_webp, m_wav, "-o", out});
     if (kind == QLatin1String("cover.flac"))
-        return run(QStringLiteral("flac"), {"-s", "-f", "--tag=PERFORMER=Y",
-                                            "--picture=" + m_png, m_wav, "-o", out});
+        return run(QStringLiteral("flac"),
+                   {"-s", "-f", "--tag=PERFORMER=Y", "--picture=" + m_png, m_wav, "-o", out});
     if (kind == QLatin1String("tags.opus"))
         return run(QStringLiteral("opusenc"),
                    {"--quiet", "--title", "Op", "--artist", "OA", "--album", "OAl", "--date",
@@ -158,32 +178,61 @@ QString TestTagReader::makeFile(const QString &kind)
                    {"--quiet", "-t", "Vo", "-a", "VA", "-l", "VAl", "-d", "2021", "-N", "5", "-c",
                     "TOTALTRACKS=8", "-c", "DISCNUMBER=2", m_wav, "-o", out});
     if (kind == QLatin1String("tags.m4a"))
-        return run(ffmpeg, {"-y", "-loglevel", "error", "-i", m_wav, "-i", m_png, "-map", "0",
-                            "-map", "1", "-c:a", "aac", "-c:v", "copy", "-disposition:v",
-                            "attached_pic", "-metadata", "title=Mp", "-metadata", "artist=MA",
-                            "-metadata", "album=MAl", "-metadata", "date=2019", "-metadata",
-                            "track=4/9", "-metadata", "disc=1/2", "-metadata",
-                            "album_artist=MAA", "-metadata", "comment=MC", out});
+        return run(ffmpeg, {"-y",
+                            "-loglevel",
+                            "error",
+                            "-i",
+                            m_wav,
+                            "-i",
+                            m_png,
+                            "-map",
+                            "0",
+                            "-map",
+                            "1",
+                            "-c:a",
+                            "aac",
+                            "-c:v",
+                            "copy",
+                            "-disposition:v",
+                            "attached_pic",
+                            "-metadata",
+                            "title=Mp",
+                            "-metadata",
+                            "artist=MA",
+                            "-metadata",
+                            "album=MAl",
+                            "-metadata",
+                            "date=2019",
+                            "-metadata",
+                            "track=4/9",
+                            "-metadata",
+                            "disc=1/2",
+                            "-metadata",
+                            "album_artist=MAA",
+                            "-metadata",
+                            "comment=MC",
+                            out});
     if (kind == QLatin1String("notrack.m4a"))
         return run(ffmpeg, ffIn + QStringList{"-c:a", "alac", "-metadata", "title=NoTrack", out});
     if (kind == QLatin1String("tags.wv"))
         return run(QStringLiteral("wavpack"),
                    {"-q", "-y", "-w", "Title=Wv", "-w", "Artist=WA", "-w", "Track=2/5", "-w",
-                    "Year=2018", "-w", "REPLAYGAIN_TRACK_GAIN=-3.50 dB", "-w",
-                    "Album Artist=WAA", m_wav, "-o", out});
+                    "Year=2018", "-w", "REPLAYGAIN_TRACK_GAIN=-3.50 dB", "-w", "Album Artist=WAA",
+                    m_wav, "-o", out});
     if (kind == QLatin1String("info.wav"))
-        return run(ffmpeg, ffIn + QStringList{"-metadata", "title=Riff", "-metadata", "artist=RA",
-                                              "-metadata", "album=RAl", "-metadata", "genre=Jazz",
-                                              "-metadata", "date=2017", "-metadata",
-                                              "comment=RC", out});
+        return run(ffmpeg,
+                   ffIn + QStringList{"-metadata", "title=Riff", "-metadata", "artist=RA",
+                                      "-metadata", "album=RAl", "-metadata", "genre=Jazz",
+                                      "-metadata", "date=2017", "-metadata", "comment=RC", out});
     if (kind == QLatin1String("tags.wma"))
-        return run(ffmpeg, ffIn + QStringList{"-c:a", "wmav2", "-metadata", "title=Wm",
-                                              "-metadata", "artist=WmA", "-metadata",
-                                              "album=WmAl", "-metadata", "genre=Pop",
-                                              "-metadata", "track=6", "-metadata", "WM/Year=2016",
-                                              "-metadata", "WM/Writer=WmW", "-metadata",
-                                              "WM/AlbumArtist=WmAA", "-metadata", "comment=WmC",
-                                              out});
+        return run(ffmpeg,
+                   ffIn + QStringList{"-c:a",          "wmav2",        "-metadata",
+                                      "title=Wm",      "-metadata",    "artist=WmA",
+                                      "-metadata",     "album=WmAl",   "-metadata",
+                                      "genre=Pop",     "-metadata",    "track=6",
+                                      "-metadata",     "WM/Year=2016", "-metadata",
+                                      "WM/Writer=WmW", "-metadata",    "WM/AlbumArtist=WmAA",
+                                      "-metadata",     "comment=WmC",  out});
     return QString();
 }
 
@@ -195,11 +244,11 @@ void TestTagReader::madeFiles_data()
 
     QTest::newRow("lame ID3v2.3 with picture and user frames")
         << "lame-id3v23.mp3" << int(TagContainer::ID3v2)
-        << QStringList{"Title=\"Quoted\"", "Album=Alb", "Date=1999", "Comment=Live",
-                       "TrackNumber=3", "TotalTracks=12", "Genre=Rock", "AlbumArtist=Band",
-                       "DiscNumber=1", "TotalDiscs=2", "ArtistSort=Sorted", "Performer=Perf",
-                       "AlbumComposer=AlbComp", "TrackGain=-7.03", "AlbumPeak=0.9",
-                       "ImageType=png"};
+        << QStringList{
+               "Title=\"Quoted\"",      "Album=Alb",       "Date=1999",         "Comment=Live",
+               "TrackNumber=3",         "TotalTracks=12",  "Genre=Rock",        "AlbumArtist=Band",
+               "DiscNumber=1",          "TotalDiscs=2",    "ArtistSort=Sorted", "Performer=Perf",
+               "AlbumComposer=AlbComp", "TrackGain=-7.03", "AlbumPeak=0.9",     "ImageType=png"};
     QTest::newRow("ID3v2.4 recording time is not a year")
         << "ffmpeg-id3v24.mp3" << int(TagContainer::ID3v2)
         << QStringList{"Title=Four", "Genre=Rock", "Artist=A\"rt", "ImageType=fff"};
@@ -208,43 +257,40 @@ void TestTagReader::madeFiles_data()
         << QStringList{"Date=2005", "TrackNumber=9", "ImageType=fff"};
     QTest::newRow("flac with a webp picture")
         << "seven.flac" << int(TagContainer::FLAC)
-        << QStringList{"TrackNumber=7", "Title=\"\"\"", "AlbumArtist=X",
+        << QStringList{"TrackNumber=7",           "Title=\"\"\"",    "AlbumArtist=X",
                        "Comment=lower-case name", "TrackGain=+1.50", "ImageType="};
     QTest::newRow("flac with a png picture")
-        << "cover.flac" << int(TagContainer::FLAC)
-        << QStringList{"Performer=Y", "ImageType=png"};
+        << "cover.flac" << int(TagContainer::FLAC) << QStringList{"Performer=Y", "ImageType=png"};
     QTest::newRow("opus") << "tags.opus" << int(TagContainer::OggVorbisOpus)
-                          << QStringList{"Title=Op", "Artist=OA", "Album=OAl", "Date=2020",
-                                         "TrackNumber=4", "TotalTracks=9", "DiscNumber=3",
-                                         "ImageType=png"};
+                          << QStringList{"Title=Op",     "Artist=OA",     "Album=OAl",
+                                         "Date=2020",    "TrackNumber=4", "TotalTracks=9",
+                                         "DiscNumber=3", "ImageType=png"};
     QTest::newRow("ogg vorbis") << "tags.ogg" << int(TagContainer::OggVorbisOpus)
-                                << QStringList{"Title=Vo", "Artist=VA", "Album=VAl",
-                                               "Date=2021", "TrackNumber=5", "TotalTracks=8",
+                                << QStringList{"Title=Vo",     "Artist=VA",     "Album=VAl",
+                                               "Date=2021",    "TrackNumber=5", "TotalTracks=8",
                                                "DiscNumber=2", "ImageType=fff"};
-    QTest::newRow("m4a with cover") << "tags.m4a" << int(TagContainer::MP4)
-                                    << QStringList{"Title=Mp", "Artist=MA", "Album=MAl",
-                                                   "Date=2019", "TrackNumber=4", "TotalTracks=9",
-                                                   "DiscNumber=1", "TotalDiscs=2",
-                                                   "AlbumArtist=MAA", "Comment=MC",
-                                                   "ImageType=png"};
-    QTest::newRow("m4a without trkn") << "notrack.m4a" << int(TagContainer::MP4)
-                                      << QStringList{"Title=NoTrack", "TrackNumber=0",
-                                                     "TotalTracks=0", "DiscNumber=0",
-                                                     "TotalDiscs=0", "ImageType=fff"};
-    QTest::newRow("wavpack APEv2") << "tags.wv" << int(TagContainer::APEv2)
-                                   << QStringList{"Title=Wv", "Artist=WA", "TrackNumber=2",
-                                                  "TotalTracks=5", "Date=2018",
-                                                  "TrackGain=-3.50", "AlbumArtist=WAA",
-                                                  "ImageType=fff"};
-    QTest::newRow("wav RIFF INFO") << "info.wav" << int(TagContainer::WAV)
-                                   << QStringList{"Title=Riff", "Artist=RA", "Album=RAl",
-                                                  "Genre=Jazz", "Date=2017", "Comment=RC",
-                                                  "ImageType=fff"};
+    QTest::newRow("m4a with cover")
+        << "tags.m4a" << int(TagContainer::MP4)
+        << QStringList{"Title=Mp",        "Artist=MA",     "Album=MAl",    "Date=2019",
+                       "TrackNumber=4",   "TotalTracks=9", "DiscNumber=1", "TotalDiscs=2",
+                       "AlbumArtist=MAA", "Comment=MC",    "ImageType=png"};
+    QTest::newRow("m4a without trkn")
+        << "notrack.m4a" << int(TagContainer::MP4)
+        << QStringList{"Title=NoTrack", "TrackNumber=0", "TotalTracks=0",
+                       "DiscNumber=0",  "TotalDiscs=0",  "ImageType=fff"};
+    QTest::newRow("wavpack APEv2")
+        << "tags.wv" << int(TagContainer::APEv2)
+        << QStringList{"Title=Wv",  "Artist=WA",       "TrackNumber=2",   "TotalTracks=5",
+                       "Date=2018", "TrackGain=-3.50", "AlbumArtist=WAA", "ImageType=fff"};
+    QTest::newRow("wav RIFF INFO")
+        << "info.wav" << int(TagContainer::WAV)
+        << QStringList{"Title=Riff", "Artist=RA",  "Album=RAl",    "Genre=Jazz",
+                       "Date=2017",  "Comment=RC", "ImageType=fff"};
     QTest::newRow("wma") << "tags.wma" << int(TagContainer::WMA)
-                         << QStringList{"Title=Wm", "Artist=WmA", "Album=WmAl", "Genre=Pop",
-                                        "TrackNumber=6", "Date=2016", "Comment=WmC",
-                                        "Composer=WmW", "AlbumComposer=WmW", "AlbumArtist=WmAA",
-                                        "ImageType=fff"};
+                         << QStringList{"Title=Wm",         "Artist=WmA",    "Album=WmAl",
+                                        "Genre=Pop",        "TrackNumber=6", "Date=2016",
+                                        "Comment=WmC",      "Composer=WmW",  "AlbumComposer=WmW",
+                                        "AlbumArtist=WmAA", "ImageType=fff"};
 }
 
 void TestTagReader::madeFiles()
@@ -273,15 +319,16 @@ void TestTagReader::madeFiles()
 void TestTagReader::id3v2WinsOverApe()
 {
     const QString path = m_dir.filePath(QStringLiteral("both.mp3"));
-    QVERIFY(!run(QStringLiteral("lame"), {"--quiet", "--id3v2-only", "--tt", "From ID3v2",
-                                          m_wav, path})
-                 .isEmpty());
+    QVERIFY(
+        !run(QStringLiteral("lame"), {"--quiet", "--id3v2-only", "--tt", "From ID3v2", m_wav, path})
+             .isEmpty());
     {
         TagLib::MPEG::File file(QFile::encodeName(path).constData());
         TagLib::APE::Tag *ape = file.APETag(true);
         ape->setTitle("From APE");
         ape->setArtist("APE artist");
-        QVERIFY(file.save(TagLib::MPEG::File::APE, false));
+        QVERIFY(file.save(TagLib::MPEG::File::APE, TagLib::File::StripNone, TagLib::ID3v2::v4,
+                          TagLib::File::DoNotDuplicate));
     }
     TTagReader reader;
     TTagInfo info;
@@ -296,7 +343,9 @@ void TestTagReader::id3v2WinsOverApe()
         TagLib::MPEG::File file(QFile::encodeName(apeOnly).constData());
         file.APETag(true)->setTitle("From APE");
         file.ID3v1Tag(true)->setTitle("From ID3v1");
-        QVERIFY(file.save(TagLib::MPEG::File::APE | TagLib::MPEG::File::ID3v1, true));
+        QVERIFY(file.save(TagLib::MPEG::File::APE | TagLib::MPEG::File::ID3v1,
+                          TagLib::File::StripOthers, TagLib::ID3v2::v4,
+                          TagLib::File::DoNotDuplicate));
     }
     TTagInfo apeInfo;
     QCOMPARE(reader.ReadTags(apeOnly, apeInfo), TagContainer::APEv2);
@@ -347,6 +396,22 @@ void TestTagReader::brokenFilesReadAsFarAsTheyGo()
     h.close();
     TTagInfo info;
     QCOMPARE(reader.ReadTags(hostile, info), TagContainer::ID3v2);
+
+    // Enormous values and values with line breaks, quotes and control
+    // characters come back as they are.
+    const QString big = m_dir.filePath(QStringLiteral("big.mp3"));
+    QVERIFY(!run(QStringLiteral("lame"), {"--quiet", m_wav, big}).isEmpty());
+    QString title = QStringLiteral("line\nbreak \"q\" \x01\x7f ");
+    title += QString(300000, QLatin1Char('x'));
+    {
+        TagLib::MPEG::File file(QFile::encodeName(big).constData());
+        file.ID3v2Tag(true)->setTitle(TagLib::String(title.toStdWString()));
+        file.ID3v2Tag(true)->setComment(TagLib::String(std::wstring(L"a\0b", 3)));
+        QVERIFY(file.save());
+    }
+    TTagInfo bigInfo;
+    QCOMPARE(reader.ReadTags(big, bigInfo), TagContainer::ID3v2);
+    QCOMPARE(bigInfo.Title, title);
 }
 
 // Files other projects' test suites wrote, read in place. Where ffprobe reads
@@ -363,26 +428,32 @@ void TestTagReader::sharedFiles_data()
     QTest::newRow("wav RIFF INFO") << "mediafile-backup.wav" << int(TagContainer::WAV)
                                    << full + QStringList{"Date=2001", "ImageType=fff"} << true;
     QTest::newRow("ape") << "mediafile-full.ape" << int(TagContainer::APEv2)
-                         << full + QStringList{"TrackNumber=2", "TotalTracks=3", "DiscNumber=4",
-                                               "TotalDiscs=5", "Date=2001",
-                                               "Comment=the comments", "ImageType=fff"}
+                         << full + QStringList{"TrackNumber=2", "TotalTracks=3",
+                                               "DiscNumber=4",  "TotalDiscs=5",
+                                               "Date=2001",     "Comment=the comments",
+                                               "ImageType=fff"}
                          << true;
     QTest::newRow("flac") << "mediafile-full.flac" << int(TagContainer::FLAC)
                           << full + QStringList{"TrackNumber=2", "TotalTracks=3",
-                                                "DiscNumber=4", "TotalDiscs=5", "Date=2001",
-                                                "Comment=the comments", "ImageType=fff"}
+                                                "DiscNumber=4",  "TotalDiscs=5",
+                                                "Date=2001",     "Comment=the comments",
+                                                "ImageType=fff"}
                           << true;
-    QTest::newRow("m4a") << "mediafile-full.m4a" << int(TagContainer::MP4)
-                         << full + QStringList{"TrackNumber=2", "TotalTracks=3", "DiscNumber=4",
-                                               "TotalDiscs=5", "Date=2001",
-                                               "AlbumArtist=the album artist",
-                                               "Comment=the comments", "ImageType=fff"}
-                         << true;
+    QTest::newRow("m4a")
+        << "mediafile-full.m4a" << int(TagContainer::MP4)
+        << full +
+               QStringList{"TrackNumber=2",        "TotalTracks=3", "DiscNumber=4",
+                           "TotalDiscs=5",         "Date=2001",     "AlbumArtist=the album artist",
+                           "Comment=the comments", "ImageType=fff"}
+        << true;
     QTest::newRow("mp3 ID3v2.4") << "mediafile-full.mp3" << int(TagContainer::ID3v2)
-                                 << full + QStringList{"TrackNumber=2", "TotalTracks=3",
-                                                       "DiscNumber=4", "TotalDiscs=5",
+                                 << full + QStringList{"TrackNumber=2",
+                                                       "TotalTracks=3",
+                                                       "DiscNumber=4",
+                                                       "TotalDiscs=5",
                                                        "AlbumArtist=the album artist",
-                                                       "Comment=the comments", "Date=",
+                                                       "Comment=the comments",
+                                                       "Date=",
                                                        "ImageType=fff"}
                                  << true;
     QTest::newRow("ogg") << "mediafile-full.ogg" << int(TagContainer::OggVorbisOpus)
@@ -390,8 +461,8 @@ void TestTagReader::sharedFiles_data()
                                                "TotalDiscs=5"}
                          << true;
     QTest::newRow("opus") << "mediafile-full.opus" << int(TagContainer::OggVorbisOpus)
-                          << full + QStringList{"TrackNumber=2", "TotalTracks=3",
-                                                "DiscNumber=4", "TotalDiscs=5"}
+                          << full + QStringList{"TrackNumber=2", "TotalTracks=3", "DiscNumber=4",
+                                                "TotalDiscs=5"}
                           << true;
     QTest::newRow("wma") << "mediafile-full.wma" << int(TagContainer::WMA)
                          << full + QStringList{"TrackNumber=2", "Date=2001"} << false;
@@ -404,37 +475,49 @@ void TestTagReader::sharedFiles_data()
     QTest::newRow("two APIC frames") << "mediafile-image.mp3" << int(TagContainer::ID3v2)
                                      << QStringList{"ImageType=png"} << true;
     QTest::newRow("ID3v2.2") << "mutagen-id3v22-test.mp3" << int(TagContainer::ID3v2)
-                             << QStringList{"Title=cosmic american", "Artist=Anais Mitchell",
-                                            "Album=Hymns for the Exiled", "TrackNumber=3",
-                                            "TotalTracks=11", "Date=2004",
+                             << QStringList{"Title=cosmic american",
+                                            "Artist=Anais Mitchell",
+                                            "Album=Hymns for the Exiled",
+                                            "TrackNumber=3",
+                                            "TotalTracks=11",
+                                            "Date=2004",
                                             "Comment=Waterbug Records, www.anaismitchell.com"}
                              << true;
-    QTest::newRow("ID3v1 only") << "mutagen-silence-44-s-v1.mp3" << int(TagContainer::ID3v1)
-                                << QStringList{"Title=Silence", "Artist=piman",
-                                               "Album=Quod Libet Test Data", "Genre=Darkwave",
-                                               "TrackNumber=2", "Date=2004"}
-                                << true;
+    QTest::newRow("ID3v1 only")
+        << "mutagen-silence-44-s-v1.mp3" << int(TagContainer::ID3v1)
+        << QStringList{"Title=Silence",  "Artist=piman",  "Album=Quod Libet Test Data",
+                       "Genre=Darkwave", "TrackNumber=2", "Date=2004"}
+        << true;
     QTest::newRow("damaged m4a") << "taglib-infloop.m4a" << int(TagContainer::MP4)
                                  << QStringList{"Title=Udo", "Artist=POCKET BISCUITS"} << false;
     QTest::newRow("iTunes ID3v2.2 with sort names and picture")
         << "taglib-itunes10.mp3" << int(TagContainer::ID3v2)
-        << QStringList{"Title=iTunes10MP3", "Artist=Artist", "AlbumArtist=Album Artist",
-                       "Composer=Composer", "Genre=Heavy Metal", "TrackNumber=1",
-                       "TotalTracks=10", "DiscNumber=1", "TotalDiscs=2", "Date=2011",
-                       "ArtistSort=Sort Artist", "AlbumSort=Sort Album",
-                       "ComposerSort=Sort Composer", "AlbumArtistSort=Sort Album Artist",
-                       "TitleSort=Sort Name", "Comment=Comments", "ImageType=png"}
+        << QStringList{"Title=iTunes10MP3",
+                       "Artist=Artist",
+                       "AlbumArtist=Album Artist",
+                       "Composer=Composer",
+                       "Genre=Heavy Metal",
+                       "TrackNumber=1",
+                       "TotalTracks=10",
+                       "DiscNumber=1",
+                       "TotalDiscs=2",
+                       "Date=2011",
+                       "ArtistSort=Sort Artist",
+                       "AlbumSort=Sort Album",
+                       "ComposerSort=Sort Composer",
+                       "AlbumArtistSort=Sort Album Artist",
+                       "TitleSort=Sort Name",
+                       "Comment=Comments",
+                       "ImageType=png"}
         << true;
-    QTest::newRow("lower-case field names") << "taglib-lowercase-fields.ogg"
-                                            << int(TagContainer::OggVorbisOpus)
-                                            << QStringList{"Title=TEST TITLE",
-                                                           "Artist=TEST ARTIST", "ImageType=jpg"}
-                                            << false;
+    QTest::newRow("lower-case field names")
+        << "taglib-lowercase-fields.ogg" << int(TagContainer::OggVorbisOpus)
+        << QStringList{"Title=TEST TITLE", "Artist=TEST ARTIST", "ImageType=jpg"} << false;
     QTest::newRow("flac picture and two artists")
         << "taglib-silence-44-s.flac" << int(TagContainer::FLAC)
         << QStringList{"Title=Silence", "Artist=piman / jzig", "Album=Quod Libet Test Data",
-                       "Genre=Silence", "TrackNumber=02", "TotalTracks=10", "Date=2004",
-                       "ImageType=png"}
+                       "Genre=Silence", "TrackNumber=02",      "TotalTracks=10",
+                       "Date=2004",     "ImageType=png"}
         << false;
 }
 

@@ -29,11 +29,16 @@ void TestTagRules::stripQuotes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("surrounding") << "\"Title\"" << "Title";
-    QTest::newRow("inside") << "a \"b\" c" << "a b c";
-    QTest::newRow("only quotes stay") << "\"\"\"" << "\"\"\"";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("none") << "plain" << "plain";
+    QTest::newRow("surrounding") << "\"Title\""
+                                 << "Title";
+    QTest::newRow("inside") << "a \"b\" c"
+                            << "a b c";
+    QTest::newRow("only quotes stay") << "\"\"\""
+                                      << "\"\"\"";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("none") << "plain"
+                          << "plain";
 }
 
 void TestTagRules::stripQuotes()
@@ -47,11 +52,16 @@ void TestTagRules::padTwoDigits_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one digit") << "7" << "07";
-    QTest::newRow("two digits") << "12" << "12";
-    QTest::newRow("three digits") << "123" << "123";
-    QTest::newRow("empty stays empty") << "" << "";
-    QTest::newRow("one character of any kind") << "x" << "0x";
+    QTest::newRow("one digit") << "7"
+                               << "07";
+    QTest::newRow("two digits") << "12"
+                                << "12";
+    QTest::newRow("three digits") << "123"
+                                  << "123";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+    QTest::newRow("one character of any kind") << "x"
+                                               << "0x";
 }
 
 void TestTagRules::padTwoDigits()
@@ -65,15 +75,24 @@ void TestTagRules::mimeToImageType_data()
 {
     QTest::addColumn<QString>("mime");
     QTest::addColumn<QString>("type");
-    QTest::newRow("jpeg") << "image/jpeg" << "jpg";
-    QTest::newRow("jpg") << "image/jpg" << "jpg";
-    QTest::newRow("png") << "image/png" << "png";
-    QTest::newRow("bmp") << "image/bmp" << "bmp";
-    QTest::newRow("gif") << "image/gif" << "gif";
-    QTest::newRow("webp unknown") << "image/webp" << "";
-    QTest::newRow("exact case") << "image/PNG" << "";
-    QTest::newRow("exact, no blanks") << " image/png" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("jpeg") << "image/jpeg"
+                          << "jpg";
+    QTest::newRow("jpg") << "image/jpg"
+                         << "jpg";
+    QTest::newRow("png") << "image/png"
+                         << "png";
+    QTest::newRow("bmp") << "image/bmp"
+                         << "bmp";
+    QTest::newRow("gif") << "image/gif"
+                         << "gif";
+    QTest::newRow("webp unknown") << "image/webp"
+                                  << "";
+    QTest::newRow("exact case") << "image/PNG"
+                                << "";
+    QTest::newRow("exact, no blanks") << " image/png"
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestTagRules::mimeToImageType()
@@ -89,12 +108,30 @@ void TestTagRules::trackAndTotal_data()
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("expectedNumber");
     QTest::addColumn<QString>("expectedTotal");
-    QTest::newRow("one frame holds both") << "3/12" << "3/12" << "3" << "12";
-    QTest::newRow("number alone") << "7" << "" << "7" << "";
-    QTest::newRow("own total wins") << "2/10" << "12" << "2" << "12";
-    QTest::newRow("empty total takes the number's") << "2/10" << "" << "2" << "10";
-    QTest::newRow("only the first slash") << "1/2/3" << "" << "1" << "2/3";
-    QTest::newRow("slash without total") << "4/" << "" << "4" << "";
+    QTest::newRow("one frame holds both") << "3/12"
+                                          << "3/12"
+                                          << "3"
+                                          << "12";
+    QTest::newRow("number alone") << "7"
+                                  << ""
+                                  << "7"
+                                  << "";
+    QTest::newRow("own total wins") << "2/10"
+                                    << "12"
+                                    << "2"
+                                    << "12";
+    QTest::newRow("empty total takes the number's") << "2/10"
+                                                    << ""
+                                                    << "2"
+                                                    << "10";
+    QTest::newRow("only the first slash") << "1/2/3"
+                                          << ""
+                                          << "1"
+                                          << "2/3";
+    QTest::newRow("slash without total") << "4/"
+                                         << ""
+                                         << "4"
+                                         << "";
 }
 
 void TestTagRules::trackAndTotal()
@@ -114,13 +151,20 @@ void TestTagRules::artistFallbacks_data()
     // artist|albumArtist|performer|composer|albumComposer|albumArtistSort
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all there") << "A|AA|P|C|AC|S" << "A|AA|P|C|AC|S";
-    QTest::newRow("album artist gives the artist") << "|X|P|C||" << "X|X|P|C||X";
-    QTest::newRow("performer gives artist and album artist") << "||Y|C||" << "Y|Y|Y|C||Y";
-    QTest::newRow("composer last") << "|||C||" << "C|C||C||C";
-    QTest::newRow("artist gives album artist and its sort") << "A|||||" << "A|A||||A";
-    QTest::newRow("album composer when nothing else") << "||||AC|" << "|AC|||AC|AC";
-    QTest::newRow("nothing") << "|||||" << "|||||";
+    QTest::newRow("all there") << "A|AA|P|C|AC|S"
+                               << "A|AA|P|C|AC|S";
+    QTest::newRow("album artist gives the artist") << "|X|P|C||"
+                                                   << "X|X|P|C||X";
+    QTest::newRow("performer gives artist and album artist") << "||Y|C||"
+                                                             << "Y|Y|Y|C||Y";
+    QTest::newRow("composer last") << "|||C||"
+                                   << "C|C||C||C";
+    QTest::newRow("artist gives album artist and its sort") << "A|||||"
+                                                            << "A|A||||A";
+    QTest::newRow("album composer when nothing else") << "||||AC|"
+                                                      << "|AC|||AC|AC";
+    QTest::newRow("nothing") << "|||||"
+                             << "|||||";
 }
 
 void TestTagRules::artistFallbacks()
@@ -136,8 +180,8 @@ void TestTagRules::artistFallbacks()
     info.AlbumComposer = g.at(4);
     info.AlbumArtistSort = g.at(5);
     ApplyArtistFallbacks(info);
-    const QString got = QStringList{info.Artist, info.AlbumArtist, info.Performer, info.Composer,
-                                    info.AlbumComposer, info.AlbumArtistSort}
+    const QString got = QStringList{info.Artist,   info.AlbumArtist,   info.Performer,
+                                    info.Composer, info.AlbumComposer, info.AlbumArtistSort}
                             .join(QLatin1Char('|'));
     QCOMPARE(got, expected);
 }
@@ -193,9 +237,8 @@ void TestTagRules::apePicture_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("picture");
-    QTest::newRow("jpeg after its description")
-        << QByteArray("cover.jpg\0\xFF\xD8\xFF\xE0rest", 18) << "jpg"
-        << QByteArray("\xFF\xD8\xFF\xE0rest", 8);
+    QTest::newRow("jpeg after its description") << QByteArray("cover.jpg\0\xFF\xD8\xFF\xE0rest", 18)
+                                                << "jpg" << QByteArray("\xFF\xD8\xFF\xE0rest", 8);
     QTest::newRow("png") << QByteArray("c.png\0\x89PNG..", 12) << "png" << QByteArray("\x89PNG..");
     QTest::newRow("signature in the description does not count")
         << QByteArray("BM GIF8 name\0junk GIF89a", 24) << "gif" << QByteArray("GIF89a");

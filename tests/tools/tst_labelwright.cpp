@@ -256,9 +256,12 @@ private Q_SLOTS:
     void writesEveryValueInItsPlace();
     void emptyValuesAndToolFlagLeaveTheFileAlone();
     void replacesTheFrontCoverOnly();
+    void missingCoverStillWritesTheRest();
     void taggingTwiceReplacesTheApeTrailer();
     void failureLeavesTheOriginalBytes_data();
     void failureLeavesTheOriginalBytes();
+    void failedSaveLeavesTheOriginalBytes_data();
+    void failedSaveLeavesTheOriginalBytes();
 
 private:
     // Makes an audio file of the given kind from the test WAV.
@@ -483,6 +486,23 @@ void TestLabelwright::replacesTheFrontCoverOnly()
     QVERIFY(pictures.at(1) == ReadAll(back));
 }
 
+void TestLabelwright::missingCoverStillWritesTheRest()
+{
+    const QString target = m_dir.filePath(QStringLiteral("nocover.flac"));
+    QVERIFY(makeAudio(QStringLiteral("flac"), target));
+    TagFile file(m_dir.filePath(QStringLiteral("nocover.txt")));
+    file.setType(TagFamily::Flac);
+    file.setValue(TagField::Title, QStringLiteral("Still written"));
+    file.setValue(TagField::Cover, m_dir.filePath(QStringLiteral("vanished.jpg")));
+    QVERIFY(file.save());
+
+    const TestMedia::ToolResult result = runLabelwright(file.path(), target);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+    QVERIFY(result.output.contains(QStringLiteral("vanished.jpg")));
+    QCOMPARE(ProbeTags(target).value(QStringLiteral("title")), QStringLiteral("Still written"));
+    QVERIFY(PicturesByFfmpeg(target).isEmpty());
+}
+
 void TestLabelwright::taggingTwiceReplacesTheApeTrailer()
 {
     // TTA carries its APEv2 tag at the end; a second run must replace it, not
@@ -563,6 +583,56 @@ void TestLabelwright::failureLeavesTheOriginalBytes()
     QVERIFY(!result.output.trimmed().isEmpty());
     QCOMPARE(sha(target), before);
     QCOMPARE(FolderEntries(dir.path()), entriesBefore);
+}
+
+void TestLabelwright::failedSaveLeavesTheOriginalBytes_data()
+{
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("FLAC") << "flac"
+                          << "flac"
+                          << "flac";
+    QTest::newRow("MP3") << "lame"
+                         << "mp3"
+                         << "id3v2";
+    QTest::newRow("M4A") << "ffmpeg:aac"
+                         << "m4a"
+                         << "mp4";
+}
+
+void TestLabelwright::failedSaveLeavesTheOriginalBytes()
+{
+    // The save runs out of room half way (a file size limit stands in for a
+    // full disk): the original stays as it was and nothing else is left.
+    QFETCH(QString, maker);
+    QFETCH(QString, extension);
+    QFETCH(QString, type);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("full.") + extension);
+    QVERIFY(makeAudio(maker, target));
+    const QString cover = m_dir.filePath(QStringLiteral("big.jpg"));
+    QByteArray big = "\xFF\xD8\xFF\xE0";
+    for (int i = 0; big.size() < 2 * 1024 * 1024; ++i)
+        big.append(char((i * 7919) >> 3));
+    QVERIFY(WriteAll(cover, big));
+    TagFile file(m_dir.filePath(QStringLiteral("big.txt")));
+    file.setTypeName(type);
+    file.setValue(TagField::Title, QStringLiteral("T"));
+    file.setValue(TagField::Cover, cover);
+    QVERIFY(file.save());
+
+    const QString before = sha(target);
+    const qint64 limitKb = QFileInfo(target).size() / 1024 + 256;
+    const TestMedia::ToolResult result = TestMedia::Run(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral("ulimit -f %1 && exec \"$0\" \" \" \"$1\" \"$2\"").arg(limitKb),
+         TestMedia::ProgramDir() + QStringLiteral("/labelwright"), file.path(), target});
+    QVERIFY(result.exitCode != 0);
+    QCOMPARE(result.output.trimmed().count(QLatin1Char('\n')), 0);
+    QCOMPARE(sha(target), before);
+    QCOMPARE(FolderEntries(dir.path()), QStringList{QFileInfo(target).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestLabelwright)

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,7 +55,42 @@ bool copyData(int from, int to)
     }
 }
 
+char g_guardedPath[PATH_MAX + 1];
+volatile sig_atomic_t g_guarded = 0;
+
+void removeGuardedAndDie(int signal)
+{
+    if (g_guarded)
+        ::unlink(g_guardedPath);
+    if (signal == SIGXFSZ) {
+        // A write went past the file size limit: a failure like a full disk.
+        static const char message[] = "Cannot write the file: the file size limit was reached\n";
+        ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+        (void)ignored;
+        ::_exit(1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 } // namespace
+
+void RemoveOnTermination(const QString &tempPath)
+{
+    const QByteArray native = QFile::encodeName(tempPath);
+    if (native.size() > PATH_MAX)
+        return;
+    g_guarded = 0;
+    std::memcpy(g_guardedPath, native.constData(), size_t(native.size()) + 1);
+    g_guarded = 1;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
+        std::signal(signal, removeGuardedAndDie);
+}
+
+void KeepOnTermination()
+{
+    g_guarded = 0;
+}
 
 QString SystemError(int error)
 {
@@ -96,11 +133,13 @@ bool CopyToTemporary(const QString &source, const QString &folder, const QString
                  SystemError(errno);
         return false;
     }
+    RemoveOnTermination(QFile::decodeName(name));
     const bool ok = copyData(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0 &&
                     (!flush || ::fsync(out.fd) == 0);
     const int copyError = errno;
     if (!ok) {
         ::unlink(name.constData());
+        KeepOnTermination();
         *error = QStringLiteral("Cannot copy ") + source + QStringLiteral(" into ") + folder +
                  QStringLiteral(": ") + SystemError(copyError);
         return false;

@@ -10,6 +10,12 @@
 bool CopyToTemporary(const QString &source, const QString &folder, const QString &prefix,
                      bool flush, QString *tempPath, QString *error);
 
+// The temporary copy being worked on is removed when a termination signal
+// (the program's Stop) ends the process, so that no hidden copy is left in
+// the user's folder. One at a time; release it once it was renamed.
+void RemoveOnTermination(const QString &tempPath);
+void KeepOnTermination();
+
 // Flushes a file's data to disk; false when that fails.
 bool FlushToDisk(const QString &path);
 

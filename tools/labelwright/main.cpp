@@ -56,11 +56,12 @@ int tagThroughCopy(TagFamily family, const QString &target, const TagValues &val
         ok = false;
         error = SystemError(errno);
     }
-    if (!ok) {
+    if (!ok)
         QFile::remove(temp);
+    KeepOnTermination();
+    if (!ok)
         return fail(NotSaved, QStringLiteral("Cannot write tags to ") + target +
                                   QStringLiteral(": ") + error);
-    }
     for (const QString &note : notes)
         PrintLine(note);
     PrintLine(QStringLiteral("Tags written to ") + target);

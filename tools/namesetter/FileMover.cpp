@@ -80,6 +80,7 @@ MoveOutcome MoveWithoutReplacing(const QString &from, const QString &to, QString
     if (!CopyToTemporary(from, FolderOf(to), kTempPrefix, true, &temp, error))
         return MoveOutcome::Failed;
     const int error2 = renameNoReplace(native(temp), native(to));
+    KeepOnTermination();
     if (error2 != 0) {
         ::unlink(native(temp).constData());
         if (error2 == EEXIST)
@@ -101,8 +102,10 @@ MoveOutcome MoveReplacing(const QString &from, const QString &to, QString *error
     QString temp;
     if (!CopyToTemporary(from, FolderOf(to), kTempPrefix, true, &temp, error))
         return MoveOutcome::Failed;
-    if (::rename(native(temp).constData(), native(to).constData()) != 0) {
-        const int renameError = errno;
+    const bool renamed = ::rename(native(temp).constData(), native(to).constData()) == 0;
+    const int renameError = errno;
+    KeepOnTermination();
+    if (!renamed) {
         ::unlink(native(temp).constData());
         *error = moveError(from, to, renameError);
         return MoveOutcome::Failed;

@@ -40,13 +40,6 @@ bool sameFile(const QString &a, const QString &b)
            sa.st_ino == sb.st_ino;
 }
 
-QString extensionOf(const QString &path)
-{
-    const int nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot >= nameStart ? path.mid(dot) : QString();
-}
-
 int reportMoved(const RenameList &list, const QString &target)
 {
     PrintLine(QStringLiteral("Renamed ") + list.intermediatePath + QStringLiteral(" to ") + target);
@@ -61,7 +54,7 @@ int fail(const QString &error)
 
 int moveAddingIndex(const RenameList &list)
 {
-    const QString extension = extensionOf(list.finalPath);
+    const QString extension = FileExtension(list.finalPath);
     QString target = list.finalPath;
     for (int n = 1;; ++n) {
         QString error;

@@ -37,7 +37,8 @@ FfmpegPlan BuildAacPlan(const AacRequest &request)
     plan.input = request.input;
     plan.output = request.output;
     plan.notHonoured = request.notHonoured;
-    if (request.ignoreLength)
+    // A WAV demuxer option: ffmpeg refuses it for any other input.
+    if (request.ignoreLength && ReadWavFormat(request.input).channels > 0)
         plan.inputOptions = {QStringLiteral("-ignore_length"), QStringLiteral("1")};
     plan.outputOptions = {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
                           QString::number(request.kbps) + QLatin1Char('k')};

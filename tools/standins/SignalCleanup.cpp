@@ -30,7 +30,7 @@ void installHandlers()
     if (installed)
         return;
     installed = true;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
         std::signal(sig, cleanUpAndDie);
 }
 

@@ -1,6 +1,7 @@
 // SonicMill's stand-in for console tools Debian does not ship. One program, copied
 // under each tool's name; it acts on the name it is called by.
 
+#include "EncodeReport.h"
 #include "Standins.h"
 
 #include <QCoreApplication>
@@ -55,5 +56,5 @@ int main(int argc, char *argv[])
         names << QLatin1String(role.name);
     std::fprintf(stderr, "%s: SonicMill's tool stand-in; call it by one of these names: %s\n",
                  qPrintable(name), qPrintable(names.join(QStringLiteral(", "))));
-    return 2;
+    return ExitUsage;
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "intake/SourceEntry.h"
+
+#include <QVector>
+
+class LogWriter;
+
+// Turns a cue sheet into one list entry per track: the audio file it names,
+// each track's start, end and length, the first audio stream's texts and a
+// tag record built from the sheet (titles, performers, the album title, the
+// sheet's REM GENRE and REM DATE, track numbers "01".. and the total).
+//
+// A sheet the parser refuses, a missing audio file and an audio file the
+// library cannot read or that has no audio stream give no entries and one
+// main-log line.
+QVector<SourceEntry> BuildCueEntries(const QString &cuePath, LogWriter *log);
