@@ -3,6 +3,7 @@
 // APEv2 (at the end, before an ID3v1 tag if there is one) and ID3v1.
 
 #include "intake/TagContainers.h"
+#include "intake/TagLibText.h"
 
 #include "common/UnitTagTypes.h"
 #include "intake/PictureSignatures.h"
@@ -28,20 +29,8 @@
 namespace
 {
 
-const QString kValueSeparator = QStringLiteral(" / ");
-
-QString toQt(const TagLib::String &s)
-{
-    return QString::fromStdWString(s.toWString());
-}
-
-QString joined(const TagLib::StringList &values)
-{
-    QStringList out;
-    for (const TagLib::String &v : values)
-        out.append(toQt(v));
-    return out.join(kValueSeparator);
-}
+using TagLibText::joined;
+using TagLibText::toQt;
 
 // A file of no particular format, so that the tag classes can read from any
 // offset of any file.
@@ -76,7 +65,7 @@ QString genreText(const TagLib::StringList &fields)
         if (!names.contains(name))
             names.append(name);
     }
-    return names.join(kValueSeparator);
+    return names.join(TagLibText::ValueSeparator);
 }
 
 class Id3v2Fields

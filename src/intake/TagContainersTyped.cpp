@@ -3,6 +3,7 @@
 // WAV files. Each is recognised by the file's content, not its extension.
 
 #include "intake/TagContainers.h"
+#include "intake/TagLibText.h"
 
 #include "common/UnitTagTypes.h"
 #include "intake/PictureSignatures.h"
@@ -30,20 +31,8 @@
 namespace
 {
 
-const QString kValueSeparator = QStringLiteral(" / ");
-
-QString toQt(const TagLib::String &s)
-{
-    return QString::fromStdWString(s.toWString());
-}
-
-QString joined(const TagLib::StringList &values)
-{
-    QStringList out;
-    for (const TagLib::String &v : values)
-        out.append(toQt(v));
-    return out.join(kValueSeparator);
-}
+using TagLibText::joined;
+using TagLibText::toQt;
 
 QByteArray toBytes(const TagLib::ByteVector &v)
 {
