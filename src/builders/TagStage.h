@@ -18,9 +18,11 @@
 // finished file. The values come from a list entry's TTagInfo (with the
 // custom-tag window applied) or from a CD track.
 
-// The custom-tag window: when useValues is on, each of the four texts that is
-// not empty replaces the entry's own value for every file.
-struct CustomTagValues {
+// The custom-tag window's values as the tag stage applies them: when
+// useValues is on, each of the four texts that is not empty replaces the
+// entry's own value for every file. (The window's own model, with its start
+// texts and the stored check box, is CustomTagValues.)
+struct CustomTagOverrides {
     bool useValues = false; // UseValuesBtn
     QString artist;         // ArtistEdit
     QString genre;          // GenreEdit
@@ -29,7 +31,7 @@ struct CustomTagValues {
 };
 
 // The entry's tags with the custom-tag window applied.
-TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagValues &custom);
+TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagOverrides &custom);
 
 // One list entry as the tag and artwork stage sees it.
 struct TagEntry {
@@ -56,7 +58,7 @@ struct TrackTagValues {
 struct TagSettings {
     GeneralSettings general;
     CodecSettings codec;
-    CustomTagValues custom;
+    CustomTagOverrides custom;
     ToolTable tools;
 };
 

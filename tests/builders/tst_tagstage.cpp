@@ -228,7 +228,7 @@ void TestTagStage::entryTagFile()
 void TestTagStage::customTagWindowReplacesFourValues()
 {
     TTagInfo tags = plainTags();
-    CustomTagValues custom;
+    CustomTagOverrides custom;
     custom.useValues = true;
     custom.artist = QStringLiteral("CA");
     custom.genre = QStringLiteral("CG");
