@@ -263,11 +263,25 @@ QString InvalidDurationMessage(const QString &path, qint64 durationMs)
            QString::number(durationMs) + QLatin1Char(']');
 }
 
+QString UnreadableNameMessage(const QString &path)
+{
+    return QStringLiteral("Cannot add file: ") + path +
+           QStringLiteral(" [The file name is not valid UTF-8]");
+}
+
 PreparedSource PrepareSource(const QString &path, const AddSourceSettings &settings)
 {
     PreparedSource p;
     p.path = path;
-    if (!QFileInfo(path).isFile() || IsExcludedType(path, settings.excludedExtensions))
+    if (!QFileInfo(path).isFile()) {
+        // A name in another encoding than UTF-8 reaches here with its bytes
+        // replaced and cannot be opened; it is named in the log instead of
+        // vanishing without a trace.
+        if (path.contains(QChar(QChar::ReplacementCharacter)))
+            p.logLines.append(UnreadableNameMessage(path));
+        return p;
+    }
+    if (IsExcludedType(path, settings.excludedExtensions))
         return p;
     if (lowerSuffix(path) != QLatin1String("cue")) {
         prepareFile(p, settings);
@@ -285,12 +299,12 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
 CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings &settings,
                                LogWriter *log)
 {
+    for (const QString &line : std::as_const(prepared.logLines))
+        logMain(log, line);
     switch (prepared.route) {
     case PreparedSource::Route::Nothing:
         return {};
     case PreparedSource::Route::CueSheet:
-        for (const QString &line : std::as_const(prepared.logLines))
-            logMain(log, line);
         return {prepared.items, QString()};
     case PreparedSource::Route::File:
         break;

@@ -37,9 +37,10 @@ struct PreparedSource {
     QString path;
     Route route = Route::Nothing;
 
-    // A cue sheet: the finished items and its log lines.
-    QVector<FileListItem> items;
+    // Main-log lines to write when the source is completed.
     QStringList logLines;
+    // A cue sheet: the finished items.
+    QVector<FileListItem> items;
 
     // A file: what one open of the library answered.
     bool audioOnly = false;
@@ -71,3 +72,5 @@ CompletedSource AddSource(const QString &path, const AddSourceSettings &settings
 // filter).
 QString NoAudioStreamsMessage(const QString &fileName);
 QString InvalidDurationMessage(const QString &path, qint64 durationMs);
+// A listed file whose name is not UTF-8: Qt cannot give its name back.
+QString UnreadableNameMessage(const QString &path);
