@@ -1,13 +1,113 @@
 #include "ui/Application.h"
 
+#include "app/AppFolders.h"
+#include "app/GeneralSettings.h"
+#include "app/SingleInstance.h"
+#include "app/StartupSteps.h"
+#include "app/UnitLog.h"
+#include "common/Debug.h"
+#include "ui/DesktopServiceActions.h"
+#include "ui/LogForm.h"
+#include "ui/LogindPowerActions.h"
+#include "ui/MainFormContext.h"
+#include "ui/MessageBoxPrompt.h"
+#include "ui/UnitMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
+#include <QFileDialog>
+#include <QIcon>
+
+#include <clocale>
+
+namespace {
+// Test hook: when set, the first instance appends every path handed over to
+// it to this file, one per line, so a test can see what arrived.
+constexpr char HandOverReportVariable[] = "SONICMILL_TEST_HANDOVER_FILE";
+
+void reportHandOver(const QString &path)
+{
+    const QString reportFile = qEnvironmentVariable(HandOverReportVariable);
+    if (reportFile.isEmpty())
+        return;
+    QFile file(reportFile);
+    if (file.open(QIODevice::Append))
+        file.write(path.toUtf8() + '\n');
+}
+
+QString chooseFolder(QWidget *parent, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(parent, QString(), start);
+}
+} // namespace
+
+int RunMainWindow(const MainFormContext &context, SingleInstance *instance)
+{
+    // The windows, in the program's order; the settings window's values are
+    // read at its place in that order.
+    TMainForm mainForm(context);
+    TLogForm logForm(context.folders.settingsDir, *context.prompt);
+    logForm.setAttribute(Qt::WA_QuitOnClose, false);
+    mainForm.setLogForm(&logForm);
+    if (auto *fileLog = dynamic_cast<FileLogWriter *>(context.log))
+        QObject::connect(fileLog, &FileLogWriter::outputLineAdded, &logForm,
+                         &TLogForm::AddOutputLine);
+    if (context.general)
+        *context.general = LoadGeneralSettings(context.folders.settingsFile());
+    if (mainForm.endRequested())
+        return 1;
+    if (auto *boxes = dynamic_cast<MessageBoxPrompt *>(context.prompt)) {
+        boxes->setParentWindow(&mainForm);
+        boxes->setTrayIcon(mainForm.trayIcon());
+    }
+
+    if (instance) {
+        QObject::connect(instance, &SingleInstance::pathReceived, &mainForm,
+                         [&mainForm](const QString &path) {
+                             reportHandOver(path);
+                             mainForm.ReceiveHandedOverPath(path);
+                         });
+        QObject::connect(instance, &SingleInstance::activationRequested, &mainForm,
+                         &TMainForm::BringToFront);
+    }
+    mainForm.show();
+    return QApplication::exec();
+}
 
 int RunSonicMill(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("MainForm"));
-    window.show();
-    return app.exec();
+    // The playback library needs the "C" number format.
+    std::setlocale(LC_NUMERIC, "C");
+
+    const QStringList paths = QApplication::arguments().mid(1);
+    SingleInstance instance;
+    if (instance.start(paths) == SingleInstance::Outcome::HandedOver)
+        return 0;
+
+    MessageBoxPrompt prompt;
+    DesktopServiceActions desktop;
+    LogindPowerActions power;
+    GeneralSettings general;
+
+    MainFormContext context;
+    context.folders.programDir = QApplication::applicationDirPath();
+    StartupStatus brandingStatus;
+    if (!LoadBrandingAtStart(context.folders.programDir, prompt, &context.branding, brandingStatus))
+        return 1;
+    QApplication::setApplicationName(context.branding.name);
+    QApplication::setWindowIcon(QIcon(context.folders.programDir + QStringLiteral("/icon.png")));
+
+    context.folders = AppFolders::forRunningProgram(ApplicationTitle());
+    FileLogWriter log(context.folders.settingsDir);
+    context.commandLinePaths = paths;
+    context.toolSearchPath = qEnvironmentVariable("PATH");
+    context.prompt = &prompt;
+    context.desktop = &desktop;
+    context.power = &power;
+    context.log = &log;
+    context.general = &general;
+    context.endApplication = [] { QCoreApplication::exit(0); };
+    context.chooseFolder = chooseFolder;
+    return RunMainWindow(context, &instance);
 }

@@ -1,10 +1,12 @@
 #include "app/StartupSteps.h"
 #include "app/ToolTable.h"
 #include "fixtures/Recorders.h"
+#include "fixtures/TestMedia.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void startupCheck_data();
     void startupCheck();
     void installedTableIsSharedByRole();
+    void builtProgramFolderPassesTheCheck();
 };
 
 // Each role: its place in the program folder, its command on PATH, its
@@ -238,6 +241,29 @@ void ToolTableTest::installedTableIsSharedByRole()
     QCOMPARE(Tools().path(ToolRole::DecoderTool), QString());
     SetTools(ToolTable());
     QCOMPARE(Tools().path(ToolRole::EffectsTool), QString());
+}
+
+// The build tree is a complete program folder: with the Debian tools on PATH
+// every checked role resolves, the companions beside the executable and the
+// tools Debian lacks from the stand-ins (unless the user installed one).
+void ToolTableTest::builtProgramFolderPassesTheCheck()
+{
+    const QString program = TestMedia::ProgramDir();
+    const ToolTable tools = ToolTable::resolve(program);
+    RecordingPrompt prompt;
+    QVERIFY2(CheckToolTable(tools, prompt), qPrintable(prompt.calls.join(QLatin1Char('\n'))));
+    QCOMPARE(tools.path(ToolRole::TagTool), program + QStringLiteral("/labelwright"));
+    QCOMPARE(tools.path(ToolRole::RenameTool), program + QStringLiteral("/namesetter"));
+    QCOMPARE(tools.path(ToolRole::PictureTool), program + QStringLiteral("/picturepull"));
+    QCOMPARE(QFileInfo(tools.path(ToolRole::EffectsTool)).fileName(), QStringLiteral("sox"));
+    QCOMPARE(QFileInfo(tools.path(ToolRole::OggVorbisEncoder)).fileName(),
+             QStringLiteral("oggenc"));
+    for (const ToolSpec &spec : ToolSpecs()) {
+        const QString found = tools.path(spec.role);
+        QVERIFY2(QFileInfo(found).isExecutable(), qPrintable(spec.relativePath));
+        if (!spec.standIn.isEmpty() && QStandardPaths::findExecutable(spec.pathCommand).isEmpty())
+            QCOMPARE(found, program + QStringLiteral("/standins/") + spec.standIn);
+    }
 }
 
 QTEST_GUILESS_MAIN(ToolTableTest)

@@ -1,0 +1,226 @@
+#include "ui/UnitMain.h"
+
+#include "common/Debug.h"
+#include "ui/BottomControls.h"
+#include "ui/CdRipperPage.h"
+#include "ui/ConverterPage.h"
+#include "ui/FloatingPanels.h"
+#include "ui/MainMenus.h"
+#include "ui/ProgressView.h"
+#include "ui/UnitMainCd.h"
+#include "ui/UnitMainCommands.h"
+#include "ui/UnitMainEncoding.h"
+#include "ui/UnitMainFileList.h"
+#include "ui/UnitMainPlayer.h"
+#include "ui/UnitMainRun.h"
+#include "ui/UnitMainWindows.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int DesignClientWidth = 856;
+constexpr int DesignClientHeight = 571;
+constexpr int MinimumWidth = 700;
+constexpr int MinimumHeight = 600;
+} // namespace
+
+TMainForm::TMainForm(const MainFormContext &context, QWidget *parent)
+    : QMainWindow(parent), m_ctx(context)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    m_menus = new MainMenus(menuBar(), this);
+    buildViews();
+    buildTrayIcon();
+    createControllers();
+
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(DesignClientWidth, DesignClientHeight);
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    runCreationSteps();
+}
+
+TMainForm::~TMainForm()
+{
+    runDestructionSteps();
+}
+
+QString TMainForm::title() const
+{
+    return ApplicationTitle();
+}
+
+void TMainForm::buildViews()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Views"));
+    auto *layout = new QGridLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // Three full-window views on top of each other; exactly one is in front.
+    m_views = new QStackedWidget(central);
+    m_views->setObjectName(QStringLiteral("ViewStack"));
+    MainPanel = buildMainPanel();
+    m_progress = new ProgressView(m_views);
+    m_ripProgress = new RipProgressView(m_views);
+    m_views->addWidget(MainPanel);
+    m_views->addWidget(m_progress);
+    m_views->addWidget(m_ripProgress);
+    m_views->setCurrentWidget(MainPanel);
+    layout->addWidget(m_views, 0, 0);
+
+    // The floating panels float over the views, centred.
+    m_panels = new FloatingPanels(central);
+    setCentralWidget(central);
+}
+
+QWidget *TMainForm::buildMainPanel()
+{
+    auto *panel = new QWidget(m_views);
+    panel->setObjectName(QStringLiteral("MainPanel"));
+    auto *layout = new QVBoxLayout(panel);
+
+    FunctionPages = new QTabWidget(panel);
+    FunctionPages->setObjectName(QStringLiteral("FunctionPages"));
+    FunctionPages->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { min-height: 40px; font-weight: bold; }"));
+    m_converter = new ConverterPage(FunctionPages);
+    m_cdRipper = new CdRipperPage(FunctionPages);
+    FunctionPages->insertTab(ConverterTab, m_converter,
+                             style()->standardIcon(QStyle::SP_MediaVolume),
+                             QStringLiteral("Audio Converter and Extractor"));
+    FunctionPages->insertTab(CdRipperTab, m_cdRipper,
+                             style()->standardIcon(QStyle::SP_DriveCDIcon),
+                             QStringLiteral("CD Ripper"));
+    layout->addWidget(FunctionPages, 1);
+
+    m_bottom = new BottomControls(panel);
+    layout->addWidget(m_bottom);
+    return panel;
+}
+
+void TMainForm::buildTrayIcon()
+{
+    // Without a system tray (as on the offscreen platform) there is no icon;
+    // the tray menu still exists and its items still work.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    m_trayIcon->setContextMenu(m_menus->TrayMenu);
+}
+
+void TMainForm::createControllers()
+{
+    m_commands = new MainCommands(*this);
+    m_encoding = new EncodingControls(*this);
+    m_fileList = new FileListController(*this);
+    m_player = new PlayerController(*this);
+    m_run = new RunController(*this);
+    m_cd = new CdRipperController(*this);
+    m_toolWindows = new ToolWindowsController(*this);
+}
+
+void TMainForm::showMainView()
+{
+    m_views->setCurrentWidget(MainPanel);
+}
+
+void TMainForm::showProgressView()
+{
+    m_views->setCurrentWidget(m_progress);
+}
+
+void TMainForm::showRipProgressView()
+{
+    m_views->setCurrentWidget(m_ripProgress);
+}
+
+void TMainForm::ShowExtraColumns(bool show)
+{
+    m_converter->setExtraColumnsVisible(show);
+}
+
+void TMainForm::ShowToolBarText(bool show)
+{
+    const Qt::ToolButtonStyle toolStyle =
+        show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton *b : {m_converter->AddBtn, m_converter->UpBtn, m_converter->DownBtn,
+                           m_converter->RemoveBtn, m_converter->RemoveAllBtn, m_converter->InfoBtn,
+                           m_converter->TagEditorBtn, m_converter->TrimBtn, m_cdRipper->RefreshBtn,
+                           m_cdRipper->CDOptionsBtn})
+        b->setToolButtonStyle(toolStyle);
+    m_bottom->StartBtn->setText(show ? QStringLiteral("Start") : QString());
+    m_bottom->RipBtn->setText(show ? QStringLiteral("Rip") : QString());
+}
+
+void TMainForm::SetAlwaysOnTop(bool onTop)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (wasVisible)
+        show();
+}
+
+void TMainForm::BringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::ReceiveHandedOverPath(const QString &path)
+{
+    if (!m_run->isConverting()) {
+        m_fileList->AddSource(path);
+        const QFileInfo info(path);
+        if (info.isFile())
+            m_lastFolder = info.absolutePath();
+    }
+    BringToFront();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    runShownSteps();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closingDone) {
+        m_closingDone = true;
+        runClosingSteps();
+    }
+    QMainWindow::closeEvent(event);
+    if (m_ctx.endApplication)
+        m_ctx.endApplication();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_commands->FormResize();
+}

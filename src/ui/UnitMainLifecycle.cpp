@@ -1,0 +1,138 @@
+// The creation, shown, closing and destruction steps of the main window, in
+// the order the program runs them. Steps whose subsystem is not part of the
+// window itself are run by that subsystem's controller.
+#include "ui/UnitMain.h"
+
+#include "app/GeneralSettings.h"
+#include "app/LogFiles.h"
+#include "app/ToolTable.h"
+#include "app/UserPrompt.h"
+#include "common/Debug.h"
+#include "engine/TempFolderCleaner.h"
+#include "intake/MediaInfoLibrary.h"
+#include "ui/BottomControls.h"
+#include "ui/CdRipperPage.h"
+#include "ui/MainMenus.h"
+#include "ui/UiFont.h"
+#include "ui/UnitMainCd.h"
+#include "ui/UnitMainEncoding.h"
+#include "ui/UnitMainFileList.h"
+#include "ui/UnitMainPlayer.h"
+#include "ui/WindowPlacement.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+// The CD ripper's downloaded cover in the system temporary folder.
+QString DownloadedCoverFile()
+{
+    return QDir::tempPath() + QStringLiteral("/cdcover.jpg");
+}
+} // namespace
+
+void TMainForm::runCreationSteps()
+{
+    // Caption, branding and the two function tabs.
+    setWindowTitle(title());
+    applyBrandingToTabs();
+    // The tray item's design caption "Open %s" takes the title.
+    m_menus->menuTrayOpen->setText(
+        m_menus->menuTrayOpen->text().replace(QStringLiteral("%s"), title()));
+    ApplyUiFont(this, UiFontFace());
+
+    // The tool table: one message per missing tool; the end of the program
+    // is requested and the remaining steps still run.
+    const ToolTable tools = ToolTable::resolve(m_ctx.folders.programDir, m_ctx.toolSearchPath);
+    SetTools(tools);
+    CheckToolsAtStart(tools, *m_ctx.prompt, m_startup);
+
+    const QString mediaInfoError = LoadMediaInfoLibrary();
+    if (!mediaInfoError.isEmpty()) {
+        m_ctx.prompt->message(QStringLiteral("Fatal Error"), mediaInfoError,
+                              UserPrompt::Icon::Error);
+        m_startup.endRequested = true;
+    }
+
+    DeleteSelfUpdate(m_ctx.folders.programDir, *m_ctx.prompt);
+
+    m_ctx.folders.createSettingsDir();
+    WindowPlacement::restore(this, m_ctx.folders.placementFile());
+
+    // Controls that wait for later choices.
+    m_encoding->setCurrentEncoder(etFFMpegAAC);
+    m_cd->FillDriveList();
+    m_player->resetPosition();
+    m_bottom->ProfilesList->setToolTip(m_bottom->ProfilesList->currentText());
+
+    // Once the event loop runs, the companion start program opens when present.
+    QTimer::singleShot(0, this, [this] {
+        if (m_ctx.desktop)
+            OpenSideStart(m_ctx.folders.programDir, *m_ctx.desktop);
+    });
+}
+
+void TMainForm::applyBrandingToTabs()
+{
+    const Branding &b = m_ctx.branding;
+    // An empty caption keeps the tab's own caption: a tab without a caption
+    // could not be told apart.
+    if (!b.tab1Caption.isEmpty())
+        FunctionPages->setTabText(ConverterTab, b.tab1Caption);
+    if (!b.tab2Caption.isEmpty())
+        FunctionPages->setTabText(CdRipperTab, b.tab2Caption);
+    FunctionPages->setTabVisible(ConverterTab, b.tab1Visible);
+    FunctionPages->setTabVisible(CdRipperTab, b.tab2Visible);
+}
+
+void TMainForm::runShownSteps()
+{
+    DebugMessage(QStringLiteral("debug test message."));
+    DebugMessage(QStringLiteral("Portable: ") + QStringLiteral("False"));
+
+    DeleteLogs(m_ctx.folders.settingsDir);
+    LoadSettings();
+    CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
+
+    for (const QString &path : std::as_const(m_ctx.commandLinePaths)) {
+        m_fileList->AddSource(path);
+        const QFileInfo info(path);
+        if (info.isFile())
+            m_lastFolder = info.absolutePath();
+    }
+
+    const QPixmap cover(m_ctx.folders.programDir + QStringLiteral("/cd.png"));
+    if (!cover.isNull())
+        m_cdRipper->CoverImg->setPixmap(cover.scaled(m_cdRipper->CoverImg->size(),
+                                                     Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    if (m_ctx.log)
+        PrepareTempFolder(tempFolder(), *m_ctx.log);
+    raise();
+    activateWindow();
+    WarnIfTempFolderMissing(tempFolder(), *m_ctx.prompt);
+}
+
+QString TMainForm::tempFolder() const
+{
+    return m_ctx.general ? m_ctx.general->tempFolder : m_ctx.folders.defaultTempDir;
+}
+
+void TMainForm::runClosingSteps()
+{
+    SaveSettings();
+    CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
+    QFile::remove(DownloadedCoverFile());
+}
+
+void TMainForm::runDestructionSteps()
+{
+    if (m_shownOnce)
+        WindowPlacement::save(this, m_ctx.folders.placementFile());
+}

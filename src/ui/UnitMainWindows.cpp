@@ -1,0 +1,51 @@
+#include "ui/UnitMainWindows.h"
+
+#include "ui/ConverterPage.h"
+#include "ui/LogForm.h"
+#include "ui/MainMenus.h"
+#include "ui/UnitMain.h"
+
+#include <QAction>
+#include <QToolButton>
+
+ToolWindowsController::ToolWindowsController(TMainForm &form) : QObject(&form), m_form(form)
+{
+    connectSignals();
+}
+
+void ToolWindowsController::connectSignals()
+{
+    ConverterPage *c = m_form.converter();
+    MainMenus *m = m_form.menus();
+    connect(c->InfoBtn, &QToolButton::clicked, this, &ToolWindowsController::InfoBtnClick);
+    connect(m->Info1, &QAction::triggered, this, &ToolWindowsController::InfoBtnClick);
+    connect(m->Info3, &QAction::triggered, this, &ToolWindowsController::InfoBtnClick);
+    connect(c->TrimBtn, &QToolButton::clicked, this, &ToolWindowsController::TrimBtnClick);
+    connect(m->Trim1, &QAction::triggered, this, &ToolWindowsController::TrimBtnClick);
+    connect(m->EditCustomTags1, &QAction::triggered, this,
+            &ToolWindowsController::EditCustomTagsClick);
+    connect(m->EditSelectedTags1, &QAction::triggered, this,
+            &ToolWindowsController::EditSelectedTagsClick);
+    connect(m->EditTags1, &QAction::triggered, this, &ToolWindowsController::EditSelectedTagsClick);
+    connect(m->E5, &QAction::triggered, this, &ToolWindowsController::E5Click);
+    connect(m->CheckUpdate1, &QAction::triggered, this, &ToolWindowsController::CheckUpdateClick);
+    connect(m->CreateLogZip1, &QAction::triggered, this, &ToolWindowsController::CreateLogZipClick);
+    connect(m->Components1, &QAction::triggered, this, &ToolWindowsController::ComponentsClick);
+    connect(m->About1, &QAction::triggered, this, &ToolWindowsController::AboutClick);
+}
+
+// Each opens its window once that window is part of the program.
+void ToolWindowsController::InfoBtnClick() {}
+void ToolWindowsController::TrimBtnClick() {}
+void ToolWindowsController::EditCustomTagsClick() {}
+void ToolWindowsController::EditSelectedTagsClick() {}
+void ToolWindowsController::E5Click() {}
+void ToolWindowsController::CheckUpdateClick() {}
+void ToolWindowsController::ComponentsClick() {}
+void ToolWindowsController::AboutClick() {}
+
+void ToolWindowsController::CreateLogZipClick()
+{
+    if (TLogForm *logForm = m_form.logForm())
+        logForm->CreateLogBundleFromFiles();
+}

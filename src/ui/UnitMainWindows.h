@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class TMainForm;
+
+// Menu items and buttons that open the program's other windows: file
+// information, trimmer, tag editors, update check, log bundle, components
+// and the about box.
+class ToolWindowsController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ToolWindowsController(TMainForm &form);
+
+public Q_SLOTS:
+    void InfoBtnClick();
+    void TrimBtnClick();
+    void EditCustomTagsClick();
+    void EditSelectedTagsClick();
+    void E5Click();
+    void CheckUpdateClick();
+    void CreateLogZipClick();
+    void ComponentsClick();
+    void AboutClick();
+
+private:
+    void connectSignals();
+
+    TMainForm &m_form;
+};
