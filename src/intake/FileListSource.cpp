@@ -167,9 +167,7 @@ FileListItem fileItem(const PreparedSource &p, const QStringList &ids)
     FileListItem item;
     item.Caption = QFileInfo(p.path).fileName();
     item.Kind = p.audioOnly ? EntryKind::AudioOnly : EntryKind::Video;
-    FileListValues &v = item.Entry;
-    QStringList codecs;
-    QStringList descriptions;
+    FileListEntry &v = item.Entry;
     for (int i = 0; i < p.streams.size(); ++i) {
         const AudioStreamTexts &t = p.streams.at(i);
         const QString id = streamId(p, ids, i);
@@ -177,16 +175,14 @@ FileListItem fileItem(const PreparedSource &p, const QStringList &ids)
             v.TrackId = id;
             v.TrackCodec = t.codec;
         }
-        codecs.append(t.codec);
-        descriptions.append(description(id, t, p.durationMs, p.fileSize));
+        v.CodecList.append(t.codec);
+        v.TrackDescriptions.append(description(id, t, p.durationMs, p.fileSize));
         // The row shows the texts of the last stream read.
         item.BitRate = t.bitRate;
         item.SamplingRate = t.samplingRate;
         item.Channels = t.channels;
         item.BitDepth = BitDepthColumnText(t.bitDepth);
     }
-    v.CodecList = codecs.join(QLatin1Char(','));
-    v.TrackDescriptions = descriptions.join(QLatin1Char('|'));
     v.SourceFile = p.path;
     v.StartMs = 0;
     v.EndMs = p.durationMs;

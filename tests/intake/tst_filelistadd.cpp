@@ -144,7 +144,7 @@ void TestFileListAdd::fileEntry()
     QVERIFY2(log.main.isEmpty(), qPrintable(log.main.join('\n')));
     QCOMPARE(done.items.size(), 1);
     const FileListItem &item = done.items.at(0);
-    const FileListValues &v = item.Entry;
+    const FileListEntry &v = item.Entry;
     QCOMPARE(item.Kind, EntryKind::AudioOnly);
     QCOMPARE(item.Caption, QStringLiteral("song.mp3"));
     QCOMPARE(item.BitRate, QStringLiteral("128 kb/s"));
@@ -152,8 +152,8 @@ void TestFileListAdd::fileEntry()
     QCOMPARE(item.Channels, QStringLiteral("2 channels"));
     QCOMPARE(item.BitDepth, QStringLiteral("-")); // MP3 has no bit depth
     QCOMPARE(v.TrackId, QStringLiteral("0"));
-    QCOMPARE(v.CodecList, QStringLiteral("MPEG Audio Layer 3"));
-    QCOMPARE(v.TrackCodec, v.CodecList);
+    QCOMPARE(v.CodecList, QStringList({"MPEG Audio Layer 3"}));
+    QCOMPARE(v.TrackCodec, QStringLiteral("MPEG Audio Layer 3"));
     QCOMPARE(v.SourceFile, m_mp3);
     QCOMPARE(v.StartMs, qint64(0));
     QVERIFY2(v.EndMs >= 1000 && v.EndMs < 1200, qPrintable(QString::number(v.EndMs)));
@@ -162,7 +162,9 @@ void TestFileListAdd::fileEntry()
     const QRegularExpression description(QStringLiteral(
         "^0, MPEG Audio Layer 3, 128 kb/s, 2 channels, 44\\.1 kHz, unk, 00:00:01, unk bit, "
         "\\d+(\\.\\d+)? KiB$"));
-    QVERIFY2(description.match(v.TrackDescriptions).hasMatch(), qPrintable(v.TrackDescriptions));
+    QCOMPARE(v.TrackDescriptions.size(), 1);
+    QVERIFY2(description.match(v.TrackDescriptions.at(0)).hasMatch(),
+             qPrintable(v.TrackDescriptions.at(0)));
     QCOMPARE(v.Tags.Title, QStringLiteral("Song One"));
     QCOMPARE(v.Tags.TrackNumber, QStringLiteral("03"));
     QCOMPARE(v.Tags.TotalTracks, QStringLiteral("12"));
@@ -174,7 +176,7 @@ void TestFileListAdd::fileEntry()
     const CompletedSource flac = AddSource(m_flac, m_settings, &log);
     QCOMPARE(flac.items.size(), 1);
     QCOMPARE(flac.items.at(0).BitDepth, QStringLiteral("16 bit"));
-    QCOMPARE(flac.items.at(0).Entry.CodecList, QStringLiteral("FLAC"));
+    QCOMPARE(flac.items.at(0).Entry.CodecList, QStringList({"FLAC"}));
     QVERIFY(flac.items.at(0).Entry.Tags.Lossless);
 }
 
@@ -195,7 +197,7 @@ void TestFileListAdd::twoAudioStreamsSecondChosenAndKept()
     QVERIFY2(items.at(0).startsWith(QLatin1String("1, AAC, ")), qPrintable(items.at(0)));
     QVERIFY2(items.at(1).startsWith(QLatin1String("2, AAC, ")), qPrintable(items.at(1)));
     QCOMPARE(video.Entry.TrackId, QStringLiteral("1"));
-    QCOMPARE(video.Entry.CodecList, QStringLiteral("AAC,AAC"));
+    QCOMPARE(video.Entry.CodecList, QStringList({"AAC", "AAC"}));
 
     QVERIFY(ChooseAudioTrack(model.values(1), 1));
     QCOMPARE(model.item(1).Entry.TrackId, QStringLiteral("2"));
@@ -223,7 +225,7 @@ void TestFileListAdd::audioOnlyWithTwoStreams()
     QCOMPARE(done.items.size(), 1);
     QCOMPARE(done.items.at(0).Kind, EntryKind::AudioOnly);
     QCOMPARE(AudioTrackItems(done.items.at(0).Entry).size(), 2);
-    QCOMPARE(done.items.at(0).Entry.CodecList, QStringLiteral("FLAC,FLAC"));
+    QCOMPARE(done.items.at(0).Entry.CodecList, QStringList({"FLAC", "FLAC"}));
 }
 
 void TestFileListAdd::refusals_data()

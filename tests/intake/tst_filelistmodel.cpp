@@ -44,12 +44,12 @@ static FileListItem makeItem(const QString &name, qint64 startMs = 0, const QStr
     item.SamplingRate = QStringLiteral("44.1 kHz");
     item.Channels = QStringLiteral("2 channels");
     item.BitDepth = QStringLiteral("16 bit");
-    FileListValues &v = item.Entry;
+    FileListEntry &v = item.Entry;
     v.TrackId = QStringLiteral("0");
-    v.TrackDescriptions = QStringLiteral("0, MPEG Audio, ") + name;
+    v.TrackDescriptions = QStringList{QStringLiteral("0, MPEG Audio, ") + name};
     v.SourceFile = QStringLiteral("/music/") + name;
-    v.CodecList = QStringLiteral("MPEG Audio");
-    v.TrackCodec = v.CodecList;
+    v.CodecList = QStringList{QStringLiteral("MPEG Audio")};
+    v.TrackCodec = v.CodecList.at(0);
     v.StartMs = startMs;
     v.EndMs = startMs + 1000;
     v.LengthMs = 1000;
@@ -72,7 +72,8 @@ static bool inStep(const FileListModel &model)
     for (const FileListItem &item : model.items()) {
         if (item.Entry.SourceFile != QStringLiteral("/music/") + item.Caption ||
             item.Entry.Tags.Title != item.Caption + QStringLiteral(" title") ||
-            !item.Entry.TrackDescriptions.endsWith(item.Caption))
+            item.Entry.TrackDescriptions.size() != 1 ||
+            !item.Entry.TrackDescriptions.at(0).endsWith(item.Caption))
             return false;
     }
     return true;
@@ -296,10 +297,10 @@ void TestFileListModel::streamChoice()
     FileListModel model;
     FileListItem two = makeItem(QStringLiteral("two.mkv"));
     two.Entry.TrackId = QStringLiteral("1");
-    two.Entry.TrackDescriptions = QStringLiteral(
-        "1, AAC, 128 kb/s, 2 channels, 44.1 kHz, eng, 00:00:01, unk bit, 20.0 KiB|"
-        "2, AC-3, 192 kb/s, 6 channels, 48.0 kHz, ger, 00:00:01, unk bit, 20.0 KiB");
-    two.Entry.CodecList = QStringLiteral("AAC,AC-3");
+    two.Entry.TrackDescriptions = QStringList{
+        "1, AAC, 128 kb/s, 2 channels, 44.1 kHz, eng, 00:00:01, unk bit, 20.0 KiB",
+        "2, AC-3, 192 kb/s, 6 channels, 48.0 kHz, ger, 00:00:01, unk bit, 20.0 KiB"};
+    two.Entry.CodecList = QStringList{"AAC", "AC-3"};
     two.Entry.TrackCodec = QStringLiteral("AAC");
     model.append({two, makeItem(QStringLiteral("one.mp3"))});
 
@@ -319,14 +320,14 @@ void TestFileListModel::streamChoice()
 
 void TestFileListModel::streamChoiceEdges()
 {
-    FileListValues v;
+    FileListEntry v;
     QCOMPARE(AudioTrackItems(v), QStringList());
     QCOMPARE(ChosenAudioTrackItem(v), -1);
     QVERIFY(!ChooseAudioTrack(v, 0));
 
     v.TrackId = QStringLiteral("9");
-    v.TrackDescriptions = QStringLiteral("3, A||5, C"); // "|" is strict: three items
-    v.CodecList = QStringLiteral("A,B");
+    v.TrackDescriptions = QStringList{"3, A", "", "5, C"};
+    v.CodecList = QStringList{"A", "B"};
     QCOMPARE(AudioTrackItems(v).size(), 3);
     QCOMPARE(ChosenAudioTrackItem(v), 0); // no id matches: the first
     QVERIFY(!ChooseAudioTrack(v, 3));
