@@ -132,21 +132,21 @@ QStringList AddFilesNameFilters()
 const QStringList &AddFolderExtensions()
 {
     static const QStringList extensions = {
-        QStringLiteral(".mp4"),  QStringLiteral(".mov"),   QStringLiteral(".m4v"),
-        QStringLiteral(".mkv"),  QStringLiteral(".mpeg"),  QStringLiteral(".mpg"),
-        QStringLiteral(".flv"),  QStringLiteral(".avi"),   QStringLiteral(".vob"),
-        QStringLiteral(".avs"),  QStringLiteral(".divx"),  QStringLiteral(".wmv"),
-        QStringLiteral(".rmvb"), QStringLiteral(".mp3"),   QStringLiteral(".wav"),
-        QStringLiteral(".m4a"),  QStringLiteral(".flac"),  QStringLiteral(".ogg"),
-        QStringLiteral(".tta"),  QStringLiteral(".mpc"),   QStringLiteral(".aac"),
-        QStringLiteral(".ac3"),  QStringLiteral(".spx"),   QStringLiteral(".opus"),
-        QStringLiteral(".shn"),  QStringLiteral(".wv"),    QStringLiteral(".ape"),
-        QStringLiteral(".wma"),  QStringLiteral(".3gp"),   QStringLiteral(".3ga"),
-        QStringLiteral(".m2ts"), QStringLiteral(".thd"),   QStringLiteral(".amr"),
-        QStringLiteral(".m4b"),  QStringLiteral(".tak"),   QStringLiteral(".dts"),
-        QStringLiteral(".mts"),  QStringLiteral(".aif"),   QStringLiteral(".aiff"),
+        QStringLiteral(".mp4"),   QStringLiteral(".mov"),  QStringLiteral(".m4v"),
+        QStringLiteral(".mkv"),   QStringLiteral(".mpeg"), QStringLiteral(".mpg"),
+        QStringLiteral(".flv"),   QStringLiteral(".avi"),  QStringLiteral(".vob"),
+        QStringLiteral(".avs"),   QStringLiteral(".divx"), QStringLiteral(".wmv"),
+        QStringLiteral(".rmvb"),  QStringLiteral(".mp3"),  QStringLiteral(".wav"),
+        QStringLiteral(".m4a"),   QStringLiteral(".flac"), QStringLiteral(".ogg"),
+        QStringLiteral(".tta"),   QStringLiteral(".mpc"),  QStringLiteral(".aac"),
+        QStringLiteral(".ac3"),   QStringLiteral(".spx"),  QStringLiteral(".opus"),
+        QStringLiteral(".shn"),   QStringLiteral(".wv"),   QStringLiteral(".ape"),
+        QStringLiteral(".wma"),   QStringLiteral(".3gp"),  QStringLiteral(".3ga"),
+        QStringLiteral(".m2ts"),  QStringLiteral(".thd"),  QStringLiteral(".amr"),
+        QStringLiteral(".m4b"),   QStringLiteral(".tak"),  QStringLiteral(".dts"),
+        QStringLiteral(".mts"),   QStringLiteral(".aif"),  QStringLiteral(".aiff"),
         QStringLiteral(".dtsma"), QStringLiteral(".mpa"),  QStringLiteral(".mp2"),
-        QStringLiteral(".mka"),  QStringLiteral(".cue"),   QStringLiteral(".3gpp"),
+        QStringLiteral(".mka"),   QStringLiteral(".cue"),  QStringLiteral(".3gpp"),
     };
     return extensions;
 }

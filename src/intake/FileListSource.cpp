@@ -199,8 +199,8 @@ CompletedSource completeFile(PreparedSource &p, const AddSourceSettings &setting
     if (p.durationMs < 1 && !fallbackDuration(p, settings, log, done.error))
         return done;
 
-    const QString refusal = LengthFilterRefusal(settings.lengthFilter, settings.lengthSeconds,
-                                                p.durationMs, fileName);
+    const QString refusal =
+        LengthFilterRefusal(settings.lengthFilter, settings.lengthSeconds, p.durationMs, fileName);
     if (!refusal.isEmpty()) {
         logMain(log, refusal);
         return done;
@@ -255,8 +255,9 @@ QString NoAudioStreamsMessage(const QString &fileName)
 
 QString InvalidDurationMessage(const QString &path, qint64 durationMs)
 {
-    return QStringLiteral("Cannot add file: ") + path + QStringLiteral(" [Duration is not valid: ") +
-           QString::number(durationMs) + QLatin1Char(']');
+    return QStringLiteral("Cannot add file: ") + path +
+           QStringLiteral(" [Duration is not valid: ") + QString::number(durationMs) +
+           QLatin1Char(']');
 }
 
 QString UnreadableNameMessage(const QString &path)

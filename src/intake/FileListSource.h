@@ -15,12 +15,12 @@ struct GeneralSettings;
 struct AddSourceSettings {
     QString excludedExtensions; // "Filter out audio types"
     bool ignoreCueSheets = false;
-    int lengthFilter = 0;       // 0 all, 1 not longer than, 2 not shorter than
-    QString lengthSeconds;      // the limit of the length filter
+    int lengthFilter = 0;  // 0 all, 1 not longer than, 2 not shorter than
+    QString lengthSeconds; // the limit of the length filter
     bool tagsWithMediaInfo = false;
-    QString tempFolder;         // where the probe tool's output is kept
-    QString probeTool;          // ffprobe
-    QString pictureTool;        // the picture tool
+    QString tempFolder;  // where the probe tool's output is kept
+    QString probeTool;   // ffprobe
+    QString pictureTool; // the picture tool
 
     static AddSourceSettings from(const GeneralSettings &general, const QString &probeTool,
                                   const QString &pictureTool);

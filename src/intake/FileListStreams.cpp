@@ -46,7 +46,7 @@ bool ChooseAudioTrack(FileListEntry &entry, int index)
 AudioMethodControls AudioMethodControlsFor(int method, bool converterTabShown)
 {
     AudioMethodControls controls;
-    if (method != MethodCopy)
+    if (method != int(ProcessingMethod::Copy))
         return controls;
     controls.codecControlsEnabled = false;
     controls.refreshCodecSummary = false;

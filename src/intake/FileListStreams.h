@@ -28,7 +28,7 @@ int ChosenAudioTrackItem(const FileListEntry &entry);
 bool ChooseAudioTrack(FileListEntry &entry, int index);
 
 // The positions of AudioMethodList.
-enum AudioMethod { MethodEncode = 0, MethodCopy = 1, MethodMerge = 2 };
+enum class ProcessingMethod { Encode = 0, Copy = 1, Merge = 2 };
 
 // What choosing a method does to the codec controls of the main window: the
 // codec settings button, the codec list, the previous and next codec buttons,

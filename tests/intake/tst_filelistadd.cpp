@@ -86,8 +86,7 @@ QString TestFileListAdd::write(const QString &name, const QByteArray &bytes) con
     return f.fileName();
 }
 
-QString TestFileListAdd::truncatedCopy(const QString &source, const QString &name,
-                                       int bytes) const
+QString TestFileListAdd::truncatedCopy(const QString &source, const QString &name, int bytes) const
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -121,14 +120,14 @@ void TestFileListAdd::initTestCase()
     QVERIFY(QDir().mkpath(m_settings.tempFolder));
 
     m_mp3 = path(QStringLiteral("song.mp3"));
-    QVERIFY(TestMedia::MakeWithFfmpeg(
-        m_mp3, 1.0,
-        {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3", "-metadata",
-         "title=Song One", "-metadata", "artist=Artist", "-metadata", "album=Album",
-         "-metadata", "genre=Rock", "-metadata", "track=3/12"}));
+    QVERIFY(TestMedia::MakeWithFfmpeg(m_mp3, 1.0,
+                                      {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3",
+                                       "-metadata", "title=Song One", "-metadata", "artist=Artist",
+                                       "-metadata", "album=Album", "-metadata", "genre=Rock",
+                                       "-metadata", "track=3/12"}));
     m_flac = path(QStringLiteral("tune.flac"));
-    QVERIFY(TestMedia::MakeWithFfmpeg(m_flac, 1.0,
-                                      {"-sample_fmt", "s16", "-metadata", "TITLE=Tune"}));
+    QVERIFY(
+        TestMedia::MakeWithFfmpeg(m_flac, 1.0, {"-sample_fmt", "s16", "-metadata", "TITLE=Tune"}));
     m_twoStreams = path(QStringLiteral("two.mkv"));
     QVERIFY(IntakeMedia::MakeVideo(m_twoStreams, 2));
     m_silentVideo = path(QStringLiteral("silent.mkv"));
@@ -217,9 +216,9 @@ void TestFileListAdd::audioOnlyWithTwoStreams()
     // stream map, so every id reads "0".
     const QString mka = path(QStringLiteral("dual.mka"));
     QVERIFY(TestMedia::Run(QStringLiteral("ffmpeg"),
-                           {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                            "sine=duration=1", "-f", "lavfi", "-i", "sine=duration=1:frequency=880",
-                            "-map", "0", "-map", "1", "-c:a", "flac", mka})
+                           {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "sine=duration=1",
+                            "-f", "lavfi", "-i", "sine=duration=1:frequency=880", "-map", "0",
+                            "-map", "1", "-c:a", "flac", mka})
                 .exitCode == 0);
     const CompletedSource done = AddSource(mka, m_settings, nullptr);
     QCOMPARE(done.items.size(), 1);
@@ -235,38 +234,51 @@ void TestFileListAdd::refusals_data()
     QTest::addColumn<QStringList>("logLines"); // "%1" stands for the file's full path
     QTest::addColumn<int>("rows");
 
-    QTest::newRow("excluded type") << "song.mp3" << "exclude mp3;wma" << QStringList() << 0;
-    QTest::newRow("empty exclusion passes") << "song.mp3" << "exclude " << QStringList() << 1;
+    QTest::newRow("excluded type") << "song.mp3"
+                                   << "exclude mp3;wma" << QStringList() << 0;
+    QTest::newRow("empty exclusion passes") << "song.mp3"
+                                            << "exclude " << QStringList() << 1;
     QTest::newRow("shorter than threshold")
-        << "song.mp3" << "length 2 1800" << QStringList({"Shorter than threshold: song.mp3"}) << 0;
+        << "song.mp3"
+        << "length 2 1800" << QStringList({"Shorter than threshold: song.mp3"}) << 0;
     QTest::newRow("longer than threshold")
-        << "song.mp3" << "length 1 0" << QStringList({"Longer than threshold: song.mp3"}) << 0;
-    QTest::newRow("mode 0 adds") << "song.mp3" << "length 0 1800" << QStringList() << 1;
+        << "song.mp3"
+        << "length 1 0" << QStringList({"Longer than threshold: song.mp3"}) << 0;
+    QTest::newRow("mode 0 adds") << "song.mp3"
+                                 << "length 0 1800" << QStringList() << 1;
     QTest::newRow("avisynth script")
-        << "clip.avs" << "" << QStringList({"File doesn't have any audio streams: clip.avs"}) << 0;
+        << "clip.avs"
+        << "" << QStringList({"File doesn't have any audio streams: clip.avs"}) << 0;
     QTest::newRow("zero-byte file")
-        << "empty.mp3" << "" << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"})
-        << 0;
-    QTest::newRow("not media")
-        << "text.flac" << "" << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"})
-        << 0;
-    QTest::newRow("video without audio") << "silent.mkv" << "" << QStringList() << 0;
-    QTest::newRow("missing file") << "nowhere.mp3" << "" << QStringList() << 0;
-    QTest::newRow("cue ignored") << "disc.cue" << "ignorecue" << QStringList() << 0;
+        << "empty.mp3"
+        << "" << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"}) << 0;
+    QTest::newRow("not media") << "text.flac"
+                               << ""
+                               << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"})
+                               << 0;
+    QTest::newRow("video without audio") << "silent.mkv"
+                                         << "" << QStringList() << 0;
+    QTest::newRow("missing file") << "nowhere.mp3"
+                                  << "" << QStringList() << 0;
+    QTest::newRow("cue ignored") << "disc.cue"
+                                 << "ignorecue" << QStringList() << 0;
     QTest::newRow("cue names a missing file")
-        << "lost.cue" << ""
+        << "lost.cue"
+        << ""
         << QStringList({"Couldn't add %2/gone.wav beause file indicated in cue sheet doesn't "
                         "exist: %2/gone.wav"})
         << 0;
-    QTest::newRow("empty cue") << "blank.cue" << ""
-                               << QStringList({"Error with cue %1. Error code: 2"}) << 0;
-    QTest::newRow("data tracks only") << "data.cue" << ""
-                                      << QStringList({"Error with cue %1. Error code: 3"}) << 0;
-    QTest::newRow("garbage cue") << "junk.cue" << ""
-                                 << QStringList({"Error with cue %1. Error code: 3"}) << 0;
+    QTest::newRow("empty cue") << "blank.cue"
+                               << "" << QStringList({"Error with cue %1. Error code: 2"}) << 0;
+    QTest::newRow("data tracks only")
+        << "data.cue"
+        << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0;
+    QTest::newRow("garbage cue") << "junk.cue"
+                                 << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0;
     QTest::newRow("cue audio not media")
-        << "nomedia.cue" << ""
-        << QStringList({"Couldn't add %2/text.flac beause it has no audio streams [2]."}) << 0;
+        << "nomedia.cue"
+        << "" << QStringList({"Couldn't add %2/text.flac beause it has no audio streams [2]."})
+        << 0;
 }
 
 void TestFileListAdd::refusals()
@@ -304,13 +316,15 @@ void TestFileListAdd::refusals()
     adder.addFiles({path(file)});
     QStringList expected;
     for (const QString &line : logLines)
-        expected.append(QString(line).replace(QLatin1String("%1"), path(file))
+        expected.append(QString(line)
+                            .replace(QLatin1String("%1"), path(file))
                             .replace(QLatin1String("%2"), m_dir.path()));
     expected.append(QStringLiteral("Added %1 files to the list in").arg(rows));
     QCOMPARE(log.main.size(), expected.size());
     for (int i = 0; i + 1 < expected.size(); ++i)
         QCOMPARE(log.main.at(i), expected.at(i));
-    QVERIFY2(log.main.constLast().startsWith(expected.constLast()), qPrintable(log.main.constLast()));
+    QVERIFY2(log.main.constLast().startsWith(expected.constLast()),
+             qPrintable(log.main.constLast()));
     QCOMPARE(model.count(), rows);
 }
 
@@ -347,10 +361,10 @@ void TestFileListAdd::badInput()
                                        "TITLE \"Na\xefve\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
                                        "INDEX 01 00:03:00\n");
     if (!QFile::exists(path(QStringLiteral("bigtags.mp3")))) {
-        QVERIFY(TestMedia::MakeWithFfmpeg(
-            path(QStringLiteral("bigtags.mp3")), 1.0,
-            {"-c:a", "libmp3lame", "-metadata", "title=" + QString(20000, QLatin1Char('T')),
-             "-metadata", QStringLiteral("artist=a\x01\x02\x7f|b,c")}));
+        QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("bigtags.mp3")), 1.0,
+                                          {"-c:a", "libmp3lame", "-metadata",
+                                           "title=" + QString(20000, QLatin1Char('T')), "-metadata",
+                                           QStringLiteral("artist=a\x01\x02\x7f|b,c")}));
     }
 
     RecordingLog log;
@@ -398,8 +412,9 @@ void TestFileListAdd::nonUtf8NameInAFolder()
     // is added.
     QCOMPARE(captions(model), QStringList({"plain.mp3"}));
     QCOMPARE(log.main.size(), 2);
-    QCOMPARE(log.main.at(0), QStringLiteral("Cannot add file: ") + dir.path() +
-                                 QStringLiteral("/caf\uFFFD.mp3 [The file name is not valid UTF-8]"));
+    QCOMPARE(log.main.at(0),
+             QStringLiteral("Cannot add file: ") + dir.path() +
+                 QStringLiteral("/caf\uFFFD.mp3 [The file name is not valid UTF-8]"));
 }
 
 void TestFileListAdd::twelveTrackCueSheet()
@@ -431,8 +446,8 @@ void TestFileListAdd::frameKeepsOrderAndWritesCountLine()
 {
     write(QStringLiteral("empty.mp3"), QByteArray());
     // Fast and slow sources mixed, so that worker threads finish out of order.
-    const QStringList files = {m_twoStreams, m_mp3,  path(QStringLiteral("empty.mp3")),
-                               m_flac,       m_mp3,  m_twoStreams,
+    const QStringList files = {m_twoStreams, m_mp3, path(QStringLiteral("empty.mp3")),
+                               m_flac,       m_mp3, m_twoStreams,
                                m_flac,       m_mp3};
     RecordingLog log;
     RecordingProgress progress;
@@ -453,10 +468,11 @@ void TestFileListAdd::frameKeepsOrderAndWritesCountLine()
     QCOMPARE(progress.calls, expectedCalls);
     QCOMPARE(log.main.size(), 2);
     QVERIFY(log.main.at(0).startsWith(QLatin1String("Cannot add file: ")));
-    QVERIFY2(QRegularExpression(QStringLiteral("^Added 7 files to the list in \\d\\d:\\d\\d:\\d\\d$"))
-                 .match(log.main.at(1))
-                 .hasMatch(),
-             qPrintable(log.main.at(1)));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Added 7 files to the list in \\d\\d:\\d\\d:\\d\\d$"))
+            .match(log.main.at(1))
+            .hasMatch(),
+        qPrintable(log.main.at(1)));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), 7);
     QVERIFY(!adder.isAdding());
@@ -526,8 +542,8 @@ void TestFileListAdd::lastDirPerOperation()
     QCOMPARE(captions(model), QStringList({"song.mp3", "top.flac", "deep.mp3"}));
 
     // A drop: files first (LastDir follows them), then the folders searched.
-    adder.addDropped({tree.filePath(QStringLiteral("x")), m_flac,
-                      path(QStringLiteral("notes.txt"))});
+    adder.addDropped(
+        {tree.filePath(QStringLiteral("x")), m_flac, path(QStringLiteral("notes.txt"))});
     QCOMPARE(captions(model).mid(3), QStringList({"tune.flac", "deep.mp3"}));
     QCOMPARE(adder.lastDir(), tree.filePath(QStringLiteral("x")));
 

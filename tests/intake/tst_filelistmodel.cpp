@@ -104,8 +104,8 @@ void TestFileListModel::firstClickDirection_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<int>("image");
     // Before any click the list counts as sorted ascending by "File Name".
-    QTest::newRow("File Name sorts descending") << int(ColFileName)
-                                                << QStringList({"c", "b", "a"}) << 0;
+    QTest::newRow("File Name sorts descending")
+        << int(ColFileName) << QStringList({"c", "b", "a"}) << 0;
     QTest::newRow("Start sorts ascending") << int(ColStart) << QStringList({"b", "c", "a"}) << 1;
 }
 
@@ -193,31 +193,26 @@ void TestFileListModel::moves_data()
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QList<int>>("selectedAfter");
-    QTest::newRow("first row up does nothing") << true << QList<int>{0}
-                                               << QStringList({"a", "b", "c", "d", "e"})
-                                               << QList<int>{0};
-    QTest::newRow("last row down does nothing") << false << QList<int>{4}
-                                                << QStringList({"a", "b", "c", "d", "e"})
-                                                << QList<int>{4};
-    QTest::newRow("two adjacent down keep order") << false << QList<int>{1, 2}
-                                                  << QStringList({"a", "d", "b", "c", "e"})
-                                                  << QList<int>{2, 3};
-    QTest::newRow("two adjacent up keep order") << true << QList<int>{2, 3}
-                                                << QStringList({"a", "c", "d", "b", "e"})
-                                                << QList<int>{1, 2};
-    QTest::newRow("block at the top stays") << true << QList<int>{0, 1, 3}
-                                            << QStringList({"a", "b", "d", "c", "e"})
-                                            << QList<int>{0, 1, 2};
-    QTest::newRow("block at the bottom stays") << false << QList<int>{1, 3, 4}
-                                               << QStringList({"a", "c", "b", "d", "e"})
-                                               << QList<int>{2, 3, 4};
+    QTest::newRow("first row up does nothing")
+        << true << QList<int>{0} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{0};
+    QTest::newRow("last row down does nothing")
+        << false << QList<int>{4} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{4};
+    QTest::newRow("two adjacent down keep order")
+        << false << QList<int>{1, 2} << QStringList({"a", "d", "b", "c", "e"}) << QList<int>{2, 3};
+    QTest::newRow("two adjacent up keep order")
+        << true << QList<int>{2, 3} << QStringList({"a", "c", "d", "b", "e"}) << QList<int>{1, 2};
+    QTest::newRow("block at the top stays")
+        << true << QList<int>{0, 1, 3} << QStringList({"a", "b", "d", "c", "e"})
+        << QList<int>{0, 1, 2};
+    QTest::newRow("block at the bottom stays")
+        << false << QList<int>{1, 3, 4} << QStringList({"a", "c", "b", "d", "e"})
+        << QList<int>{2, 3, 4};
     QTest::newRow("scattered up") << true << QList<int>{4, 1}
                                   << QStringList({"b", "a", "c", "e", "d"}) << QList<int>{0, 3};
-    QTest::newRow("nothing selected") << true << QList<int>{}
-                                      << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{};
-    QTest::newRow("out of range ignored") << false << QList<int>{-1, 9}
-                                          << QStringList({"a", "b", "c", "d", "e"})
-                                          << QList<int>{};
+    QTest::newRow("nothing selected")
+        << true << QList<int>{} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{};
+    QTest::newRow("out of range ignored")
+        << false << QList<int>{-1, 9} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{};
 }
 
 void TestFileListModel::moves()
@@ -297,9 +292,9 @@ void TestFileListModel::streamChoice()
     FileListModel model;
     FileListItem two = makeItem(QStringLiteral("two.mkv"));
     two.Entry.TrackId = QStringLiteral("1");
-    two.Entry.TrackDescriptions = QStringList{
-        "1, AAC, 128 kb/s, 2 channels, 44.1 kHz, eng, 00:00:01, unk bit, 20.0 KiB",
-        "2, AC-3, 192 kb/s, 6 channels, 48.0 kHz, ger, 00:00:01, unk bit, 20.0 KiB"};
+    two.Entry.TrackDescriptions =
+        QStringList{"1, AAC, 128 kb/s, 2 channels, 44.1 kHz, eng, 00:00:01, unk bit, 20.0 KiB",
+                    "2, AC-3, 192 kb/s, 6 channels, 48.0 kHz, ger, 00:00:01, unk bit, 20.0 KiB"};
     two.Entry.CodecList = QStringList{"AAC", "AC-3"};
     two.Entry.TrackCodec = QStringLiteral("AAC");
     model.append({two, makeItem(QStringLiteral("one.mp3"))});
@@ -344,11 +339,11 @@ void TestFileListModel::methodRules_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<bool>("refresh");
-    QTest::newRow("encode") << int(MethodEncode) << true << true << "" << true;
-    QTest::newRow("copy on the converter tab") << int(MethodCopy) << true << false
-                                               << "Copying audio" << false;
-    QTest::newRow("copy elsewhere") << int(MethodCopy) << false << false << "" << false;
-    QTest::newRow("merge") << int(MethodMerge) << true << true << "" << true;
+    QTest::newRow("encode") << int(ProcessingMethod::Encode) << true << true << "" << true;
+    QTest::newRow("copy on the converter tab")
+        << int(ProcessingMethod::Copy) << true << false << "Copying audio" << false;
+    QTest::newRow("copy elsewhere") << int(ProcessingMethod::Copy) << false << false << "" << false;
+    QTest::newRow("merge") << int(ProcessingMethod::Merge) << true << true << "" << true;
 }
 
 void TestFileListModel::methodRules()
