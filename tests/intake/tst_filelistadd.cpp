@@ -268,6 +268,10 @@ void TestFileListAdd::refusals_data()
         << QStringList({"Couldn't add %2/gone.wav beause file indicated in cue sheet doesn't "
                         "exist: %2/gone.wav"})
         << 0;
+    QTest::newRow("cue without FILE")
+        << "nofile.cue" << ""
+        << QStringList({"Couldn't add %2/ beause file indicated in cue sheet doesn't exist: %2/"})
+        << 0;
     QTest::newRow("empty cue") << "blank.cue"
                                << "" << QStringList({"Error with cue %1. Error code: 2"}) << 0;
     QTest::newRow("data tracks only")
@@ -295,6 +299,7 @@ void TestFileListAdd::refusals()
     makeCue(QStringLiteral("lost.cue"), QStringLiteral("gone.wav"), 2);
     makeCue(QStringLiteral("nomedia.cue"), QStringLiteral("text.flac"), 1);
     write(QStringLiteral("blank.cue"), QByteArray());
+    write(QStringLiteral("nofile.cue"), "TITLE \"x\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
     write(QStringLiteral("data.cue"),
           "FILE \"disc.wav\" BINARY\nTITLE \"x\"\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
     write(QStringLiteral("junk.cue"), QByteArray("\x00\x01garbage\xff\xfe\n\n;;;\nTRACKS\n", 20));
