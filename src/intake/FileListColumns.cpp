@@ -3,10 +3,10 @@
 const QStringList &FileListColumnTitles()
 {
     static const QStringList titles = {
-        QStringLiteral("File Name"),   QStringLiteral("Start"),    QStringLiteral("End"),
-        QStringLiteral("Bitrate"),     QStringLiteral("Sample Rate"), QStringLiteral("Channels"),
-        QStringLiteral("Bit depth"),   QStringLiteral("Title"),    QStringLiteral("Album"),
-        QStringLiteral("Artist"),      QStringLiteral("Genre"),
+        QStringLiteral("File Name"), QStringLiteral("Start"),       QStringLiteral("End"),
+        QStringLiteral("Bitrate"),   QStringLiteral("Sample Rate"), QStringLiteral("Channels"),
+        QStringLiteral("Bit depth"), QStringLiteral("Title"),       QStringLiteral("Album"),
+        QStringLiteral("Artist"),    QStringLiteral("Genre"),
     };
     return titles;
 }

@@ -3,8 +3,13 @@
 #include "common/TextHelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
+
+#include <dirent.h>
 
 namespace
 {
@@ -35,11 +40,41 @@ QDir::SortFlags byNameIgnoringCase()
     return QDir::Name | QDir::IgnoreCase;
 }
 
-// The plain files of a folder in name order (hidden files too: Windows lists
-// them as well).
-QFileInfoList filesOf(const QDir &dir)
+// The names of a folder's plain files that are not UTF-8. Qt's listing
+// leaves them out (it cannot give their bytes back), so they are read here
+// to be named in the log rather than vanish; their paths carry U+FFFD.
+QStringList undecodableFileNames(const QString &folder)
 {
-    return dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, byNameIgnoringCase());
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QByteArray bytes(entry->d_name);
+        const QString name = QFile::decodeName(bytes);
+        if (QFile::encodeName(name) != bytes)
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The plain files of a folder (hidden ones too, as Windows lists them) as
+// paths in name order.
+QStringList filesOf(const QDir &dir)
+{
+    QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names += undecodableFileNames(dir.path());
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString &name : std::as_const(names))
+        paths.append(dir.filePath(name));
+    return paths;
 }
 
 void searchFolder(const QString &folder, int depth, QSet<QString> &visited, QStringList &found,
@@ -55,9 +90,9 @@ void searchFolder(const QString &folder, int depth, QSet<QString> &visited, QStr
         onFolder();
 
     const QDir dir(folder);
-    for (const QFileInfo &file : filesOf(dir)) {
-        if (MatchesFolderTreeMask(file.fileName()))
-            found.append(file.filePath());
+    for (const QString &file : filesOf(dir)) {
+        if (MatchesFolderTreeMask(QFileInfo(file).fileName()))
+            found.append(file);
     }
     if (depth >= FolderTreeDepth)
         return;
@@ -97,21 +132,21 @@ QStringList AddFilesNameFilters()
 const QStringList &AddFolderExtensions()
 {
     static const QStringList extensions = {
-        QStringLiteral(".mp4"),  QStringLiteral(".mov"),   QStringLiteral(".m4v"),
-        QStringLiteral(".mkv"),  QStringLiteral(".mpeg"),  QStringLiteral(".mpg"),
-        QStringLiteral(".flv"),  QStringLiteral(".avi"),   QStringLiteral(".vob"),
-        QStringLiteral(".avs"),  QStringLiteral(".divx"),  QStringLiteral(".wmv"),
-        QStringLiteral(".rmvb"), QStringLiteral(".mp3"),   QStringLiteral(".wav"),
-        QStringLiteral(".m4a"),  QStringLiteral(".flac"),  QStringLiteral(".ogg"),
-        QStringLiteral(".tta"),  QStringLiteral(".mpc"),   QStringLiteral(".aac"),
-        QStringLiteral(".ac3"),  QStringLiteral(".spx"),   QStringLiteral(".opus"),
-        QStringLiteral(".shn"),  QStringLiteral(".wv"),    QStringLiteral(".ape"),
-        QStringLiteral(".wma"),  QStringLiteral(".3gp"),   QStringLiteral(".3ga"),
-        QStringLiteral(".m2ts"), QStringLiteral(".thd"),   QStringLiteral(".amr"),
-        QStringLiteral(".m4b"),  QStringLiteral(".tak"),   QStringLiteral(".dts"),
-        QStringLiteral(".mts"),  QStringLiteral(".aif"),   QStringLiteral(".aiff"),
+        QStringLiteral(".mp4"),   QStringLiteral(".mov"),  QStringLiteral(".m4v"),
+        QStringLiteral(".mkv"),   QStringLiteral(".mpeg"), QStringLiteral(".mpg"),
+        QStringLiteral(".flv"),   QStringLiteral(".avi"),  QStringLiteral(".vob"),
+        QStringLiteral(".avs"),   QStringLiteral(".divx"), QStringLiteral(".wmv"),
+        QStringLiteral(".rmvb"),  QStringLiteral(".mp3"),  QStringLiteral(".wav"),
+        QStringLiteral(".m4a"),   QStringLiteral(".flac"), QStringLiteral(".ogg"),
+        QStringLiteral(".tta"),   QStringLiteral(".mpc"),  QStringLiteral(".aac"),
+        QStringLiteral(".ac3"),   QStringLiteral(".spx"),  QStringLiteral(".opus"),
+        QStringLiteral(".shn"),   QStringLiteral(".wv"),   QStringLiteral(".ape"),
+        QStringLiteral(".wma"),   QStringLiteral(".3gp"),  QStringLiteral(".3ga"),
+        QStringLiteral(".m2ts"),  QStringLiteral(".thd"),  QStringLiteral(".amr"),
+        QStringLiteral(".m4b"),   QStringLiteral(".tak"),  QStringLiteral(".dts"),
+        QStringLiteral(".mts"),   QStringLiteral(".aif"),  QStringLiteral(".aiff"),
         QStringLiteral(".dtsma"), QStringLiteral(".mpa"),  QStringLiteral(".mp2"),
-        QStringLiteral(".mka"),  QStringLiteral(".cue"),   QStringLiteral(".3gpp"),
+        QStringLiteral(".mka"),   QStringLiteral(".cue"),  QStringLiteral(".3gpp"),
     };
     return extensions;
 }
@@ -193,9 +228,9 @@ QString LengthFilterRefusal(int mode, const QString &limitSecondsText, qint64 du
 QStringList ListFolderSources(const QString &folder)
 {
     QStringList sources;
-    for (const QFileInfo &file : filesOf(QDir(folder))) {
-        if (IsAddFolderSource(file.fileName()))
-            sources.append(file.filePath());
+    for (const QString &file : filesOf(QDir(folder))) {
+        if (IsAddFolderSource(file))
+            sources.append(file);
     }
     return sources;
 }

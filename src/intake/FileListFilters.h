@@ -38,7 +38,9 @@ QString LengthFilterRefusal(int mode, const QString &limitSecondsText, qint64 du
 
 // Add Folder: the plain files of one folder with an Add Folder extension,
 // ordered by name without regard to case (Linux has no meaningful directory
-// order; this is the order the same folder lists in on Windows).
+// order; this is the order the same folder lists in on Windows). A file whose
+// name is not UTF-8 is listed with U+FFFD in its name, so that adding it can
+// say why it fails; both searches do this.
 QStringList ListFolderSources(const QString &folder);
 
 // Add Folder Tree: the files under root that match a mask, down to

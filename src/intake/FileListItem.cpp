@@ -24,11 +24,11 @@ FileListItem FileListItemFrom(const SourceEntry &entry)
     item.Channels = entry.Channels;
     item.BitDepth = entry.BitDepth;
     item.Kind = entry.Kind;
-    FileListValues &v = item.Entry;
+    FileListEntry &v = item.Entry;
     v.TrackId = entry.TrackId;
-    v.TrackDescriptions = entry.TrackDescriptions;
+    v.TrackDescriptions = QStringList{entry.TrackDescriptions};
     v.SourceFile = entry.SourceFile;
-    v.CodecList = entry.CodecList;
+    v.CodecList = QStringList{entry.CodecList};
     v.TrackCodec = entry.TrackCodec;
     v.StartMs = entry.StartMs;
     v.EndMs = entry.EndMs;

@@ -26,7 +26,7 @@ public:
 
     // Hidden values for the stages that change an entry (stream choice,
     // trimmer, tag editors); call entryChanged(row) afterwards.
-    FileListValues &values(int row) { return m_items[row].Entry; }
+    FileListEntry &values(int row) { return m_items[row].Entry; }
     void notifyEntryChanged(int row);
 
     // Appends at the end, in the order given.

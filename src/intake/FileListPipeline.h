@@ -19,8 +19,8 @@ class SourcePipeline : public QObject
 {
     Q_OBJECT
 public:
-    SourcePipeline(const QStringList &paths, const AddSourceSettings &settings,
-                   int threads = 0, QObject *parent = nullptr);
+    SourcePipeline(const QStringList &paths, const AddSourceSettings &settings, int threads = 0,
+                   QObject *parent = nullptr);
     ~SourcePipeline() override;
 
     int size() const { return int(m_paths.size()); }

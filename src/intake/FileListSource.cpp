@@ -167,9 +167,7 @@ FileListItem fileItem(const PreparedSource &p, const QStringList &ids)
     FileListItem item;
     item.Caption = QFileInfo(p.path).fileName();
     item.Kind = p.audioOnly ? EntryKind::AudioOnly : EntryKind::Video;
-    FileListValues &v = item.Entry;
-    QStringList codecs;
-    QStringList descriptions;
+    FileListEntry &v = item.Entry;
     for (int i = 0; i < p.streams.size(); ++i) {
         const AudioStreamTexts &t = p.streams.at(i);
         const QString id = streamId(p, ids, i);
@@ -177,16 +175,14 @@ FileListItem fileItem(const PreparedSource &p, const QStringList &ids)
             v.TrackId = id;
             v.TrackCodec = t.codec;
         }
-        codecs.append(t.codec);
-        descriptions.append(description(id, t, p.durationMs, p.fileSize));
+        v.CodecList.append(t.codec);
+        v.TrackDescriptions.append(description(id, t, p.durationMs, p.fileSize));
         // The row shows the texts of the last stream read.
         item.BitRate = t.bitRate;
         item.SamplingRate = t.samplingRate;
         item.Channels = t.channels;
         item.BitDepth = BitDepthColumnText(t.bitDepth);
     }
-    v.CodecList = codecs.join(QLatin1Char(','));
-    v.TrackDescriptions = descriptions.join(QLatin1Char('|'));
     v.SourceFile = p.path;
     v.StartMs = 0;
     v.EndMs = p.durationMs;
@@ -203,8 +199,8 @@ CompletedSource completeFile(PreparedSource &p, const AddSourceSettings &setting
     if (p.durationMs < 1 && !fallbackDuration(p, settings, log, done.error))
         return done;
 
-    const QString refusal = LengthFilterRefusal(settings.lengthFilter, settings.lengthSeconds,
-                                                p.durationMs, fileName);
+    const QString refusal =
+        LengthFilterRefusal(settings.lengthFilter, settings.lengthSeconds, p.durationMs, fileName);
     if (!refusal.isEmpty()) {
         logMain(log, refusal);
         return done;
@@ -259,15 +255,30 @@ QString NoAudioStreamsMessage(const QString &fileName)
 
 QString InvalidDurationMessage(const QString &path, qint64 durationMs)
 {
-    return QStringLiteral("Cannot add file: ") + path + QStringLiteral(" [Duration is not valid: ") +
-           QString::number(durationMs) + QLatin1Char(']');
+    return QStringLiteral("Cannot add file: ") + path +
+           QStringLiteral(" [Duration is not valid: ") + QString::number(durationMs) +
+           QLatin1Char(']');
+}
+
+QString UnreadableNameMessage(const QString &path)
+{
+    return QStringLiteral("Cannot add file: ") + path +
+           QStringLiteral(" [The file name is not valid UTF-8]");
 }
 
 PreparedSource PrepareSource(const QString &path, const AddSourceSettings &settings)
 {
     PreparedSource p;
     p.path = path;
-    if (!QFileInfo(path).isFile() || IsExcludedType(path, settings.excludedExtensions))
+    if (!QFileInfo(path).isFile()) {
+        // A name in another encoding than UTF-8 reaches here with its bytes
+        // replaced and cannot be opened; it is named in the log instead of
+        // vanishing without a trace.
+        if (path.contains(QChar(QChar::ReplacementCharacter)))
+            p.logLines.append(UnreadableNameMessage(path));
+        return p;
+    }
+    if (IsExcludedType(path, settings.excludedExtensions))
         return p;
     if (lowerSuffix(path) != QLatin1String("cue")) {
         prepareFile(p, settings);
@@ -285,12 +296,12 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
 CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings &settings,
                                LogWriter *log)
 {
+    for (const QString &line : std::as_const(prepared.logLines))
+        logMain(log, line);
     switch (prepared.route) {
     case PreparedSource::Route::Nothing:
         return {};
     case PreparedSource::Route::CueSheet:
-        for (const QString &line : std::as_const(prepared.logLines))
-            logMain(log, line);
         return {prepared.items, QString()};
     case PreparedSource::Route::File:
         break;

@@ -15,12 +15,12 @@ struct GeneralSettings;
 struct AddSourceSettings {
     QString excludedExtensions; // "Filter out audio types"
     bool ignoreCueSheets = false;
-    int lengthFilter = 0;       // 0 all, 1 not longer than, 2 not shorter than
-    QString lengthSeconds;      // the limit of the length filter
+    int lengthFilter = 0;  // 0 all, 1 not longer than, 2 not shorter than
+    QString lengthSeconds; // the limit of the length filter
     bool tagsWithMediaInfo = false;
-    QString tempFolder;         // where the probe tool's output is kept
-    QString probeTool;          // ffprobe
-    QString pictureTool;        // the picture tool
+    QString tempFolder;  // where the probe tool's output is kept
+    QString probeTool;   // ffprobe
+    QString pictureTool; // the picture tool
 
     static AddSourceSettings from(const GeneralSettings &general, const QString &probeTool,
                                   const QString &pictureTool);
@@ -37,9 +37,10 @@ struct PreparedSource {
     QString path;
     Route route = Route::Nothing;
 
-    // A cue sheet: the finished items and its log lines.
-    QVector<FileListItem> items;
+    // Main-log lines to write when the source is completed.
     QStringList logLines;
+    // A cue sheet: the finished items.
+    QVector<FileListItem> items;
 
     // A file: what one open of the library answered.
     bool audioOnly = false;
@@ -71,3 +72,5 @@ CompletedSource AddSource(const QString &path, const AddSourceSettings &settings
 // filter).
 QString NoAudioStreamsMessage(const QString &fileName);
 QString InvalidDurationMessage(const QString &path, qint64 durationMs);
+// A listed file whose name is not UTF-8: Qt cannot give its name back.
+QString UnreadableNameMessage(const QString &path);

@@ -1,6 +1,6 @@
 #include "intake/FileListStreams.h"
 
-#include "intake/FileListItem.h"
+#include "intake/FileListEntry.h"
 
 const QString &AudioTrackListHint()
 {
@@ -9,11 +9,9 @@ const QString &AudioTrackListHint()
     return hint;
 }
 
-QStringList AudioTrackItems(const FileListValues &entry)
+QStringList AudioTrackItems(const FileListEntry &entry)
 {
-    if (entry.TrackDescriptions.isEmpty())
-        return {};
-    return entry.TrackDescriptions.split(QLatin1Char('|'));
+    return entry.TrackDescriptions;
 }
 
 QString AudioTrackItemId(const QString &description)
@@ -22,7 +20,7 @@ QString AudioTrackItemId(const QString &description)
     return comma < 0 ? description : description.left(comma);
 }
 
-int ChosenAudioTrackItem(const FileListValues &entry)
+int ChosenAudioTrackItem(const FileListEntry &entry)
 {
     const QStringList items = AudioTrackItems(entry);
     if (items.isEmpty())
@@ -34,22 +32,21 @@ int ChosenAudioTrackItem(const FileListValues &entry)
     return 0;
 }
 
-bool ChooseAudioTrack(FileListValues &entry, int index)
+bool ChooseAudioTrack(FileListEntry &entry, int index)
 {
     const QStringList items = AudioTrackItems(entry);
     if (index < 0 || index >= items.size())
         return false;
     entry.TrackId = AudioTrackItemId(items.at(index));
-    const QStringList codecs = entry.CodecList.split(QLatin1Char(','));
-    if (index < codecs.size())
-        entry.TrackCodec = codecs.at(index);
+    if (index < entry.CodecList.size())
+        entry.TrackCodec = entry.CodecList.at(index);
     return true;
 }
 
 AudioMethodControls AudioMethodControlsFor(int method, bool converterTabShown)
 {
     AudioMethodControls controls;
-    if (method != MethodCopy)
+    if (method != int(ProcessingMethod::Copy))
         return controls;
     controls.codecControlsEnabled = false;
     controls.refreshCodecSummary = false;

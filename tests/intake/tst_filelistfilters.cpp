@@ -49,16 +49,26 @@ void TestFileListFilters::excludedTypes_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("excluded");
-    QTest::newRow("listed") << "/m/a.mp3" << "mp3;wma;wav" << true;
-    QTest::newRow("last item") << "/m/a.wav" << "mp3;wma;wav" << true;
-    QTest::newRow("not listed") << "/m/a.flac" << "mp3;wma;wav" << false;
-    QTest::newRow("upper-case extension") << "/m/A.MP3" << "mp3;wma" << true;
-    QTest::newRow("empty setting") << "/m/a.mp3" << "" << false;
-    QTest::newRow("items are not trimmed") << "/m/a.wma" << "mp3; wma" << false;
-    QTest::newRow("only ; separates") << "/m/a.wma" << "mp3,wma" << false;
-    QTest::newRow("items keep their case") << "/m/a.mp3" << "MP3" << false;
-    QTest::newRow("no extension, empty item") << "/m/README" << "mp3;" << true;
-    QTest::newRow("dotted folder") << "/m.mp3/a.flac" << "mp3" << false;
+    QTest::newRow("listed") << "/m/a.mp3"
+                            << "mp3;wma;wav" << true;
+    QTest::newRow("last item") << "/m/a.wav"
+                               << "mp3;wma;wav" << true;
+    QTest::newRow("not listed") << "/m/a.flac"
+                                << "mp3;wma;wav" << false;
+    QTest::newRow("upper-case extension") << "/m/A.MP3"
+                                          << "mp3;wma" << true;
+    QTest::newRow("empty setting") << "/m/a.mp3"
+                                   << "" << false;
+    QTest::newRow("items are not trimmed") << "/m/a.wma"
+                                           << "mp3; wma" << false;
+    QTest::newRow("only ; separates") << "/m/a.wma"
+                                      << "mp3,wma" << false;
+    QTest::newRow("items keep their case") << "/m/a.mp3"
+                                           << "MP3" << false;
+    QTest::newRow("no extension, empty item") << "/m/README"
+                                              << "mp3;" << true;
+    QTest::newRow("dotted folder") << "/m.mp3/a.flac"
+                                   << "mp3" << false;
 }
 
 void TestFileListFilters::excludedTypes()
@@ -102,8 +112,8 @@ void TestFileListFilters::lengthFilter()
 void TestFileListFilters::folderListingTakesListedExtensionsByName()
 {
     QTemporaryDir dir;
-    for (const char *name : {"b.MP3", "a.flac", "c.txt", "d.avs", "e.ts", "f.cue", "g.3gpp",
-                             "h.webm", ".hidden.ogg"})
+    for (const char *name :
+         {"b.MP3", "a.flac", "c.txt", "d.avs", "e.ts", "f.cue", "g.3gpp", "h.webm", ".hidden.ogg"})
         QVERIFY(touch(dir.filePath(QString::fromLatin1(name))));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.mp3")));
     QVERIFY(touch(dir.filePath(QStringLiteral("sub.mp3/inner.mp3"))));
@@ -157,11 +167,10 @@ void TestFileListFilters::droppedPaths()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    const QStringList paths = {dir.filePath(QStringLiteral("x.TS")),
-                               dir.filePath(QStringLiteral("folder")),
-                               dir.filePath(QStringLiteral("y.txt")),
-                               dir.filePath(QStringLiteral("z.avs")),
-                               dir.filePath(QStringLiteral("w.webm"))};
+    const QStringList paths = {
+        dir.filePath(QStringLiteral("x.TS")), dir.filePath(QStringLiteral("folder")),
+        dir.filePath(QStringLiteral("y.txt")), dir.filePath(QStringLiteral("z.avs")),
+        dir.filePath(QStringLiteral("w.webm"))};
     for (const QString &p : paths)
         if (!p.endsWith(QLatin1String("folder")))
             QVERIFY(touch(p));
@@ -186,14 +195,21 @@ void TestFileListFilters::compareText_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("sign");
-    QTest::newRow("equal") << "abc" << "abc" << 0;
-    QTest::newRow("ASCII case folded") << "ABC" << "abc" << 0;
-    QTest::newRow("prefix first") << "ab" << "abc" << -1;
+    QTest::newRow("equal") << "abc"
+                           << "abc" << 0;
+    QTest::newRow("ASCII case folded") << "ABC"
+                                       << "abc" << 0;
+    QTest::newRow("prefix first") << "ab"
+                                  << "abc" << -1;
     // "_" (0x5F) lies between "Z" and "a": folding to upper case puts letters first.
-    QTest::newRow("underscore after letters") << "a" << "_" << -1;
-    QTest::newRow("no locale folding") << "É" << "é" << -1;
-    QTest::newRow("digits by code") << "10" << "9" << -1;
-    QTest::newRow("times as text") << "00:01:00.000" << "00:00:59.999" << 1;
+    QTest::newRow("underscore after letters") << "a"
+                                              << "_" << -1;
+    QTest::newRow("no locale folding") << "É"
+                                       << "é" << -1;
+    QTest::newRow("digits by code") << "10"
+                                    << "9" << -1;
+    QTest::newRow("times as text") << "00:01:00.000"
+                                   << "00:00:59.999" << 1;
 }
 
 void TestFileListFilters::compareText()

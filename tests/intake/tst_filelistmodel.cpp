@@ -44,12 +44,12 @@ static FileListItem makeItem(const QString &name, qint64 startMs = 0, const QStr
     item.SamplingRate = QStringLiteral("44.1 kHz");
     item.Channels = QStringLiteral("2 channels");
     item.BitDepth = QStringLiteral("16 bit");
-    FileListValues &v = item.Entry;
+    FileListEntry &v = item.Entry;
     v.TrackId = QStringLiteral("0");
-    v.TrackDescriptions = QStringLiteral("0, MPEG Audio, ") + name;
+    v.TrackDescriptions = QStringList{QStringLiteral("0, MPEG Audio, ") + name};
     v.SourceFile = QStringLiteral("/music/") + name;
-    v.CodecList = QStringLiteral("MPEG Audio");
-    v.TrackCodec = v.CodecList;
+    v.CodecList = QStringList{QStringLiteral("MPEG Audio")};
+    v.TrackCodec = v.CodecList.at(0);
     v.StartMs = startMs;
     v.EndMs = startMs + 1000;
     v.LengthMs = 1000;
@@ -72,7 +72,8 @@ static bool inStep(const FileListModel &model)
     for (const FileListItem &item : model.items()) {
         if (item.Entry.SourceFile != QStringLiteral("/music/") + item.Caption ||
             item.Entry.Tags.Title != item.Caption + QStringLiteral(" title") ||
-            !item.Entry.TrackDescriptions.endsWith(item.Caption))
+            item.Entry.TrackDescriptions.size() != 1 ||
+            !item.Entry.TrackDescriptions.at(0).endsWith(item.Caption))
             return false;
     }
     return true;
@@ -103,8 +104,8 @@ void TestFileListModel::firstClickDirection_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<int>("image");
     // Before any click the list counts as sorted ascending by "File Name".
-    QTest::newRow("File Name sorts descending") << int(ColFileName)
-                                                << QStringList({"c", "b", "a"}) << 0;
+    QTest::newRow("File Name sorts descending")
+        << int(ColFileName) << QStringList({"c", "b", "a"}) << 0;
     QTest::newRow("Start sorts ascending") << int(ColStart) << QStringList({"b", "c", "a"}) << 1;
 }
 
@@ -192,31 +193,26 @@ void TestFileListModel::moves_data()
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QList<int>>("selectedAfter");
-    QTest::newRow("first row up does nothing") << true << QList<int>{0}
-                                               << QStringList({"a", "b", "c", "d", "e"})
-                                               << QList<int>{0};
-    QTest::newRow("last row down does nothing") << false << QList<int>{4}
-                                                << QStringList({"a", "b", "c", "d", "e"})
-                                                << QList<int>{4};
-    QTest::newRow("two adjacent down keep order") << false << QList<int>{1, 2}
-                                                  << QStringList({"a", "d", "b", "c", "e"})
-                                                  << QList<int>{2, 3};
-    QTest::newRow("two adjacent up keep order") << true << QList<int>{2, 3}
-                                                << QStringList({"a", "c", "d", "b", "e"})
-                                                << QList<int>{1, 2};
-    QTest::newRow("block at the top stays") << true << QList<int>{0, 1, 3}
-                                            << QStringList({"a", "b", "d", "c", "e"})
-                                            << QList<int>{0, 1, 2};
-    QTest::newRow("block at the bottom stays") << false << QList<int>{1, 3, 4}
-                                               << QStringList({"a", "c", "b", "d", "e"})
-                                               << QList<int>{2, 3, 4};
+    QTest::newRow("first row up does nothing")
+        << true << QList<int>{0} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{0};
+    QTest::newRow("last row down does nothing")
+        << false << QList<int>{4} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{4};
+    QTest::newRow("two adjacent down keep order")
+        << false << QList<int>{1, 2} << QStringList({"a", "d", "b", "c", "e"}) << QList<int>{2, 3};
+    QTest::newRow("two adjacent up keep order")
+        << true << QList<int>{2, 3} << QStringList({"a", "c", "d", "b", "e"}) << QList<int>{1, 2};
+    QTest::newRow("block at the top stays")
+        << true << QList<int>{0, 1, 3} << QStringList({"a", "b", "d", "c", "e"})
+        << QList<int>{0, 1, 2};
+    QTest::newRow("block at the bottom stays")
+        << false << QList<int>{1, 3, 4} << QStringList({"a", "c", "b", "d", "e"})
+        << QList<int>{2, 3, 4};
     QTest::newRow("scattered up") << true << QList<int>{4, 1}
                                   << QStringList({"b", "a", "c", "e", "d"}) << QList<int>{0, 3};
-    QTest::newRow("nothing selected") << true << QList<int>{}
-                                      << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{};
-    QTest::newRow("out of range ignored") << false << QList<int>{-1, 9}
-                                          << QStringList({"a", "b", "c", "d", "e"})
-                                          << QList<int>{};
+    QTest::newRow("nothing selected")
+        << true << QList<int>{} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{};
+    QTest::newRow("out of range ignored")
+        << false << QList<int>{-1, 9} << QStringList({"a", "b", "c", "d", "e"}) << QList<int>{};
 }
 
 void TestFileListModel::moves()
@@ -296,10 +292,10 @@ void TestFileListModel::streamChoice()
     FileListModel model;
     FileListItem two = makeItem(QStringLiteral("two.mkv"));
     two.Entry.TrackId = QStringLiteral("1");
-    two.Entry.TrackDescriptions = QStringLiteral(
-        "1, AAC, 128 kb/s, 2 channels, 44.1 kHz, eng, 00:00:01, unk bit, 20.0 KiB|"
-        "2, AC-3, 192 kb/s, 6 channels, 48.0 kHz, ger, 00:00:01, unk bit, 20.0 KiB");
-    two.Entry.CodecList = QStringLiteral("AAC,AC-3");
+    two.Entry.TrackDescriptions =
+        QStringList{"1, AAC, 128 kb/s, 2 channels, 44.1 kHz, eng, 00:00:01, unk bit, 20.0 KiB",
+                    "2, AC-3, 192 kb/s, 6 channels, 48.0 kHz, ger, 00:00:01, unk bit, 20.0 KiB"};
+    two.Entry.CodecList = QStringList{"AAC", "AC-3"};
     two.Entry.TrackCodec = QStringLiteral("AAC");
     model.append({two, makeItem(QStringLiteral("one.mp3"))});
 
@@ -319,14 +315,14 @@ void TestFileListModel::streamChoice()
 
 void TestFileListModel::streamChoiceEdges()
 {
-    FileListValues v;
+    FileListEntry v;
     QCOMPARE(AudioTrackItems(v), QStringList());
     QCOMPARE(ChosenAudioTrackItem(v), -1);
     QVERIFY(!ChooseAudioTrack(v, 0));
 
     v.TrackId = QStringLiteral("9");
-    v.TrackDescriptions = QStringLiteral("3, A||5, C"); // "|" is strict: three items
-    v.CodecList = QStringLiteral("A,B");
+    v.TrackDescriptions = QStringList{"3, A", "", "5, C"};
+    v.CodecList = QStringList{"A", "B"};
     QCOMPARE(AudioTrackItems(v).size(), 3);
     QCOMPARE(ChosenAudioTrackItem(v), 0); // no id matches: the first
     QVERIFY(!ChooseAudioTrack(v, 3));
@@ -343,11 +339,11 @@ void TestFileListModel::methodRules_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<bool>("refresh");
-    QTest::newRow("encode") << int(MethodEncode) << true << true << "" << true;
-    QTest::newRow("copy on the converter tab") << int(MethodCopy) << true << false
-                                               << "Copying audio" << false;
-    QTest::newRow("copy elsewhere") << int(MethodCopy) << false << false << "" << false;
-    QTest::newRow("merge") << int(MethodMerge) << true << true << "" << true;
+    QTest::newRow("encode") << int(ProcessingMethod::Encode) << true << true << "" << true;
+    QTest::newRow("copy on the converter tab")
+        << int(ProcessingMethod::Copy) << true << false << "Copying audio" << false;
+    QTest::newRow("copy elsewhere") << int(ProcessingMethod::Copy) << false << false << "" << false;
+    QTest::newRow("merge") << int(ProcessingMethod::Merge) << true << true << "" << true;
 }
 
 void TestFileListModel::methodRules()

@@ -1,0 +1,562 @@
+// Adding sources to the list with the real library, ffprobe and files made
+// here: the values of a file entry, a video with two audio streams, every
+// refusal and its log line, bad input of all kinds, cue sheets, and the
+// common frame of an add operation (order, progress, abort, the count line).
+
+#include "fixtures/IntakeMedia.h"
+#include "fixtures/Recorders.h"
+#include "fixtures/TestMedia.h"
+#include "intake/FileListAdder.h"
+#include "intake/FileListModel.h"
+#include "intake/FileListSource.h"
+#include "intake/FileListStreams.h"
+#include "intake/MediaInfoLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+class TestFileListAdd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void fileEntry();
+    void twoAudioStreamsSecondChosenAndKept();
+    void audioOnlyWithTwoStreams();
+    void refusals_data();
+    void refusals();
+    void badInput_data();
+    void badInput();
+    void nonUtf8NameInAFolder();
+    void twelveTrackCueSheet();
+    void frameKeepsOrderAndWritesCountLine();
+    void abortStopsTheLoop();
+    void probeToolMissingEndsTheOperation();
+    void lastDirPerOperation();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString write(const QString &name, const QByteArray &bytes) const;
+    QString truncatedCopy(const QString &source, const QString &name, int bytes) const;
+    QString makeCue(const QString &name, const QString &audioName, int tracks) const;
+
+    QTemporaryDir m_dir;
+    AddSourceSettings m_settings;
+    QString m_mp3, m_flac, m_twoStreams, m_silentVideo, m_wav;
+};
+
+// The progress window as the adder drives it.
+class RecordingProgress : public AddProgress
+{
+public:
+    QStringList calls;
+    std::function<void(int)> onFile;
+    void begin() override { calls.append(QStringLiteral("begin")); }
+    void showCurrentFile(const QString &name) override
+    {
+        calls.append(name);
+        if (onFile)
+            onFile(int(calls.size()) - 1);
+    }
+    void end() override { calls.append(QStringLiteral("end")); }
+};
+
+static QStringList captions(const FileListModel &model)
+{
+    QStringList out;
+    for (const FileListItem &item : model.items())
+        out.append(item.Caption);
+    return out;
+}
+
+QString TestFileListAdd::write(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(path(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    f.write(bytes);
+    return f.fileName();
+}
+
+QString TestFileListAdd::truncatedCopy(const QString &source, const QString &name, int bytes) const
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    return write(name, in.read(bytes));
+}
+
+QString TestFileListAdd::makeCue(const QString &name, const QString &audioName, int tracks) const
+{
+    QByteArray text = "REM GENRE Test\r\nREM DATE 2001\r\nPERFORMER \"Band\"\r\n"
+                      "TITLE \"Album\"\r\nFILE \"" +
+                      audioName.toUtf8() + "\" WAVE\r\n";
+    for (int t = 1; t <= tracks; ++t) {
+        text += QStringLiteral("  TRACK %1 AUDIO\r\n    TITLE \"Track %1\"\r\n"
+                               "    INDEX 01 00:%2:00\r\n")
+                    .arg(t, 2, 10, QLatin1Char('0'))
+                    .arg(t - 1, 2, 10, QLatin1Char('0'))
+                    .toUtf8();
+    }
+    return write(name, text);
+}
+
+void TestFileListAdd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(LoadMediaInfoLibrary(), QString());
+    m_settings.probeTool = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    QVERIFY(!m_settings.probeTool.isEmpty());
+    m_settings.pictureTool = TestMedia::ProgramDir() + QStringLiteral("/picturepull");
+    m_settings.tempFolder = path(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(m_settings.tempFolder));
+
+    m_mp3 = path(QStringLiteral("song.mp3"));
+    QVERIFY(TestMedia::MakeWithFfmpeg(m_mp3, 1.0,
+                                      {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3",
+                                       "-metadata", "title=Song One", "-metadata", "artist=Artist",
+                                       "-metadata", "album=Album", "-metadata", "genre=Rock",
+                                       "-metadata", "track=3/12"}));
+    m_flac = path(QStringLiteral("tune.flac"));
+    QVERIFY(
+        TestMedia::MakeWithFfmpeg(m_flac, 1.0, {"-sample_fmt", "s16", "-metadata", "TITLE=Tune"}));
+    m_twoStreams = path(QStringLiteral("two.mkv"));
+    QVERIFY(IntakeMedia::MakeVideo(m_twoStreams, 2));
+    m_silentVideo = path(QStringLiteral("silent.mkv"));
+    QVERIFY(IntakeMedia::MakeVideo(m_silentVideo, 0));
+    m_wav = path(QStringLiteral("disc.wav"));
+    QVERIFY(TestMedia::MakeWav(m_wav, 13.0, 8000, 1));
+}
+
+void TestFileListAdd::fileEntry()
+{
+    RecordingLog log;
+    const CompletedSource done = AddSource(m_mp3, m_settings, &log);
+    QVERIFY2(log.main.isEmpty(), qPrintable(log.main.join('\n')));
+    QCOMPARE(done.items.size(), 1);
+    const FileListItem &item = done.items.at(0);
+    const FileListEntry &v = item.Entry;
+    QCOMPARE(item.Kind, EntryKind::AudioOnly);
+    QCOMPARE(item.Caption, QStringLiteral("song.mp3"));
+    QCOMPARE(item.BitRate, QStringLiteral("128 kb/s"));
+    QCOMPARE(item.SamplingRate, QStringLiteral("44.1 kHz"));
+    QCOMPARE(item.Channels, QStringLiteral("2 channels"));
+    QCOMPARE(item.BitDepth, QStringLiteral("-")); // MP3 has no bit depth
+    QCOMPARE(v.TrackId, QStringLiteral("0"));
+    QCOMPARE(v.CodecList, QStringList({"MPEG Audio Layer 3"}));
+    QCOMPARE(v.TrackCodec, QStringLiteral("MPEG Audio Layer 3"));
+    QCOMPARE(v.SourceFile, m_mp3);
+    QCOMPARE(v.StartMs, qint64(0));
+    QVERIFY2(v.EndMs >= 1000 && v.EndMs < 1200, qPrintable(QString::number(v.EndMs)));
+    QCOMPARE(v.LengthMs, v.EndMs);
+    QCOMPARE(v.OriginalLengthMs, v.EndMs);
+    const QRegularExpression description(QStringLiteral(
+        "^0, MPEG Audio Layer 3, 128 kb/s, 2 channels, 44\\.1 kHz, unk, 00:00:01, unk bit, "
+        "\\d+(\\.\\d+)? KiB$"));
+    QCOMPARE(v.TrackDescriptions.size(), 1);
+    QVERIFY2(description.match(v.TrackDescriptions.at(0)).hasMatch(),
+             qPrintable(v.TrackDescriptions.at(0)));
+    QCOMPARE(v.Tags.Title, QStringLiteral("Song One"));
+    QCOMPARE(v.Tags.TrackNumber, QStringLiteral("03"));
+    QCOMPARE(v.Tags.TotalTracks, QStringLiteral("12"));
+    QCOMPARE(v.Tags.SourceKind, QStringLiteral("audio"));
+    const QStringList columns = item.ColumnTexts();
+    QCOMPARE(columns.at(1), QStringLiteral("00:00:00.000"));
+    QCOMPARE(columns.mid(7), QStringList({"Song One", "Album", "Artist", "Rock"}));
+
+    const CompletedSource flac = AddSource(m_flac, m_settings, &log);
+    QCOMPARE(flac.items.size(), 1);
+    QCOMPARE(flac.items.at(0).BitDepth, QStringLiteral("16 bit"));
+    QCOMPARE(flac.items.at(0).Entry.CodecList, QStringList({"FLAC"}));
+    QVERIFY(flac.items.at(0).Entry.Tags.Lossless);
+}
+
+void TestFileListAdd::twoAudioStreamsSecondChosenAndKept()
+{
+    FileListModel model;
+    RecordingLog log;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    adder.addFiles({m_mp3, m_twoStreams});
+    QCOMPARE(captions(model), QStringList({"song.mp3", "two.mkv"}));
+
+    const FileListItem &video = model.item(1);
+    QCOMPARE(video.Kind, EntryKind::Video);
+    // ffprobe numbers the video stream 0, so the audio streams are 1 and 2.
+    const QStringList items = AudioTrackItems(video.Entry);
+    QCOMPARE(items.size(), 2);
+    QVERIFY2(items.at(0).startsWith(QLatin1String("1, AAC, ")), qPrintable(items.at(0)));
+    QVERIFY2(items.at(1).startsWith(QLatin1String("2, AAC, ")), qPrintable(items.at(1)));
+    QCOMPARE(video.Entry.TrackId, QStringLiteral("1"));
+    QCOMPARE(video.Entry.CodecList, QStringList({"AAC", "AAC"}));
+
+    QVERIFY(ChooseAudioTrack(model.values(1), 1));
+    QCOMPARE(model.item(1).Entry.TrackId, QStringLiteral("2"));
+    QCOMPARE(ChosenAudioTrackItem(model.item(0).Entry), 0);
+    QCOMPARE(ChosenAudioTrackItem(model.item(1).Entry), 1);
+    // A sort and a move later the choice is still that entry's.
+    QVERIFY(model.sortByColumn(0)); // descending: two.mkv first
+    QCOMPARE(model.item(0).Caption, QStringLiteral("two.mkv"));
+    model.moveDown({0});
+    QCOMPARE(model.item(1).Entry.TrackId, QStringLiteral("2"));
+    QCOMPARE(model.item(1).Entry.SourceFile, m_twoStreams);
+}
+
+void TestFileListAdd::audioOnlyWithTwoStreams()
+{
+    // Both streams are listed; an audio-only source is decoded without a
+    // stream map, so every id reads "0".
+    const QString mka = path(QStringLiteral("dual.mka"));
+    QVERIFY(TestMedia::Run(QStringLiteral("ffmpeg"),
+                           {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "sine=duration=1",
+                            "-f", "lavfi", "-i", "sine=duration=1:frequency=880", "-map", "0",
+                            "-map", "1", "-c:a", "flac", mka})
+                .exitCode == 0);
+    const CompletedSource done = AddSource(mka, m_settings, nullptr);
+    QCOMPARE(done.items.size(), 1);
+    QCOMPARE(done.items.at(0).Kind, EntryKind::AudioOnly);
+    QCOMPARE(AudioTrackItems(done.items.at(0).Entry).size(), 2);
+    QCOMPARE(done.items.at(0).Entry.CodecList, QStringList({"FLAC", "FLAC"}));
+}
+
+void TestFileListAdd::refusals_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("settingsChange");
+    QTest::addColumn<QStringList>("logLines"); // "%1" stands for the file's full path
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("excluded type") << "song.mp3"
+                                   << "exclude mp3;wma" << QStringList() << 0;
+    QTest::newRow("empty exclusion passes") << "song.mp3"
+                                            << "exclude " << QStringList() << 1;
+    QTest::newRow("shorter than threshold")
+        << "song.mp3"
+        << "length 2 1800" << QStringList({"Shorter than threshold: song.mp3"}) << 0;
+    QTest::newRow("longer than threshold")
+        << "song.mp3"
+        << "length 1 0" << QStringList({"Longer than threshold: song.mp3"}) << 0;
+    QTest::newRow("mode 0 adds") << "song.mp3"
+                                 << "length 0 1800" << QStringList() << 1;
+    QTest::newRow("avisynth script")
+        << "clip.avs"
+        << "" << QStringList({"File doesn't have any audio streams: clip.avs"}) << 0;
+    QTest::newRow("zero-byte file")
+        << "empty.mp3"
+        << "" << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"}) << 0;
+    QTest::newRow("not media") << "text.flac"
+                               << ""
+                               << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"})
+                               << 0;
+    QTest::newRow("video without audio") << "silent.mkv"
+                                         << "" << QStringList() << 0;
+    QTest::newRow("missing file") << "nowhere.mp3"
+                                  << "" << QStringList() << 0;
+    QTest::newRow("cue ignored") << "disc.cue"
+                                 << "ignorecue" << QStringList() << 0;
+    QTest::newRow("cue names a missing file")
+        << "lost.cue"
+        << ""
+        << QStringList({"Couldn't add %2/gone.wav beause file indicated in cue sheet doesn't "
+                        "exist: %2/gone.wav"})
+        << 0;
+    QTest::newRow("cue without FILE")
+        << "nofile.cue" << ""
+        << QStringList({"Couldn't add %2/ beause file indicated in cue sheet doesn't exist: %2/"})
+        << 0;
+    QTest::newRow("empty cue") << "blank.cue"
+                               << "" << QStringList({"Error with cue %1. Error code: 2"}) << 0;
+    QTest::newRow("data tracks only")
+        << "data.cue"
+        << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0;
+    QTest::newRow("garbage cue") << "junk.cue"
+                                 << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0;
+    QTest::newRow("cue audio not media")
+        << "nomedia.cue"
+        << "" << QStringList({"Couldn't add %2/text.flac beause it has no audio streams [2]."})
+        << 0;
+}
+
+void TestFileListAdd::refusals()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, settingsChange);
+    QFETCH(QStringList, logLines);
+    QFETCH(int, rows);
+
+    write(QStringLiteral("clip.avs"), "Version()\n");
+    write(QStringLiteral("empty.mp3"), QByteArray());
+    write(QStringLiteral("text.flac"), "This is not audio at all.\n");
+    makeCue(QStringLiteral("disc.cue"), QStringLiteral("disc.wav"), 2);
+    makeCue(QStringLiteral("lost.cue"), QStringLiteral("gone.wav"), 2);
+    makeCue(QStringLiteral("nomedia.cue"), QStringLiteral("text.flac"), 1);
+    write(QStringLiteral("blank.cue"), QByteArray());
+    write(QStringLiteral("nofile.cue"), "TITLE \"x\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    write(QStringLiteral("data.cue"),
+          "FILE \"disc.wav\" BINARY\nTITLE \"x\"\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+    write(QStringLiteral("junk.cue"), QByteArray("\x00\x01garbage\xff\xfe\n\n;;;\nTRACKS\n", 20));
+
+    AddSourceSettings settings = m_settings;
+    const QStringList change = settingsChange.split(QLatin1Char(' '));
+    if (change.at(0) == QLatin1String("exclude"))
+        settings.excludedExtensions = change.value(1);
+    else if (change.at(0) == QLatin1String("length")) {
+        settings.lengthFilter = change.at(1).toInt();
+        settings.lengthSeconds = change.at(2);
+    } else if (change.at(0) == QLatin1String("ignorecue"))
+        settings.ignoreCueSheets = true;
+
+    RecordingLog log;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(settings);
+    adder.addFiles({path(file)});
+    QStringList expected;
+    for (const QString &line : logLines)
+        expected.append(QString(line)
+                            .replace(QLatin1String("%1"), path(file))
+                            .replace(QLatin1String("%2"), m_dir.path()));
+    expected.append(QStringLiteral("Added %1 files to the list in").arg(rows));
+    QCOMPARE(log.main.size(), expected.size());
+    for (int i = 0; i + 1 < expected.size(); ++i)
+        QCOMPARE(log.main.at(i), expected.at(i));
+    QVERIFY2(log.main.constLast().startsWith(expected.constLast()),
+             qPrintable(log.main.constLast()));
+    QCOMPARE(model.count(), rows);
+}
+
+void TestFileListAdd::badInput_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rows");
+    // Damaged files are read as far as they go; names that would break a
+    // command line or a file name reach the tools intact.
+    QTest::newRow("truncated mp3") << "cut.mp3" << 1;
+    QTest::newRow("truncated flac header") << "cut.flac" << 1;
+    QTest::newRow("quotes and a newline in a video's name") << "a \"b\"\nc's.mkv" << 1;
+    QTest::newRow("huge INDEX values") << "huge.cue" << 2;
+    QTest::newRow("garbage between tracks") << "noisy.cue" << 2;
+    QTest::newRow("non-UTF-8 cue text") << "latin.cue" << 2;
+    QTest::newRow("enormous and binary tag values") << "bigtags.mp3" << 1;
+}
+
+void TestFileListAdd::badInput()
+{
+    QFETCH(QString, file);
+    QFETCH(int, rows);
+    truncatedCopy(m_mp3, QStringLiteral("cut.mp3"), 6000);
+    truncatedCopy(m_flac, QStringLiteral("cut.flac"), 300);
+    if (!QFile::exists(path(QStringLiteral("a \"b\"\nc's.mkv"))))
+        QVERIFY(QFile::copy(m_twoStreams, path(QStringLiteral("a \"b\"\nc's.mkv"))));
+    write(QStringLiteral("huge.cue"), "FILE \"disc.wav\" WAVE\nTITLE \"t\"\nTRACK 01 AUDIO\n"
+                                      "INDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                                      "INDEX 01 99999999999999999999:99:99\n");
+    write(QStringLiteral("noisy.cue"),
+          "TITLE \"Album\"\nFILE \"disc.wav\" WAVE\n\x01\x02\xff junk\nTRACK 01 AUDIO\n"
+          "INDEX 01 00:00:00\nPERFORMER\nINDEX\nTRACK 02 AUDIO\nINDEX 01 00:05:xx\n");
+    write(QStringLiteral("latin.cue"), "TITLE \"Caf\xe9\"\nFILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\n"
+                                       "TITLE \"Na\xefve\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                                       "INDEX 01 00:03:00\n");
+    if (!QFile::exists(path(QStringLiteral("bigtags.mp3")))) {
+        QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("bigtags.mp3")), 1.0,
+                                          {"-c:a", "libmp3lame", "-metadata",
+                                           "title=" + QString(20000, QLatin1Char('T')), "-metadata",
+                                           QStringLiteral("artist=a\x01\x02\x7f|b,c")}));
+    }
+
+    RecordingLog log;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    adder.setThreads(2);
+    adder.addFiles({path(file), m_mp3});
+    QCOMPARE(model.count(), rows + 1);
+    QCOMPARE(model.items().constLast().Entry.SourceFile, m_mp3);
+    for (const FileListItem &item : model.items()) {
+        QVERIFY(QFile::exists(item.Entry.SourceFile));
+        QVERIFY(!item.Entry.TrackDescriptions.isEmpty());
+        QVERIFY(item.Entry.EndMs >= item.Entry.StartMs || item.Kind == EntryKind::CueTrack);
+    }
+    if (file.endsWith(QLatin1String(".mkv")))
+        QCOMPARE(AudioTrackItems(model.item(0).Entry).size(), 2);
+    if (file == QLatin1String("latin.cue"))
+        QCOMPARE(model.item(0).Entry.Tags.Album, QStringLiteral("Café"));
+    if (file == QLatin1String("bigtags.mp3"))
+        QCOMPARE(model.item(0).Entry.Tags.Title.size(), 20000);
+}
+
+void TestFileListAdd::nonUtf8NameInAFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(m_mp3, dir.filePath(QStringLiteral("plain.mp3"))));
+    // A name written in Latin-1 on a UTF-8 system.
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.mp3";
+    QFile source(m_mp3);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+
+    RecordingLog log;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    adder.addFolder(dir.path());
+    ::unlink(raw.constData());
+    // Qt cannot name the Latin-1 file; the log says so and the other file
+    // is added.
+    QCOMPARE(captions(model), QStringList({"plain.mp3"}));
+    QCOMPARE(log.main.size(), 2);
+    QCOMPARE(log.main.at(0),
+             QStringLiteral("Cannot add file: ") + dir.path() +
+                 QStringLiteral("/caf\uFFFD.mp3 [The file name is not valid UTF-8]"));
+}
+
+void TestFileListAdd::twelveTrackCueSheet()
+{
+    const QString cue = makeCue(QStringLiteral("twelve.cue"), QStringLiteral("disc.wav"), 12);
+    RecordingLog log;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    adder.addFiles({cue});
+    QCOMPARE(model.count(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const FileListItem &item = model.item(i);
+        const QString number = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        QCOMPARE(item.Caption, QStringLiteral("disc.wav - Track ") + number);
+        QCOMPARE(item.Kind, EntryKind::CueTrack);
+        QCOMPARE(item.Entry.Tags.TrackNumber, number);
+        QCOMPARE(item.Entry.Tags.TotalTracks, QStringLiteral("12"));
+        QCOMPARE(item.Entry.Tags.Genre, QStringLiteral("Test"));
+        QCOMPARE(item.Entry.StartMs, qint64(i) * 1000);
+        QCOMPARE(item.Entry.SourceFile, m_wav);
+    }
+    QCOMPARE(model.item(11).Entry.EndMs, qint64(13000));
+    QCOMPARE(log.main.size(), 1);
+    QVERIFY(log.main.at(0).startsWith(QLatin1String("Added 12 files to the list in ")));
+}
+
+void TestFileListAdd::frameKeepsOrderAndWritesCountLine()
+{
+    write(QStringLiteral("empty.mp3"), QByteArray());
+    // Fast and slow sources mixed, so that worker threads finish out of order.
+    const QStringList files = {m_twoStreams, m_mp3, path(QStringLiteral("empty.mp3")),
+                               m_flac,       m_mp3, m_twoStreams,
+                               m_flac,       m_mp3};
+    RecordingLog log;
+    RecordingProgress progress;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    adder.setProgress(&progress);
+    adder.setThreads(3);
+    QSignalSpy finished(&adder, &FileListAdder::addingFinished);
+    adder.addFiles(files);
+
+    QCOMPARE(captions(model), QStringList({"two.mkv", "song.mp3", "tune.flac", "song.mp3",
+                                           "two.mkv", "tune.flac", "song.mp3"}));
+    QStringList expectedCalls = {QStringLiteral("begin")};
+    for (const QString &f : files)
+        expectedCalls.append(QFileInfo(f).fileName());
+    expectedCalls.append(QStringLiteral("end"));
+    QCOMPARE(progress.calls, expectedCalls);
+    QCOMPARE(log.main.size(), 2);
+    QVERIFY(log.main.at(0).startsWith(QLatin1String("Cannot add file: ")));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Added 7 files to the list in \\d\\d:\\d\\d:\\d\\d$"))
+            .match(log.main.at(1))
+            .hasMatch(),
+        qPrintable(log.main.at(1)));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 7);
+    QVERIFY(!adder.isAdding());
+}
+
+void TestFileListAdd::abortStopsTheLoop()
+{
+    RecordingLog log;
+    RecordingProgress progress;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    adder.setProgress(&progress);
+    // Abort pressed while the second file is shown: it is still added, the
+    // third is not.
+    progress.onFile = [&adder](int call) {
+        if (call == 2)
+            adder.abort();
+    };
+    adder.addFiles({m_mp3, m_flac, m_twoStreams, m_mp3});
+    QCOMPARE(captions(model), QStringList({"song.mp3", "tune.flac"}));
+    QCOMPARE(progress.calls.constLast(), QStringLiteral("end"));
+    QVERIFY(log.main.constLast().startsWith(QLatin1String("Added 2 files")));
+
+    // The next operation starts afresh.
+    progress.onFile = nullptr;
+    adder.addFiles({m_mp3});
+    QCOMPARE(model.count(), 3);
+}
+
+void TestFileListAdd::probeToolMissingEndsTheOperation()
+{
+    RecordingLog log;
+    RecordingPrompt prompt;
+    RecordingProgress progress;
+    FileListModel model;
+    FileListAdder adder(model, &log, &prompt);
+    AddSourceSettings settings = m_settings;
+    settings.probeTool = path(QStringLiteral("no-such-ffprobe"));
+    adder.setSettings(settings);
+    adder.setProgress(&progress);
+    // The MP3 needs no probe tool; the video does, and ends the operation.
+    adder.addFiles({m_mp3, m_twoStreams, m_flac});
+    QCOMPARE(captions(model), QStringList({"song.mp3"}));
+    QCOMPARE(prompt.calls.size(), 1);
+    QVERIFY(prompt.calls.at(0).startsWith(QLatin1String("message|Error|")));
+    QCOMPARE(progress.calls.constLast(), QStringLiteral("end"));
+    QVERIFY(log.main.constLast().startsWith(QLatin1String("Added 1 files")));
+}
+
+void TestFileListAdd::lastDirPerOperation()
+{
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("x/y")));
+    QVERIFY(QFile::copy(m_mp3, tree.filePath(QStringLiteral("x/y/deep.mp3"))));
+    QVERIFY(QFile::copy(m_flac, tree.filePath(QStringLiteral("top.flac"))));
+
+    FileListModel model;
+    FileListAdder adder(model, nullptr, nullptr);
+    adder.setSettings(m_settings);
+    QSignalSpy changed(&adder, &FileListAdder::lastDirChanged);
+
+    adder.addFiles({m_mp3});
+    QCOMPARE(adder.lastDir(), m_dir.path());
+    adder.addFolderTree(tree.path());
+    QCOMPARE(adder.lastDir(), tree.path());
+    QCOMPARE(captions(model), QStringList({"song.mp3", "top.flac", "deep.mp3"}));
+
+    // A drop: files first (LastDir follows them), then the folders searched.
+    adder.addDropped(
+        {tree.filePath(QStringLiteral("x")), m_flac, path(QStringLiteral("notes.txt"))});
+    QCOMPARE(captions(model).mid(3), QStringList({"tune.flac", "deep.mp3"}));
+    QCOMPARE(adder.lastDir(), tree.filePath(QStringLiteral("x")));
+
+    adder.addCommandLine({tree.filePath(QStringLiteral("top.flac"))});
+    QCOMPARE(adder.lastDir(), tree.path());
+    QCOMPARE(model.count(), 6);
+    QVERIFY(changed.count() >= 4);
+}
+
+QTEST_GUILESS_MAIN(TestFileListAdd)
+#include "tst_filelistadd.moc"
