@@ -2,6 +2,7 @@
 
 #include "app/GeneralSettings.h"
 #include "app/LogWriter.h"
+#include "builders/CodecList.h"
 #include "builders/CopyStage.h"
 #include "builders/EffectsStage.h"
 #include "builders/RenameList.h"
@@ -50,6 +51,8 @@ DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &opt
 
 FileJobSettings FileJobSettings::from(const GeneralSettings &general, const QString &outputFolder,
                                       bool sameAsSource, TEncoderType codec, RunMethod method,
+                                      const CodecSettings &codecSettings,
+                                      const CustomOptions &customOptions,
                                       const EffectsSettings &effects,
                                       const CustomTagValues &customTags, const ToolTable &tools)
 {
@@ -60,7 +63,9 @@ FileJobSettings FileJobSettings::from(const GeneralSettings &general, const QStr
     s.dontUseTrimming = general.dontUseTrimming;
     s.naming = OutputNamingSettings::from(general, outputFolder, sameAsSource, codec, method,
                                           customTags);
-    s.decode.codec = codec;
+    s.codecSettings = codecSettings;
+    s.customOptions = customOptions;
+    s.decode = DecodeOptionsFor(codec, codecSettings, customOptions);
     s.effects = effects;
     s.replayGain.enabled = general.replayGain;
     s.replayGain.targetLevel = general.replayGainValue;
@@ -216,11 +221,35 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
         job.stages.append(*stage);
 }
 
+void AppendLossyWavStage(const FileJobSettings &settings, const JobValues &job,
+                         QVector<EncoderStage> &stages, QString &currentWav, QString &tempFiles)
+{
+    if (!LossyWavApplies(settings.codec, settings.codecSettings))
+        return;
+    stages.append(LossyWavStage(settings.codecSettings, currentWav, settings.tempFolder, job,
+                                settings.tools));
+    currentWav = LossyWavOutput(currentWav, settings.tempFolder);
+    tempFiles += currentWav + TempFileSeparator;
+}
+
 // The codec's own stages between the effects stage and ReplayGain: lossyWAV,
 // the encoder (reading job.currentWav, writing job.intermediatePath and
-// deleting job.tempFiles when it ends) and the tag tool.
-void FileJobBuilder::appendCodecStages(Job &)
+// deleting job.tempFiles when it ends) and the tag-tool stage.
+void FileJobBuilder::appendCodecStages(Job &job)
 {
+    const FileJobSettings &s = m_settings;
+    AppendLossyWavStage(s, job.values, job.stages, job.currentWav, job.tempFiles);
+    EncodeValues values;
+    values.input = job.currentWav;
+    values.output = job.intermediatePath;
+    values.custom = s.customOptions.text(CodecIndexForKind(s.codec));
+    values.overwrite = s.naming.existingFileAction == OverwriteIt;
+    job.stages.append(
+        EncodeStage(s.codec, s.codecSettings, values, job.values, job.tempFiles, s.tools));
+    if (s.codec == etFLACCL && FlacclTagPassFollows(s.codecSettings)) {
+        job.stages.append(FlacclTagPassStage(values.tags, job.intermediatePath, job.values,
+                                             job.tempFiles, s.tools));
+    }
 }
 
 void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
@@ -298,5 +327,10 @@ void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &r
                                    m_settings.tools.path(ToolRole::EffectsTool)));
         current = output;
     }
+    QVector<EncoderStage> lossy;
+    QString tempFiles;
+    AppendLossyWavStage(m_settings, values, lossy, current, tempFiles);
+    for (const EncoderStage &stage : lossy)
+        slot.AddStage(stage);
     m_mergeList.append(MergeListLine(current));
 }

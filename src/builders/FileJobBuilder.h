@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ToolTable.h"
+#include "builders/CodecSettings.h"
+#include "builders/CustomOptions.h"
 #include "builders/DecodeStage.h"
 #include "builders/EffectsSettings.h"
 #include "builders/FinishingStages.h"
@@ -22,16 +24,20 @@ struct FileJobSettings {
     QString tempFolder;           // without a trailing "/"
     bool dontUseTrimming = false; // DontTrimBtn
     OutputNamingSettings naming;
-    DecodeOptions decode;
+    CodecSettings codecSettings;
+    CustomOptions customOptions;
+    DecodeOptions decode; // follows the codec settings (DecodeOptionsFor)
     EffectsSettings effects;
     ReplayGainSettings replayGain;
     ToolTable tools;
 
     // The values of the general settings, the main window's output folder,
-    // codec and method, the effects window and the custom-tag window. The
-    // decoder options keep their defaults.
+    // codec and method, the codec settings with the custom options, the
+    // effects window and the custom-tag window.
     static FileJobSettings from(const GeneralSettings &general, const QString &outputFolder,
                                 bool sameAsSource, TEncoderType codec, RunMethod method,
+                                const CodecSettings &codecSettings,
+                                const CustomOptions &customOptions,
                                 const EffectsSettings &effects, const CustomTagValues &customTags,
                                 const ToolTable &tools);
 };
@@ -96,3 +102,8 @@ private:
     QVector<FileListEntry> m_entries;
     QStringList m_mergeList;
 };
+
+// The lossyWAV pre-stage of a job when the codec takes it: appended to the
+// stages, its output becomes the current WAV and joins the temporary files.
+void AppendLossyWavStage(const FileJobSettings &settings, const JobValues &job,
+                         QVector<EncoderStage> &stages, QString &currentWav, QString &tempFiles);

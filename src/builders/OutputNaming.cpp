@@ -2,6 +2,7 @@
 
 #include "app/GeneralSettings.h"
 #include "app/LogWriter.h"
+#include "builders/CodecList.h"
 #include "builders/CopyStage.h"
 #include "builders/ExistingFileIndex.h"
 #include "common/Debug.h"
@@ -183,48 +184,20 @@ OutputNamingSettings OutputNamingSettings::from(const GeneralSettings &general,
     s.customFileName = general.customFileName;
     s.encoderSuffix = general.folderEncoderSuffix;
     s.existingFileAction = general.existingFileAction;
-    s.aacExtension = GeneralSettingsLists::AacExtensions().value(general.aacExtension,
-                                                                GeneralSettingsLists::AacExtensions().first());
+    s.aacExtension = general.aacExtension;
     s.codec = codec;
     s.method = method;
     s.customTags = customTags;
     return s;
 }
 
-QString EncodeExtension(TEncoderType kind, const QString &aacExtension)
-{
-    switch (kind) {
-    case etFDKAAC:
-    case etFHGAAC:
-    case etNeroAAC:
-    case etQAAC:
-    case etFFmpegALAC:
-        return QLatin1Char('.') + aacExtension.toLower();
-    case etFFMpegAAC: return QStringLiteral(".m4a");
-    case etFFMpegAC3: return QStringLiteral(".ac3");
-    case etLAME: return QStringLiteral(".mp3");
-    case etMPC: return QStringLiteral(".mpc");
-    case etOgg: return QStringLiteral(".ogg");
-    case etOpus: return QStringLiteral(".opus");
-    case etWMA: return QStringLiteral(".wma");
-    case etFLAC:
-    case etFLACCL: return QStringLiteral(".flac");
-    case etAPE: return QStringLiteral(".ape");
-    case etTAK: return QStringLiteral(".tak");
-    case etTTA: return QStringLiteral(".tta");
-    case etWavPack: return QStringLiteral(".wv");
-    case etAIFF: return QStringLiteral(".aiff");
-    case etWAV: return QStringLiteral(".wav");
-    case etDCA: return QStringLiteral(".dts");
-    default: return QString();
-    }
-}
-
 QString OutputExtension(const OutputNamingSettings &settings, const FileListEntry &entry)
 {
-    if (settings.method == RunMethod::CopyAudio)
-        return GetCopyExtension(entry.TrackCodec, settings.aacExtension);
-    return EncodeExtension(settings.codec, settings.aacExtension);
+    if (settings.method == RunMethod::CopyAudio) {
+        const QStringList &aac = GeneralSettingsLists::AacExtensions();
+        return GetCopyExtension(entry.TrackCodec, aac.value(settings.aacExtension, aac.first()));
+    }
+    return CodecExtension(settings.codec, settings.aacExtension);
 }
 
 QString EncoderSuffix(TEncoderType kind, RunMethod method)

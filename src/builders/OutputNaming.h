@@ -29,7 +29,7 @@ struct OutputNamingSettings {
     QString customFileName;                   // CustomFileNameEdit
     bool encoderSuffix = true;                // FolderSuffixBtn
     int existingFileAction = 0;               // OverWriteList
-    QString aacExtension = QStringLiteral("M4A"); // AACExtList text
+    int aacExtension = 0;                     // AACExtList index
     TEncoderType codec = etLAME;
     RunMethod method = RunMethod::EncodeAudio;
     CustomTagValues customTags;
@@ -50,11 +50,9 @@ enum FolderStructureMode {
 // OverWriteList's items.
 enum ExistingFileAction { AddIndexToNewFiles = 0, SkipIt = 1, OverwriteIt = 2 };
 
-// The extension an encoder writes, with its dot; the AAC encoders (but
-// FFmpeg AAC, always ".m4a") and ALAC take the AAC extension in lower case.
-QString EncodeExtension(TEncoderType kind, const QString &aacExtension);
-// The entry's output extension: by the codec for "Encode Audio", by the
-// stream's codec text for "Copy Audio" (empty when it cannot be copied).
+// The entry's output extension: the codec's (CodecExtension) for "Encode
+// Audio", by the stream's codec text for "Copy Audio" (empty when it cannot
+// be copied).
 QString OutputExtension(const OutputNamingSettings &settings, const FileListEntry &entry);
 
 // "_Lame", "_FLAC", ... for the codecs, "_COPY" for "Copy Audio".

@@ -3,6 +3,7 @@
 // and the entries that get nothing.
 
 #include "app/GeneralSettings.h"
+#include "builders/CodecList.h"
 #include "builders/FileJobBuilder.h"
 #include "common/CommandLine.h"
 #include "engine/UnitEncoder.h"
@@ -111,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(b.run.expectedOutputs, QStringList{finalPath});
         QCOMPARE(b.run.totalDuration, qint64(2));
         QCOMPARE(b.run.compressionPairs.size(), 1);
-        QCOMPARE(b.run.compressionPairs.first(), qMakePair(m_wav, finalPath));
+        QCOMPARE(b.run.compressionPairs.first().SourcePath, m_wav);
+        QCOMPARE(b.run.compressionPairs.first().OutputPath, finalPath);
         QVERIFY(QFileInfo(s.naming.outputFolder).isDir());
     }
 
@@ -152,8 +154,42 @@ private Q_SLOTS:
         QCOMPARE(argv(b.slot.stage(1)),
                  (QStringList{decoded, "-V6", "--show-progress", s.tempFolder + "/sox_1.wav",
                               "speed", "1.5"}));
-        QCOMPARE(b.slot.stage(b.slot.CommandCount() - 1).label, QStringLiteral("Renaming"));
+        QCOMPARE(labels(b.slot),
+                 (QStringList{"Decoding", "Applying effects", "Encoding", "Renaming"}));
+        const EncoderStage &encode = b.slot.stage(2);
+        QCOMPARE(encode.kind, etFLAC);
+        QCOMPARE(encode.tempFiles, decoded + "|" + s.tempFolder + "/sox_1.wav|");
+        QVERIFY(encode.arguments.contains(QuoteArg(s.tempFolder + "/sox_1.wav")));
+        const QString intermediate = RenameListLines(s.tempFolder + "/rename1.txt").value(1);
+        QVERIFY(encode.arguments.contains(QuoteArg(intermediate)));
+        QCOMPARE(QFileInfo(intermediate).suffix(), QStringLiteral("flac"));
         QCOMPARE(b.run.expectedOutputs, QStringList{s.naming.outputFolder + "/tone.flac"});
+    }
+
+    void replayGainAfterTheEncoder()
+    {
+        FileJobSettings s = Settings(m_dir.path(), RunMethod::EncodeAudio, etLAME);
+        s.replayGain.enabled = true;
+        s.replayGain.targetLevel = 925;
+        Built b;
+        build(b, s, {AudioFileEntry(m_wav)});
+        QCOMPARE(labels(b.slot), (QStringList{"Decoding", "Encoding", "ReplayGain", "Renaming"}));
+        const EncoderStage &gain = b.slot.stage(2);
+        QCOMPARE(gain.kind, etMP3Gain);
+        const QString intermediate = RenameListLines(s.tempFolder + "/rename0.txt").value(1);
+        QCOMPARE(gain.arguments, " -r -t -p -k  -d 3.5 " + QuoteArg(intermediate));
+        QCOMPARE(b.slot.stage(1).tempFiles, argv(b.slot.stage(0)).last() + "|");
+
+        // A lossless source to FLAC keeps its own values when they are copied.
+        FileJobSettings flac = Settings(m_dir.path(), RunMethod::EncodeAudio, etFLAC);
+        flac.replayGain.enabled = true;
+        flac.replayGain.losslessToLossless = true;
+        Built fromFlac;
+        build(fromFlac, flac, {AudioFileEntry(m_flac)});
+        QCOMPARE(labels(fromFlac.slot), (QStringList{"Decoding", "Encoding", "Renaming"}));
+        Built fromWav;
+        build(fromWav, flac, {AudioFileEntry(m_wav)});
+        QCOMPARE(labels(fromWav.slot), (QStringList{"Decoding", "Encoding", "ReplayGain", "Renaming"}));
     }
 
     void effectsThatChangeNothingAddNoStage()
@@ -337,9 +373,15 @@ private Q_SLOTS:
         g.replayGainLosslessToLossless = false;
         EffectsSettings effects;
         effects.enabled = true;
+        CodecSettings codec;
+        codec.sampleRate = 1;
+        codec.bitDepth = 2;
+        codec.channels = 1;
+        CustomOptions custom;
+        custom.setText(CodecIndexForKind(etWAV), QStringLiteral("-rf64 auto"));
         const FileJobSettings s =
             FileJobSettings::from(g, QStringLiteral("/o"), false, etFLAC, RunMethod::EncodeAudio,
-                                  effects, CustomTagValues(), BuildTreeTools());
+                                  codec, custom, effects, CustomTagValues(), BuildTreeTools());
         QCOMPARE(s.tempFolder, path(QStringLiteral("tmpx")));
         QVERIFY(s.dontUseTrimming);
         QVERIFY(s.replayGain.enabled);
@@ -348,6 +390,10 @@ private Q_SLOTS:
         QVERIFY(!s.replayGain.losslessToLossless);
         QVERIFY(s.effects.enabled);
         QCOMPARE(s.decode.codec, etFLAC);
+        QCOMPARE(s.decode.sampleRate, QStringLiteral("48000"));
+        QCOMPARE(s.decode.bitDepth, QStringLiteral("24"));
+        QCOMPARE(s.decode.channels, QStringLiteral("Mono"));
+        QCOMPARE(s.decode.wavCustomOptions, QStringLiteral("-rf64 auto"));
         QCOMPARE(s.naming.codec, etFLAC);
         QCOMPARE(s.naming.outputFolder, QStringLiteral("/o"));
     }

@@ -205,6 +205,39 @@ private Q_SLOTS:
         QCOMPARE(QDir(s.naming.outputFolder).entryList(QDir::Files), QStringList{"fx.wav"});
     }
 
+    void flacWithEffects()
+    {
+        const QString wav = path("src/fast.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 2));
+        FileJobSettings s = settings("flacfx", RunMethod::EncodeAudio, etFLAC);
+        s.effects.enabled = true;
+        s.effects.speedText = QStringLiteral("200");
+        Run run;
+        QVERIFY(run.start(s, {AudioFileEntry(wav)}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString out = s.naming.outputFolder + "/fast.flac";
+        QCOMPARE(TestMedia::ProbeCodec(out), QStringLiteral("flac"));
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out) - 1.0) < 0.02);
+    }
+
+    void mp3WithReplayGain()
+    {
+        const QString wav = path("src/gain.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 2));
+        FileJobSettings s = settings("gain", RunMethod::EncodeAudio, etLAME);
+        s.replayGain.enabled = true;
+        Run run;
+        QVERIFY(run.start(s, {AudioFileEntry(wav)}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString out = s.naming.outputFolder + "/gain.mp3";
+        QCOMPARE(TestMedia::ProbeCodec(out), QStringLiteral("mp3"));
+        const QByteArray bytes = fileBytes(out);
+        QVERIFY(bytes.contains("APETAGEX"));
+        QVERIFY(bytes.contains("REPLAYGAIN_TRACK_GAIN"));
+    }
+
     void skippedOutputsGiveNoCommands()
     {
         const QString wav = path("src/skip.wav");

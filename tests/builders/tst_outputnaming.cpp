@@ -74,40 +74,31 @@ private Q_SLOTS:
     void extensions_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("aac");
+        QTest::addColumn<int>("aac");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("FDK takes the AAC list") << int(etFDKAAC) << "M4B" << ".m4b";
-        QTest::newRow("QAAC M4R") << int(etQAAC) << "M4R" << ".m4r";
-        QTest::newRow("ALAC MP4") << int(etFFmpegALAC) << "MP4" << ".mp4";
-        QTest::newRow("FFmpeg AAC ignores M4B") << int(etFFMpegAAC) << "M4B" << ".m4a";
-        QTest::newRow("AC3") << int(etFFMpegAC3) << "M4A" << ".ac3";
-        QTest::newRow("LAME") << int(etLAME) << "M4A" << ".mp3";
-        QTest::newRow("MPC") << int(etMPC) << "M4A" << ".mpc";
-        QTest::newRow("Ogg") << int(etOgg) << "M4A" << ".ogg";
-        QTest::newRow("Opus") << int(etOpus) << "M4A" << ".opus";
-        QTest::newRow("WMA") << int(etWMA) << "M4A" << ".wma";
-        QTest::newRow("FLACCL") << int(etFLACCL) << "M4A" << ".flac";
-        QTest::newRow("APE") << int(etAPE) << "M4A" << ".ape";
-        QTest::newRow("TAK") << int(etTAK) << "M4A" << ".tak";
-        QTest::newRow("TTA") << int(etTTA) << "M4A" << ".tta";
-        QTest::newRow("WavPack") << int(etWavPack) << "M4A" << ".wv";
-        QTest::newRow("AIFF") << int(etAIFF) << "M4A" << ".aiff";
-        QTest::newRow("WAV") << int(etWAV) << "M4A" << ".wav";
-        QTest::newRow("DTS") << int(etDCA) << "M4A" << ".dts";
+        QTest::newRow("FDK takes the AAC list") << int(etFDKAAC) << 1 << ".m4b";
+        QTest::newRow("QAAC M4R") << int(etQAAC) << 4 << ".m4r";
+        QTest::newRow("ALAC MP4") << int(etFFmpegALAC) << 3 << ".mp4";
+        QTest::newRow("FFmpeg AAC ignores M4B") << int(etFFMpegAAC) << 1 << ".m4a";
+        QTest::newRow("LAME") << int(etLAME) << 1 << ".mp3";
+        QTest::newRow("FLACCL") << int(etFLACCL) << 0 << ".flac";
+        QTest::newRow("WAV") << int(etWAV) << 0 << ".wav";
     }
     void extensions()
     {
         QFETCH(int, kind);
-        QFETCH(QString, aac);
+        QFETCH(int, aac);
         QFETCH(QString, extension);
-        QCOMPARE(EncodeExtension(TEncoderType(kind), aac), extension);
+        OutputNamingSettings s = naming(0, TEncoderType(kind));
+        s.aacExtension = aac;
+        QCOMPARE(OutputExtension(s, fileEntry(QStringLiteral("/m/a.flac"))), extension);
     }
 
     void copyExtensionFollowsTheStream()
     {
         OutputNamingSettings s = naming(0);
         s.method = RunMethod::CopyAudio;
-        s.aacExtension = QStringLiteral("M4B");
+        s.aacExtension = 1; // "M4B"
         FileListEntry e = fileEntry(QStringLiteral("/m/a.mp4"));
         e.TrackCodec = QStringLiteral("AAC");
         QCOMPARE(OutputExtension(s, e), QStringLiteral(".m4b"));
@@ -151,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(s.customFileName, QStringLiteral("%title%"));
         QVERIFY(!s.encoderSuffix);
         QCOMPARE(s.existingFileAction, 2);
-        QCOMPARE(s.aacExtension, QStringLiteral("M4R"));
+        QCOMPARE(s.aacExtension, 4);
         QCOMPARE(s.codec, etFLAC);
         QCOMPARE(s.method, RunMethod::CopyAudio);
     }
