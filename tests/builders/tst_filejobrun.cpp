@@ -2,6 +2,8 @@
 // real decoder, effects tool and rename tool, and the results checked with
 // ffprobe.
 
+#include "app/GeneralSettings.h"
+#include "builders/CopyStage.h"
 #include "builders/FileJobBuilder.h"
 #include "engine/RunScheduler.h"
 #include "fixtures/BuilderFixtures.h"
@@ -162,6 +164,37 @@ private Q_SLOTS:
         QCOMPARE(AudioPacketHash(m4a), sourceHash);
         QVERIFY(AudioPacketHash(mp4, QStringLiteral("0:a:1")) != sourceHash);
         QCOMPARE(AudioPacketHash(copied), AudioPacketHash(mp3));
+    }
+
+    // Extensions that name no container ffmpeg picks by itself still copy.
+    void copyToEveryAacExtension()
+    {
+        const QString m4a = path("src/ring.m4a");
+        QVERIFY(TestMedia::MakeWithFfmpeg(m4a, 1, {"-c:a", "aac"}));
+        const QString hash = AudioPacketHash(m4a);
+        QVERIFY(!hash.isEmpty());
+        const FileListEntry entry = AudioFileEntry(m4a);
+        QVector<EncoderStage> stages;
+        QStringList outputs;
+        for (int aac = 0; aac < 5; ++aac) {
+            CopyRequest copy;
+            copy.source = m4a;
+            copy.extension = GetCopyExtension(entry.TrackCodec,
+                                              GeneralSettingsLists::AacExtensions().at(aac));
+            copy.output = path("src/ring-copy") + copy.extension;
+            outputs.append(copy.output);
+            stages.append(CopyStage(copy, JobValues{m4a, "0", "ring.m4a", "1"},
+                                    BuildTreeTools().path(ToolRole::DecoderTool)));
+        }
+        QCOMPARE(outputs.last(), path("src/ring-copy.m4r"));
+        const SlotRunResult run = RunStages(stages);
+        QVERIFY(run.finished);
+        QVERIFY2(run.mainLog.isEmpty(), qPrintable((run.mainLog + run.output).join('\n')));
+        for (const QString &output : outputs) {
+            QCOMPARE(TestMedia::ProbeCodec(output), QStringLiteral("aac"));
+            if (!output.endsWith(QLatin1String(".aac"))) // ADTS frames carry their own headers
+                QCOMPARE(AudioPacketHash(output), hash);
+        }
     }
 
     void theChosenStreamIsConverted()

@@ -3,6 +3,7 @@
 
 #include "app/GeneralSettings.h"
 #include "builders/OutputNaming.h"
+#include "common/IniFile.h"
 #include "fixtures/BuilderFixtures.h"
 #include "fixtures/Recorders.h"
 #include "intake/FileListEntry.h"
@@ -357,6 +358,38 @@ private Q_SLOTS:
         const QStringList lines = capture.lines();
         QVERIFY2(lines.contains(QStringLiteral("[]: Output file name: x T")),
                  qPrintable(lines.join('\n')));
+    }
+
+    void customTagWindowValues()
+    {
+        CustomTagValues values;
+        QVERIFY(!values.useValues);
+        QCOMPARE(values.artist, QStringLiteral(" "));
+        QCOMPARE(values.album, QStringLiteral(" "));
+        QCOMPARE(values.performer, QStringLiteral(" "));
+        QCOMPARE(values.genre, QStringLiteral(" "));
+        QCOMPARE(values.date, QStringLiteral("2014"));
+        values.artist = QStringLiteral("kept");
+        values.readFrom(IniFile::fromText(QStringLiteral("[Settings]\ncustomtag=1\n")));
+        QVERIFY(values.useValues);
+        QCOMPARE(values.artist, QStringLiteral("kept"));
+        IniFile ini;
+        values.useValues = false;
+        values.writeTo(ini);
+        QCOMPARE(ini.readString(QStringLiteral("settings"), QStringLiteral("customtag")),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.keys(QStringLiteral("settings")), QStringList{"customtag"});
+
+        // The window's blanks become empty values, so a pattern made of them
+        // alone falls back as an empty pattern does.
+        TTagInfo tags;
+        CustomTagValues window;
+        window.useValues = true;
+        window.date = QString();
+        bool empty = false;
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%-%album%"), tags, window, &empty),
+                 QStringLiteral("%artist%-%album%"));
+        QVERIFY(empty);
     }
 
     void existingOutputs_data()
