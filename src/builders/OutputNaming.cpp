@@ -270,7 +270,18 @@ QString FinalOutputPath(const OutputNamingSettings &settings, const FileListEntr
         else
             path = base + sub + ReplaceExtension(sourceFileName(entry.SourceFile), extension);
     }
-    return CollapseSeparators(path);
+    // The rename list carries the path on one line: a line break that a
+    // source name or tag brings along becomes a blank.
+    const QString relative = path.mid(base.size());
+    return CollapseSeparators(base + WithoutLineBreaks(relative));
+}
+
+QString WithoutLineBreaks(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return result;
 }
 
 QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,

@@ -65,7 +65,8 @@ QString OutputFolderFor(const OutputNamingSettings &settings, const QString &sou
 // The sub-folder the structure options make for an entry (possibly empty).
 QString OutputSubfolder(const OutputNamingSettings &settings, const FileListEntry &entry);
 
-// The final output path of an entry, separators collapsed.
+// The final output path of an entry, separators collapsed; what it adds to
+// the output folder holds no line break.
 QString FinalOutputPath(const OutputNamingSettings &settings, const FileListEntry &entry,
                         const QString &extension);
 
@@ -99,6 +100,8 @@ QString StripInvalidNameChars(const QString &text);
 // For texts that may hold folders ("/" stays): removes " * : < > ? |, and
 // a folder level made only of dots ("..") becomes empty.
 QString SafeRelativePath(const QString &text);
+// Line feeds and carriage returns become blanks.
+QString WithoutLineBreaks(const QString &text);
 // Every run of "/" becomes one.
 QString CollapseSeparators(const QString &path);
 

@@ -91,12 +91,15 @@ private Q_SLOTS:
         const QString wav = path("src/one.wav");
         const QString mp3 = path("src/two \"quoted\".mp3");
         const QString flac = path("src/three's.flac");
+        const QString broken = path("src/line\nbreak.wav");
         QVERIFY(TestMedia::MakeWav(wav, 2));
+        QVERIFY(TestMedia::MakeWav(broken, 1));
         QVERIFY(TestMedia::MakeWithFfmpeg(mp3, 3, {"-c:a", "libmp3lame"}));
         QVERIFY(TestMedia::MakeWithFfmpeg(flac, 1));
         const FileJobSettings s = settings("toWav", RunMethod::EncodeAudio, etWAV);
         Run run;
-        QVERIFY2(run.start(s, {AudioFileEntry(wav), AudioFileEntry(mp3), AudioFileEntry(flac)}),
+        QVERIFY2(run.start(s, {AudioFileEntry(wav), AudioFileEntry(mp3), AudioFileEntry(flac),
+                               AudioFileEntry(broken)}),
                  qPrintable(run.prompt.calls.join('\n')));
         QVERIFY(run.finish());
         QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
@@ -107,7 +110,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/one.wav") - 2.0) < 0.01);
         QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/two \"quoted\".wav") - 3.0) < 0.1);
         QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/three's.wav") - 1.0) < 0.01);
-        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/line break.wav") - 1.0) < 0.01);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
         // The temporary folder is emptied at the end of the run.
         QCOMPARE(QDir(s.tempFolder).entryList(QDir::Files), QStringList());
     }

@@ -197,6 +197,10 @@ private Q_SLOTS:
             << naming(FullFolderTree)
             << fileEntry(QStringLiteral("/music/a:b?*|<c>\"/01.flac")) << mp3
             << "/out/music/abc_Lame/01.mp3";
+        QTest::newRow("line breaks in names")
+            << naming(OnlyOneParentFolder)
+            << fileEntry(QStringLiteral("/music/two\nlines/a\r\nb.flac")) << mp3
+            << "/out/two lines_Lame/a  b.mp3";
         QTest::newRow("a name without extension")
             << off << fileEntry(QStringLiteral("/music/track")) << mp3 << "/out/track.mp3";
 
