@@ -53,8 +53,9 @@ void TMainForm::runCreationSteps()
     SetTools(tools);
     CheckToolsAtStart(tools, *m_ctx.prompt, m_startup);
 
-    if (!LoadMediaInfoLibrary()) {
-        m_ctx.prompt->message(QStringLiteral("Fatal Error"), MediaInfoLoadFailedMessage(),
+    const QString mediaInfoError = LoadMediaInfoLibrary();
+    if (!mediaInfoError.isEmpty()) {
+        m_ctx.prompt->message(QStringLiteral("Fatal Error"), mediaInfoError,
                               UserPrompt::Icon::Error);
         m_startup.endRequested = true;
     }
