@@ -6,6 +6,7 @@
 #include "builders/CopyStage.h"
 #include "builders/EffectsStage.h"
 #include "builders/RenameList.h"
+#include "builders/TagSwitches.h"
 #include "engine/UnitEncoder.h"
 #include "intake/MediaQueries.h"
 
@@ -31,6 +32,11 @@ JobValues jobValues(const FileListEntry &entry, int index, const QString &displa
                      QString::number(entry.LengthMs / 1000)};
 }
 
+int entryIndexOf(const JobValues &values)
+{
+    return values.fileIndex.toInt();
+}
+
 DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &options,
                             bool audioOnly, bool cut)
 {
@@ -54,11 +60,12 @@ FileJobSettings FileJobSettings::from(const GeneralSettings &general, const QStr
                                       const CodecSettings &codecSettings,
                                       const CustomOptions &customOptions,
                                       const EffectsSettings &effects,
-                                      const CustomTagValues &customTags, const ToolTable &tools)
+                                      const NamingTagWindow &customTags, const ToolTable &tools)
 {
     FileJobSettings s;
     s.method = method;
     s.codec = codec;
+    s.general = general;
     s.tempFolder = withoutTrailingSeparators(general.tempFolder);
     s.dontUseTrimming = general.dontUseTrimming;
     s.naming = OutputNamingSettings::from(general, outputFolder, sameAsSource, codec, method,
@@ -73,6 +80,17 @@ FileJobSettings FileJobSettings::from(const GeneralSettings &general, const QStr
     s.replayGain.losslessToLossless = general.replayGainLosslessToLossless;
     s.tools = tools;
     return s;
+}
+
+TagSettings FileJobSettings::tagSettings() const
+{
+    TagSettings settings;
+    settings.general = general;
+    settings.general.tempFolder = tempFolder;
+    settings.codec = codecSettings;
+    settings.custom = naming.customTags.values;
+    settings.tools = tools;
+    return settings;
 }
 
 QString EntryDisplayName(const FileListEntry &entry)
@@ -107,6 +125,7 @@ struct FileJobBuilder::Job {
     QString intermediatePath; // every tool of the job writes or works on this file
     QString currentWav;       // the decoded WAV, then the effects output, ...
     QString tempFiles;        // the job's temporary WAVs, each followed by "|"
+    QString tags = QStringLiteral(" "); // the encoder's tag switches
     bool audioOnly = false;
     QVector<EncoderStage> stages;
 };
@@ -135,7 +154,7 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
         writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
         return;
     }
-    Job job{entry, jobValues(entry, entryIndex, EntryDisplayName(entry)), {}, {}, {}, {}, {}, false, {}};
+    Job job{entry, jobValues(entry, entryIndex, EntryDisplayName(entry))};
     job.extension = OutputExtension(m_settings.naming, entry);
     if (job.extension.isEmpty()) {
         // Copy Audio of a stream with no known container: no output is built.
@@ -154,6 +173,10 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     job.intermediatePath =
         outputFolder + QLatin1Char('/') + QFileInfo(firstWav).completeBaseName() + job.extension;
     createOutputFolder(outputFolder);
+    if (ArtworkGoesToOutputFolder(m_settings.general)) {
+        ExtractArtworkToOutput(m_settings.general, m_settings.tools, entry.SourceFile,
+                               entry.Tags.ImageType, outputFolder, job.finalPath, m_log);
+    }
     job.audioOnly = IsAudioOnlySource(entry.SourceFile);
 
     if (m_settings.method == RunMethod::CopyAudio)
@@ -210,8 +233,12 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
         if (!wavOutput)
             job.tempFiles += output + TempFileSeparator;
     }
+    job.tags = BuildTagSwitches(m_settings.codec,
+                                TagEntry{entry.SourceFile, entryIndexOf(job.values), entry.Tags},
+                                m_settings.tagSettings(), m_log);
     if (!wavOutput)
         appendCodecStages(job);
+    appendTagToolStage(job);
 
     GainSource gain;
     gain.losslessSource = m_settings.replayGain.enabled && IsLosslessSource(entry.SourceFile);
@@ -243,6 +270,7 @@ void FileJobBuilder::appendCodecStages(Job &job)
     values.input = job.currentWav;
     values.output = job.intermediatePath;
     values.custom = s.customOptions.text(CodecIndexForKind(s.codec));
+    values.tags = job.tags;
     values.overwrite = s.naming.existingFileAction == OverwriteIt;
     job.stages.append(
         EncodeStage(s.codec, s.codecSettings, values, job.values, job.tempFiles, s.tools));
@@ -250,6 +278,15 @@ void FileJobBuilder::appendCodecStages(Job &job)
         job.stages.append(FlacclTagPassStage(values.tags, job.intermediatePath, job.values,
                                              job.tempFiles, s.tools));
     }
+}
+
+void FileJobBuilder::appendTagToolStage(Job &job)
+{
+    const FileJobSettings &s = m_settings;
+    if (!TagToolStageFollows(s.codec, s.codecSettings, s.general, s.tools))
+        return;
+    job.stages.append(TagToolStage(TagFilePath(s.tempFolder, entryIndexOf(job.values)),
+                                   job.intermediatePath, job.values, s.tools));
 }
 
 void FileJobBuilder::appendCopyStage(Job &job, RunData &run)

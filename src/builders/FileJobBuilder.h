@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GeneralSettings.h"
 #include "app/ToolTable.h"
 #include "builders/CodecSettings.h"
 #include "builders/CustomOptions.h"
@@ -15,12 +16,14 @@
 #include <QVector>
 
 class LogWriter;
-struct GeneralSettings;
 
 // Everything the file builders read, as values taken when Start is pressed.
 struct FileJobSettings {
     RunMethod method = RunMethod::EncodeAudio;
     TEncoderType codec = etWAV;
+    // The general settings as the tag and artwork stages read them; the
+    // values below are taken from them (and from the main window) by from().
+    GeneralSettings general;
     QString tempFolder;           // without a trailing "/"
     bool dontUseTrimming = false; // DontTrimBtn
     OutputNamingSettings naming;
@@ -38,8 +41,11 @@ struct FileJobSettings {
                                 bool sameAsSource, TEncoderType codec, RunMethod method,
                                 const CodecSettings &codecSettings,
                                 const CustomOptions &customOptions,
-                                const EffectsSettings &effects, const CustomTagValues &customTags,
+                                const EffectsSettings &effects, const NamingTagWindow &customTags,
                                 const ToolTable &tools);
+
+    // What the tag stage reads.
+    TagSettings tagSettings() const;
 };
 
 // The name of an entry in the progress list: the source's file name; for a
@@ -72,6 +78,7 @@ private:
     struct Job; // the values of the job being built
     void appendEncodeChain(Job &job, RunData &run);
     void appendCodecStages(Job &job);
+    void appendTagToolStage(Job &job);
     void appendCopyStage(Job &job, RunData &run);
     void appendFinishingStages(Job &job, RunData &run);
     void createOutputFolder(const QString &folder);

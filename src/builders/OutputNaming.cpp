@@ -100,15 +100,15 @@ QString padded(const QString &text)
     return text.size() == 1 ? QLatin1Char('0') + text : text;
 }
 
-PatternValues patternValues(const TTagInfo &tags, const CustomTagValues &custom)
+PatternValues patternValues(const TTagInfo &tags, const NamingTagWindow &custom)
 {
-    const bool window = custom.useValues;
+    const bool window = custom.values.useValues;
     PatternValues v;
     v.title = nameValue(tags.SafeTitle);
-    v.artist = nameValue(window ? custom.artist : tags.SafeArtist);
-    v.album = nameValue(window ? custom.album : tags.SafeAlbum);
-    v.genre = nameValue(window ? custom.genre : tags.Genre);
-    v.date = nameValue(window ? custom.date : tags.Date);
+    v.artist = nameValue(window ? custom.values.artist : tags.SafeArtist);
+    v.album = nameValue(window ? custom.values.album : tags.SafeAlbum);
+    v.genre = nameValue(window ? custom.values.genre : tags.Genre);
+    v.date = nameValue(window ? custom.values.date : tags.Date);
     v.trackNumber = nameValue(padded(tags.TrackNumber.trimmed()));
     v.discNumber = nameValue(padded(tags.DiscNumber.trimmed()));
     v.albumArtist = nameValue(StripInvalidNameChars(tags.AlbumArtist));
@@ -172,7 +172,7 @@ QString substitute(const QString &pattern, const PatternValues &values)
 OutputNamingSettings OutputNamingSettings::from(const GeneralSettings &general,
                                                 const QString &outputFolder, bool sameAsSource,
                                                 TEncoderType codec, RunMethod method,
-                                                const CustomTagValues &customTags)
+                                                const NamingTagWindow &customTags)
 {
     OutputNamingSettings s;
     s.outputFolder = outputFolder;
@@ -285,7 +285,7 @@ QString WithoutLineBreaks(const QString &text)
 }
 
 QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
-                          const CustomTagValues &customTags, bool *everythingEmpty)
+                          const NamingTagWindow &customTags, bool *everythingEmpty)
 {
     const PatternValues values = patternValues(tags, customTags);
     const bool empty = allEmpty(values);
@@ -296,7 +296,7 @@ QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
     return result;
 }
 
-QString CueTrackFileName(const TTagInfo &tags, const CustomTagValues &customTags)
+QString CueTrackFileName(const TTagInfo &tags, const NamingTagWindow &customTags)
 {
     bool empty = false;
     const QString expanded = ExpandNamePattern(CueTrackNamePattern, tags, customTags, &empty);

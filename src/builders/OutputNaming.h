@@ -1,6 +1,6 @@
 #pragma once
 
-#include "builders/CustomTagValues.h"
+#include "builders/CustomTagWindow.h"
 #include "common/UnitCommonTypes.h"
 #include "engine/SettingsSummary.h"
 
@@ -32,11 +32,11 @@ struct OutputNamingSettings {
     int aacExtension = 0;                     // AACExtList index
     TEncoderType codec = etLAME;
     RunMethod method = RunMethod::EncodeAudio;
-    CustomTagValues customTags;
+    NamingTagWindow customTags;
 
     static OutputNamingSettings from(const GeneralSettings &general, const QString &outputFolder,
                                      bool sameAsSource, TEncoderType codec, RunMethod method,
-                                     const CustomTagValues &customTags);
+                                     const NamingTagWindow &customTags);
 };
 
 // The structure modes of FolderStructList.
@@ -83,7 +83,7 @@ inline const QString CueTrackNamePattern = QStringLiteral("%tracknumber% - %titl
 // eight values are empty the pattern comes back unchanged and *allEmpty is
 // set. Sends the trace "Output file name: " + the result.
 QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
-                          const CustomTagValues &customTags, bool *allEmpty = nullptr);
+                          const NamingTagWindow &customTags, bool *allEmpty = nullptr);
 
 // The three variants. A cue track's file name (no folders; empty when every
 // value is empty); the custom file name of mode 2 (the source's file name
@@ -91,7 +91,7 @@ QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
 // source missing); the custom folder of mode 2 ("/" for an empty pattern,
 // the source's file name for a missing source, the encoder suffix or nothing
 // when every value is empty).
-QString CueTrackFileName(const TTagInfo &tags, const CustomTagValues &customTags);
+QString CueTrackFileName(const TTagInfo &tags, const NamingTagWindow &customTags);
 QString CustomFileName(const OutputNamingSettings &settings, const FileListEntry &entry);
 QString CustomFolderName(const OutputNamingSettings &settings, const FileListEntry &entry);
 

@@ -5,6 +5,7 @@
 #include "app/GeneralSettings.h"
 #include "builders/CodecList.h"
 #include "builders/FileJobBuilder.h"
+#include "builders/TagFile.h"
 #include "common/CommandLine.h"
 #include "engine/UnitEncoder.h"
 #include "fixtures/BuilderFixtures.h"
@@ -202,6 +203,58 @@ private Q_SLOTS:
         QCOMPARE(labels(b.slot), (QStringList{"Decoding", "Renaming"}));
     }
 
+    void tagsAndArtwork()
+    {
+        FileJobSettings s = Settings(m_dir.path(), RunMethod::EncodeAudio, etLAME);
+        s.general.copyTags = true;
+        s.replayGain.enabled = true;
+        FileListEntry entry = AudioFileEntry(m_wav);
+        entry.Tags.Title = QStringLiteral("Tïtle \"q\"");
+        entry.Tags.Artist = QStringLiteral("Ärtist");
+        Built lame;
+        build(lame, s, {entry});
+        QCOMPARE(labels(lame.slot),
+                 (QStringList{"Decoding", "Encoding", "Writing Tags", "ReplayGain", "Renaming"}));
+        const EncoderStage &tagStage = lame.slot.stage(2);
+        QCOMPARE(tagStage.kind, etLabelwright);
+        const QString tagFile = s.tempFolder + QStringLiteral("/0tag.txt");
+        const QString intermediate = RenameListLines(s.tempFolder + "/rename0.txt").value(1);
+        QCOMPARE(argv(tagStage), (QStringList{tagFile, intermediate}));
+        const TagFile written(tagFile);
+        QCOMPARE(written.typeName(), QStringLiteral("id3v2"));
+        QCOMPARE(written.value(TagField::Title), entry.Tags.Title);
+        QCOMPARE(written.value(TagField::Artist), entry.Tags.Artist);
+
+        // WAV output has no encoder, but its tags are written all the same.
+        FileJobSettings wav = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
+        wav.general.copyTags = true;
+        Built wavJob;
+        build(wavJob, wav, {entry});
+        QCOMPARE(labels(wavJob.slot), (QStringList{"Decoding", "Writing Tags", "Renaming"}));
+
+        // The switch route: the values go on the encoder's command line.
+        FileJobSettings mpc = Settings(m_dir.path(), RunMethod::EncodeAudio, etMPC);
+        mpc.general.copyTags = true;
+        Built mpcJob;
+        build(mpcJob, mpc, {entry});
+        QCOMPARE(labels(mpcJob.slot), (QStringList{"Decoding", "Encoding", "Renaming"}));
+        QVERIFY2(argv(mpcJob.slot.stage(1)).contains(entry.Tags.Title),
+                 qPrintable(mpcJob.slot.stage(1).arguments));
+
+        // Artwork beside the source is copied next to the output while the job is built.
+        FileJobSettings art = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
+        art.naming.outputFolder = path(QStringLiteral("artwork"));
+        art.general.artwork = true;
+        art.general.artworkMode = 0;
+        art.general.copyExternalArtwork = true;
+        const QString cover = path(QStringLiteral("src/Cover.jpg"));
+        QFile(cover).open(QIODevice::WriteOnly);
+        Built artJob;
+        build(artJob, art, {AudioFileEntry(m_wav)});
+        QFile::remove(cover);
+        QVERIFY(QFileInfo::exists(art.naming.outputFolder + QStringLiteral("/Cover.jpg")));
+    }
+
     void channelsAndStreamsFromTheSource()
     {
         FileJobSettings s = Settings(m_dir.path(), RunMethod::EncodeAudio, etLAME);
@@ -381,7 +434,7 @@ private Q_SLOTS:
         custom.setText(CodecIndexForKind(etWAV), QStringLiteral("-rf64 auto"));
         const FileJobSettings s =
             FileJobSettings::from(g, QStringLiteral("/o"), false, etFLAC, RunMethod::EncodeAudio,
-                                  codec, custom, effects, CustomTagValues(), BuildTreeTools());
+                                  codec, custom, effects, NamingTagWindow(), BuildTreeTools());
         QCOMPARE(s.tempFolder, path(QStringLiteral("tmpx")));
         QVERIFY(s.dontUseTrimming);
         QVERIFY(s.replayGain.enabled);

@@ -258,14 +258,18 @@ private Q_SLOTS:
         QVERIFY(qAbs(TestMedia::ProbeDuration(out) - 1.0) < 0.02);
     }
 
-    void mp3WithReplayGain()
+    void mp3WithTagsAndReplayGain()
     {
         const QString wav = path("src/gain.wav");
         QVERIFY(TestMedia::MakeWav(wav, 2));
         FileJobSettings s = settings("gain", RunMethod::EncodeAudio, etLAME);
         s.replayGain.enabled = true;
+        s.general.copyTags = true;
+        FileListEntry entry = AudioFileEntry(wav);
+        entry.Tags.Title = QStringLiteral("Tïtle \"quoted\"");
+        entry.Tags.Artist = QStringLiteral("Ärtist");
         Run run;
-        QVERIFY(run.start(s, {AudioFileEntry(wav)}));
+        QVERIFY(run.start(s, {entry}));
         QVERIFY(run.finish());
         QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
         const QString out = s.naming.outputFolder + "/gain.mp3";
@@ -273,6 +277,8 @@ private Q_SLOTS:
         const QByteArray bytes = fileBytes(out);
         QVERIFY(bytes.contains("APETAGEX"));
         QVERIFY(bytes.contains("REPLAYGAIN_TRACK_GAIN"));
+        QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("title")), entry.Tags.Title);
+        QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("artist")), entry.Tags.Artist);
     }
 
     void skippedOutputsGiveNoCommands()

@@ -133,7 +133,7 @@ private Q_SLOTS:
         g.existingFileAction = 2;
         g.aacExtension = 4;
         const OutputNamingSettings s = OutputNamingSettings::from(
-            g, QStringLiteral("/o"), true, etFLAC, RunMethod::CopyAudio, CustomTagValues());
+            g, QStringLiteral("/o"), true, etFLAC, RunMethod::CopyAudio, NamingTagWindow());
         QCOMPARE(s.outputFolder, QStringLiteral("/o"));
         QVERIFY(s.sameAsSource);
         QVERIFY(!s.folderStructure);
@@ -329,11 +329,11 @@ private Q_SLOTS:
         tags.Date = QStringLiteral("1999");
         tags.TrackNumber = QStringLiteral("7");
         tags.DiscNumber = QStringLiteral("2");
-        CustomTagValues window;
-        window.useValues = custom;
-        window.artist = QStringLiteral("W");
-        window.album = QStringLiteral("WA");
-        window.genre = QStringLiteral("WG");
+        NamingTagWindow window;
+        window.values.useValues = custom;
+        window.values.artist = QStringLiteral("W");
+        window.values.album = QStringLiteral("WA");
+        window.values.genre = QStringLiteral("WG");
         QCOMPARE(ExpandNamePattern(pattern, tags, window), expected);
     }
 
@@ -342,14 +342,14 @@ private Q_SLOTS:
         TTagInfo tags;
         tags.Performer = QStringLiteral("Perf");
         bool empty = true;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, CustomTagValues(), &empty),
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, NamingTagWindow(), &empty),
                  QStringLiteral("Perf"));
         QVERIFY(!empty);
         TTagInfo none;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist% x"), none, CustomTagValues(), &empty),
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist% x"), none, NamingTagWindow(), &empty),
                  QStringLiteral("%artist% x"));
         QVERIFY(empty);
-        QCOMPARE(CueTrackFileName(none, CustomTagValues()), QString());
+        QCOMPARE(CueTrackFileName(none, NamingTagWindow()), QString());
     }
 
     void traceOfExpandedNames()
@@ -357,7 +357,7 @@ private Q_SLOTS:
         TTagInfo tags;
         tags.SafeTitle = QStringLiteral("T");
         BuilderStderrCapture capture;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("x %title%"), tags, CustomTagValues()),
+        QCOMPARE(ExpandNamePattern(QStringLiteral("x %title%"), tags, NamingTagWindow()),
                  QStringLiteral("x T"));
         const QStringList lines = capture.lines();
         QVERIFY2(lines.contains(QStringLiteral("[]: Output file name: x T")),
@@ -366,20 +366,21 @@ private Q_SLOTS:
 
     void customTagWindowValues()
     {
-        CustomTagValues values;
-        QVERIFY(!values.useValues);
-        QCOMPARE(values.artist, QStringLiteral(" "));
-        QCOMPARE(values.album, QStringLiteral(" "));
-        QCOMPARE(values.performer, QStringLiteral(" "));
-        QCOMPARE(values.genre, QStringLiteral(" "));
-        QCOMPARE(values.date, QStringLiteral("2014"));
+        const NamingTagWindow window;
+        QVERIFY(!window.values.useValues);
+        QCOMPARE(window.values.artist, QStringLiteral(" "));
+        QCOMPARE(window.values.album, QStringLiteral(" "));
+        QCOMPARE(window.performer, QStringLiteral(" "));
+        QCOMPARE(window.values.genre, QStringLiteral(" "));
+        QCOMPARE(window.values.date, QStringLiteral("2014"));
+        CustomTagValues values = window.values;
         values.artist = QStringLiteral("kept");
-        values.readFrom(IniFile::fromText(QStringLiteral("[Settings]\ncustomtag=1\n")));
+        ReadCustomTagUse(values, IniFile::fromText(QStringLiteral("[Settings]\ncustomtag=1\n")));
         QVERIFY(values.useValues);
         QCOMPARE(values.artist, QStringLiteral("kept"));
         IniFile ini;
         values.useValues = false;
-        values.writeTo(ini);
+        WriteCustomTagUse(values, ini);
         QCOMPARE(ini.readString(QStringLiteral("settings"), QStringLiteral("customtag")),
                  QStringLiteral("0"));
         QCOMPARE(ini.keys(QStringLiteral("settings")), QStringList{"customtag"});
@@ -387,13 +388,15 @@ private Q_SLOTS:
         // The window's blanks become empty values, so a pattern made of them
         // alone falls back as an empty pattern does.
         TTagInfo tags;
-        CustomTagValues window;
-        window.useValues = true;
-        window.date = QString();
+        NamingTagWindow on;
+        on.values.useValues = true;
+        on.values.date = QString();
         bool empty = false;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%-%album%"), tags, window, &empty),
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%-%album%"), tags, on, &empty),
                  QStringLiteral("%artist%-%album%"));
         QVERIFY(empty);
+        on.performer = QStringLiteral("P");
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, on), QStringLiteral("P"));
     }
 
     void existingOutputs_data()
