@@ -102,12 +102,12 @@ QString CutSwitches(qint64 startMs, qint64 lengthMs)
 
 bool CopyCuts(const FileListEntry &entry)
 {
-    return entry.isCueTrack() || entry.EndMs - entry.StartMs != entry.OriginalLengthMs;
+    return IsCueTrack(entry) || entry.EndMs - entry.StartMs != entry.OriginalLengthMs;
 }
 
 bool DecodeCuts(const FileListEntry &entry, bool dontUseTrimming)
 {
-    if (entry.isCueTrack())
+    if (IsCueTrack(entry))
         return true;
     return !dontUseTrimming && CopyCuts(entry);
 }

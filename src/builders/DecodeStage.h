@@ -2,12 +2,12 @@
 
 #include "builders/JobValues.h"
 #include "common/UnitCommonTypes.h"
+#include "intake/FileListEntry.h"
 
 #include <QString>
 
 class CustomOptions;
 struct CodecSettings;
-struct FileListEntry;
 
 // The first item of the decoder option lists: keep what the source has.
 inline QString OriginalItem()

@@ -3,13 +3,13 @@
 #include "builders/CustomTagWindow.h"
 #include "common/UnitCommonTypes.h"
 #include "engine/SettingsSummary.h"
+#include "intake/FileListEntry.h"
 
 #include <QString>
 
 #include <optional>
 
 class LogWriter;
-struct FileListEntry;
 struct GeneralSettings;
 struct TTagInfo;
 
