@@ -1,5 +1,8 @@
 #include "builders/DecodeStage.h"
 
+#include "builders/CodecList.h"
+#include "builders/CodecSettings.h"
+#include "builders/CustomOptions.h"
 #include "common/CommandLine.h"
 #include "common/TextHelpers.h"
 #include "intake/FileListEntry.h"
@@ -21,6 +24,19 @@ QString pcmSwitchForDepth(const QString &depth)
 }
 
 } // namespace
+
+DecodeOptions DecodeOptionsFor(TEncoderType codec, const CodecSettings &settings,
+                               const CustomOptions &customOptions)
+{
+    DecodeOptions options;
+    options.bitDepth = CodecLists::ItemText(CodecLists::BitDepths(), settings.bitDepth);
+    options.channels = CodecLists::ItemText(CodecLists::Channels(), settings.channels);
+    options.sampleRate = CodecLists::ItemText(CodecLists::SampleRates(), settings.sampleRate);
+    options.codec = codec;
+    options.wavCustomOptions = customOptions.text(CodecIndexForKind(etWAV));
+    options.profileNeedsStereo = settings.profileNeedsStereo(codec);
+    return options;
+}
 
 QString GetSourcePcmCodec(const QString &path)
 {
@@ -86,12 +102,12 @@ QString CutSwitches(qint64 startMs, qint64 lengthMs)
 
 bool CopyCuts(const FileListEntry &entry)
 {
-    return entry.isCueTrack() || entry.EndMs - entry.StartMs != entry.OriginalLengthMs;
+    return IsCueTrack(entry) || entry.EndMs - entry.StartMs != entry.OriginalLengthMs;
 }
 
 bool DecodeCuts(const FileListEntry &entry, bool dontUseTrimming)
 {
-    if (entry.isCueTrack())
+    if (IsCueTrack(entry))
         return true;
     return !dontUseTrimming && CopyCuts(entry);
 }

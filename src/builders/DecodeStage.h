@@ -2,10 +2,12 @@
 
 #include "builders/JobValues.h"
 #include "common/UnitCommonTypes.h"
+#include "intake/FileListEntry.h"
 
 #include <QString>
 
-struct FileListEntry;
+class CustomOptions;
+struct CodecSettings;
 
 // The first item of the decoder option lists: keep what the source has.
 inline QString OriginalItem()
@@ -27,6 +29,11 @@ struct DecodeOptions {
     QString wavCustomOptions;        // the WAV codec's custom options
     bool profileNeedsStereo = false; // a stereo-only AAC profile is chosen
 };
+
+// The decoder options of the codec settings and the custom options for a
+// chosen codec.
+DecodeOptions DecodeOptionsFor(TEncoderType codec, const CodecSettings &settings,
+                               const CustomOptions &customOptions);
 
 // The PCM switch: "-acodec pcm_s16le", "pcm_s24le" or "pcm_s32le" for the
 // bit depths "16", "24" and "32"; otherwise the source's own (GetSourcePcmCodec).

@@ -2,9 +2,11 @@
 
 #include "app/GeneralSettings.h"
 #include "app/LogWriter.h"
+#include "builders/CodecList.h"
 #include "builders/CopyStage.h"
 #include "builders/EffectsStage.h"
 #include "builders/RenameList.h"
+#include "builders/TagSwitches.h"
 #include "engine/UnitEncoder.h"
 #include "intake/MediaQueries.h"
 
@@ -30,6 +32,11 @@ JobValues jobValues(const FileListEntry &entry, int index, const QString &displa
                      QString::number(entry.LengthMs / 1000)};
 }
 
+int entryIndexOf(const JobValues &values)
+{
+    return values.fileIndex.toInt();
+}
+
 DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &options,
                             bool audioOnly, bool cut)
 {
@@ -39,7 +46,7 @@ DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &opt
     request.audioOnly = audioOnly;
     request.trackId = entry.TrackId;
     if (DecoderForcesStereo(options))
-        request.sourceChannels = AudioChannelCount(entry.SourceFile, entry.audioStreamNumber());
+        request.sourceChannels = AudioChannelCount(entry.SourceFile, AudioStreamNumber(entry));
     request.cut = cut;
     request.startMs = entry.StartMs;
     request.lengthMs = entry.EndMs - entry.StartMs;
@@ -50,17 +57,22 @@ DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &opt
 
 FileJobSettings FileJobSettings::from(const GeneralSettings &general, const QString &outputFolder,
                                       bool sameAsSource, TEncoderType codec, RunMethod method,
+                                      const CodecSettings &codecSettings,
+                                      const CustomOptions &customOptions,
                                       const EffectsSettings &effects,
-                                      const CustomTagValues &customTags, const ToolTable &tools)
+                                      const NamingTagWindow &customTags, const ToolTable &tools)
 {
     FileJobSettings s;
     s.method = method;
     s.codec = codec;
+    s.general = general;
     s.tempFolder = withoutTrailingSeparators(general.tempFolder);
     s.dontUseTrimming = general.dontUseTrimming;
     s.naming = OutputNamingSettings::from(general, outputFolder, sameAsSource, codec, method,
                                           customTags);
-    s.decode.codec = codec;
+    s.codecSettings = codecSettings;
+    s.customOptions = customOptions;
+    s.decode = DecodeOptionsFor(codec, codecSettings, customOptions);
     s.effects = effects;
     s.replayGain.enabled = general.replayGain;
     s.replayGain.targetLevel = general.replayGainValue;
@@ -70,9 +82,20 @@ FileJobSettings FileJobSettings::from(const GeneralSettings &general, const QStr
     return s;
 }
 
+TagSettings FileJobSettings::tagSettings() const
+{
+    TagSettings settings;
+    settings.general = general;
+    settings.general.tempFolder = tempFolder;
+    settings.codec = codecSettings;
+    settings.custom = naming.customTags.values;
+    settings.tools = tools;
+    return settings;
+}
+
 QString EntryDisplayName(const FileListEntry &entry)
 {
-    if (!entry.isCueTrack())
+    if (!IsCueTrack(entry))
         return QFileInfo(entry.SourceFile).fileName();
     const TTagInfo &tags = entry.Tags;
     return QStringList{tags.TrackNumber, tags.SafeArtist, tags.SafeAlbum, tags.SafeTitle}.join(
@@ -102,6 +125,7 @@ struct FileJobBuilder::Job {
     QString intermediatePath; // every tool of the job writes or works on this file
     QString currentWav;       // the decoded WAV, then the effects output, ...
     QString tempFiles;        // the job's temporary WAVs, each followed by "|"
+    QString tags = QStringLiteral(" "); // the encoder's tag switches
     bool audioOnly = false;
     QVector<EncoderStage> stages;
 };
@@ -126,11 +150,11 @@ void FileJobBuilder::writeMain(const QString &line)
 void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
 {
     const FileListEntry &entry = m_entries.at(entryIndex);
-    if (!entry.isCueTrack() && !QFileInfo::exists(entry.SourceFile)) {
+    if (!IsCueTrack(entry) && !QFileInfo::exists(entry.SourceFile)) {
         writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
         return;
     }
-    Job job{entry, jobValues(entry, entryIndex, EntryDisplayName(entry)), {}, {}, {}, {}, {}, false, {}};
+    Job job{entry, jobValues(entry, entryIndex, EntryDisplayName(entry))};
     job.extension = OutputExtension(m_settings.naming, entry);
     if (job.extension.isEmpty()) {
         // Copy Audio of a stream with no known container: no output is built.
@@ -149,6 +173,10 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     job.intermediatePath =
         outputFolder + QLatin1Char('/') + QFileInfo(firstWav).completeBaseName() + job.extension;
     createOutputFolder(outputFolder);
+    if (ArtworkGoesToOutputFolder(m_settings.general)) {
+        ExtractArtworkToOutput(m_settings.general, m_settings.tools, entry.SourceFile,
+                               entry.Tags.ImageType, outputFolder, job.finalPath, m_log);
+    }
     job.audioOnly = IsAudioOnlySource(entry.SourceFile);
 
     if (m_settings.method == RunMethod::CopyAudio)
@@ -178,7 +206,7 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
     const FileListEntry &entry = job.entry;
     if (job.audioOnly)
         run.compressionPairs.append({entry.SourceFile, job.finalPath});
-    if (!entry.hasAudio())
+    if (!HasAudioStream(entry))
         return;
     const bool wavOutput = m_settings.codec == etWAV;
     const bool effects = EffectsStageApplies(m_settings.effects);
@@ -205,8 +233,12 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
         if (!wavOutput)
             job.tempFiles += output + TempFileSeparator;
     }
+    job.tags = BuildTagSwitches(m_settings.codec,
+                                TagEntry{entry.SourceFile, entryIndexOf(job.values), entry.Tags},
+                                m_settings.tagSettings(), m_log);
     if (!wavOutput)
         appendCodecStages(job);
+    appendTagToolStage(job);
 
     GainSource gain;
     gain.losslessSource = m_settings.replayGain.enabled && IsLosslessSource(entry.SourceFile);
@@ -216,18 +248,52 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
         job.stages.append(*stage);
 }
 
+void AppendLossyWavStage(const FileJobSettings &settings, const JobValues &job,
+                         QVector<EncoderStage> &stages, QString &currentWav, QString &tempFiles)
+{
+    if (!LossyWavApplies(settings.codec, settings.codecSettings))
+        return;
+    stages.append(LossyWavStage(settings.codecSettings, currentWav, settings.tempFolder, job,
+                                settings.tools));
+    currentWav = LossyWavOutput(currentWav, settings.tempFolder);
+    tempFiles += currentWav + TempFileSeparator;
+}
+
 // The codec's own stages between the effects stage and ReplayGain: lossyWAV,
 // the encoder (reading job.currentWav, writing job.intermediatePath and
-// deleting job.tempFiles when it ends) and the tag tool.
-void FileJobBuilder::appendCodecStages(Job &)
+// deleting job.tempFiles when it ends) and the tag-tool stage.
+void FileJobBuilder::appendCodecStages(Job &job)
 {
+    const FileJobSettings &s = m_settings;
+    AppendLossyWavStage(s, job.values, job.stages, job.currentWav, job.tempFiles);
+    EncodeValues values;
+    values.input = job.currentWav;
+    values.output = job.intermediatePath;
+    values.custom = s.customOptions.text(CodecIndexForKind(s.codec));
+    values.tags = job.tags;
+    values.overwrite = s.naming.existingFileAction == OverwriteIt;
+    job.stages.append(
+        EncodeStage(s.codec, s.codecSettings, values, job.values, job.tempFiles, s.tools));
+    if (s.codec == etFLACCL && FlacclTagPassFollows(s.codecSettings)) {
+        job.stages.append(FlacclTagPassStage(values.tags, job.intermediatePath, job.values,
+                                             job.tempFiles, s.tools));
+    }
+}
+
+void FileJobBuilder::appendTagToolStage(Job &job)
+{
+    const FileJobSettings &s = m_settings;
+    if (!TagToolStageFollows(s.codec, s.codecSettings, s.general, s.tools))
+        return;
+    job.stages.append(TagToolStage(TagFilePath(s.tempFolder, entryIndexOf(job.values)),
+                                   job.intermediatePath, job.values, s.tools));
 }
 
 void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
 {
     const FileListEntry &entry = job.entry;
     run.totalDuration += entry.LengthMs / 1000;
-    if (!entry.hasAudio())
+    if (!HasAudioStream(entry))
         return;
     CopyRequest copy;
     copy.source = entry.SourceFile;
@@ -239,7 +305,7 @@ void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
     copy.startMs = entry.StartMs;
     copy.lengthMs = entry.EndMs - entry.StartMs;
     copy.output = job.intermediatePath;
-    if (job.audioOnly && !entry.isCueTrack())
+    if (job.audioOnly && !IsCueTrack(entry))
         run.compressionPairs.append({entry.SourceFile, job.finalPath});
     job.stages.append(CopyStage(copy, job.values, m_settings.tools.path(ToolRole::DecoderTool)));
 }
@@ -281,7 +347,7 @@ void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &r
     const qint64 seconds = entry.LengthMs / 1000;
     run.totalDuration += seconds;
     run.mergeTotalDuration += seconds;
-    if (!entry.hasAudio())
+    if (!HasAudioStream(entry))
         return;
     const JobValues values =
         jobValues(entry, entryIndex, QFileInfo(entry.SourceFile).fileName());
@@ -298,5 +364,10 @@ void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &r
                                    m_settings.tools.path(ToolRole::EffectsTool)));
         current = output;
     }
+    QVector<EncoderStage> lossy;
+    QString tempFiles;
+    AppendLossyWavStage(m_settings, values, lossy, current, tempFiles);
+    for (const EncoderStage &stage : lossy)
+        slot.AddStage(stage);
     m_mergeList.append(MergeListLine(current));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/GeneralSettings.h"
 #include "app/ToolTable.h"
+#include "builders/CodecSettings.h"
+#include "builders/CustomOptions.h"
 #include "builders/DecodeStage.h"
 #include "builders/EffectsSettings.h"
 #include "builders/FinishingStages.h"
@@ -13,27 +16,36 @@
 #include <QVector>
 
 class LogWriter;
-struct GeneralSettings;
 
 // Everything the file builders read, as values taken when Start is pressed.
 struct FileJobSettings {
     RunMethod method = RunMethod::EncodeAudio;
     TEncoderType codec = etWAV;
+    // The general settings as the tag and artwork stages read them; the
+    // values below are taken from them (and from the main window) by from().
+    GeneralSettings general;
     QString tempFolder;           // without a trailing "/"
     bool dontUseTrimming = false; // DontTrimBtn
     OutputNamingSettings naming;
-    DecodeOptions decode;
+    CodecSettings codecSettings;
+    CustomOptions customOptions;
+    DecodeOptions decode; // follows the codec settings (DecodeOptionsFor)
     EffectsSettings effects;
     ReplayGainSettings replayGain;
     ToolTable tools;
 
     // The values of the general settings, the main window's output folder,
-    // codec and method, the effects window and the custom-tag window. The
-    // decoder options keep their defaults.
+    // codec and method, the codec settings with the custom options, the
+    // effects window and the custom-tag window.
     static FileJobSettings from(const GeneralSettings &general, const QString &outputFolder,
                                 bool sameAsSource, TEncoderType codec, RunMethod method,
-                                const EffectsSettings &effects, const CustomTagValues &customTags,
+                                const CodecSettings &codecSettings,
+                                const CustomOptions &customOptions,
+                                const EffectsSettings &effects, const NamingTagWindow &customTags,
                                 const ToolTable &tools);
+
+    // What the tag stage reads.
+    TagSettings tagSettings() const;
 };
 
 // The name of an entry in the progress list: the source's file name; for a
@@ -66,6 +78,7 @@ private:
     struct Job; // the values of the job being built
     void appendEncodeChain(Job &job, RunData &run);
     void appendCodecStages(Job &job);
+    void appendTagToolStage(Job &job);
     void appendCopyStage(Job &job, RunData &run);
     void appendFinishingStages(Job &job, RunData &run);
     void createOutputFolder(const QString &folder);
@@ -96,3 +109,8 @@ private:
     QVector<FileListEntry> m_entries;
     QStringList m_mergeList;
 };
+
+// The lossyWAV pre-stage of a job when the codec takes it: appended to the
+// stages, its output becomes the current WAV and joins the temporary files.
+void AppendLossyWavStage(const FileJobSettings &settings, const JobValues &job,
+                         QVector<EncoderStage> &stages, QString &currentWav, QString &tempFiles);

@@ -29,29 +29,29 @@ std::optional<GainCommand> ReplayGainCommand(TEncoderType codec, const ReplayGai
     case etFHGAAC:
     case etNeroAAC:
     case etQAAC:
-        return GainCommand{ToolRole::AacGainTool, etAACGain,
+        return GainCommand{etAACGain,
                            gainToolSwitches(settings, QStringLiteral(" /d ")) + out};
     case etLAME:
-        return GainCommand{ToolRole::Mp3GainTool, etMP3Gain,
+        return GainCommand{etMP3Gain,
                            gainToolSwitches(settings, QStringLiteral(" -d ")) + out};
     case etOgg:
-        return GainCommand{ToolRole::VorbisGainTool, etVorbisGain,
+        return GainCommand{etVorbisGain,
                            QStringLiteral(" -s  -a ") + out};
     case etFLAC:
         if (source.losslessSource && settings.losslessToLossless)
             return std::nullopt;
-        return GainCommand{ToolRole::FlacMetadataTool, etMetaFlac,
+        return GainCommand{etMetaFlac,
                            QStringLiteral(" --add-replay-gain ") + out};
     case etFLACCL:
-        return GainCommand{ToolRole::FlacMetadataTool, etMetaFlac,
+        return GainCommand{etMetaFlac,
                            QStringLiteral(" --add-replay-gain ") + out};
     case etMPC:
-        return GainCommand{ToolRole::MusePackGainTool, etMPCGain, QLatin1Char(' ') + out};
+        return GainCommand{etMPCGain, QLatin1Char(' ') + out};
     case etWavPack:
         // The Debian wvgain has no "-l" switch.
         if (source.losslessTags || settings.losslessToLossless)
             return std::nullopt;
-        return GainCommand{ToolRole::WavPackGainTool, etWVGain, QStringLiteral(" -a ") + out};
+        return GainCommand{etWVGain, QStringLiteral(" -a ") + out};
     default:
         return std::nullopt;
     }
@@ -64,9 +64,10 @@ std::optional<EncoderStage> ReplayGainStage(TEncoderType codec, const ReplayGain
     if (!settings.enabled)
         return std::nullopt;
     const std::optional<GainCommand> command = ReplayGainCommand(codec, settings, source, output);
-    if (!command)
+    const std::optional<ToolRole> tool = GainToolRole(codec);
+    if (!command || !tool)
         return std::nullopt;
-    return MakeJobStage(job, tools.path(command->tool), command->arguments, command->kind,
+    return MakeJobStage(job, tools.path(*tool), command->arguments, command->kind,
                         QStringLiteral("ReplayGain"), StageWithoutDuration);
 }
 

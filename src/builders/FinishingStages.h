@@ -28,11 +28,11 @@ struct GainSource {
     bool losslessTags = false;   // the entry's Tags mark the source lossless
 };
 
-// The gain tool of a codec, its stage kind and argument string for the
-// intermediate output; nothing for a codec without ReplayGain, or when the
-// lossless rules of FLAC and WavPack leave the gain values to the tag copy.
+// The stage kind and argument string of a codec's gain tool (GainToolRole)
+// for the intermediate output; nothing for a codec without ReplayGain, or
+// when the lossless rules of FLAC and WavPack leave the gain values to the
+// tag copy.
 struct GainCommand {
-    ToolRole tool;
     TEncoderType kind;
     QString arguments;
 };

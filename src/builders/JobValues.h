@@ -1,17 +1,14 @@
 #pragma once
 
+#include "builders/EncoderTemplates.h"
 #include "common/UnitCommonTypes.h"
 #include "engine/EncoderStage.h"
 
 #include <QString>
 
-// What every stage of one job carries besides its tool and arguments.
-struct JobValues {
-    QString source;      // the entry's source path
-    QString fileIndex;   // the entry's index as text
-    QString displayName; // the entry's name in the progress list
-    QString seconds;     // the entry's duration in whole seconds, as text
-};
+// What every stage of one job carries besides its tool and arguments: the
+// entry's source, index, display name and duration in whole seconds.
+using JobValues = JobStageValues;
 
 // The duration of stages whose progress is not time-based.
 inline const QString StageWithoutDuration = QStringLiteral("1");

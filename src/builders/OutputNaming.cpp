@@ -2,6 +2,7 @@
 
 #include "app/GeneralSettings.h"
 #include "app/LogWriter.h"
+#include "builders/CodecList.h"
 #include "builders/CopyStage.h"
 #include "builders/ExistingFileIndex.h"
 #include "common/Debug.h"
@@ -99,15 +100,15 @@ QString padded(const QString &text)
     return text.size() == 1 ? QLatin1Char('0') + text : text;
 }
 
-PatternValues patternValues(const TTagInfo &tags, const CustomTagValues &custom)
+PatternValues patternValues(const TTagInfo &tags, const NamingTagWindow &custom)
 {
-    const bool window = custom.useValues;
+    const bool window = custom.values.useValues;
     PatternValues v;
     v.title = nameValue(tags.SafeTitle);
-    v.artist = nameValue(window ? custom.artist : tags.SafeArtist);
-    v.album = nameValue(window ? custom.album : tags.SafeAlbum);
-    v.genre = nameValue(window ? custom.genre : tags.Genre);
-    v.date = nameValue(window ? custom.date : tags.Date);
+    v.artist = nameValue(window ? custom.values.artist : tags.SafeArtist);
+    v.album = nameValue(window ? custom.values.album : tags.SafeAlbum);
+    v.genre = nameValue(window ? custom.values.genre : tags.Genre);
+    v.date = nameValue(window ? custom.values.date : tags.Date);
     v.trackNumber = nameValue(padded(tags.TrackNumber.trimmed()));
     v.discNumber = nameValue(padded(tags.DiscNumber.trimmed()));
     v.albumArtist = nameValue(StripInvalidNameChars(tags.AlbumArtist));
@@ -171,7 +172,7 @@ QString substitute(const QString &pattern, const PatternValues &values)
 OutputNamingSettings OutputNamingSettings::from(const GeneralSettings &general,
                                                 const QString &outputFolder, bool sameAsSource,
                                                 TEncoderType codec, RunMethod method,
-                                                const CustomTagValues &customTags)
+                                                const NamingTagWindow &customTags)
 {
     OutputNamingSettings s;
     s.outputFolder = outputFolder;
@@ -183,48 +184,20 @@ OutputNamingSettings OutputNamingSettings::from(const GeneralSettings &general,
     s.customFileName = general.customFileName;
     s.encoderSuffix = general.folderEncoderSuffix;
     s.existingFileAction = general.existingFileAction;
-    s.aacExtension = GeneralSettingsLists::AacExtensions().value(general.aacExtension,
-                                                                GeneralSettingsLists::AacExtensions().first());
+    s.aacExtension = general.aacExtension;
     s.codec = codec;
     s.method = method;
     s.customTags = customTags;
     return s;
 }
 
-QString EncodeExtension(TEncoderType kind, const QString &aacExtension)
-{
-    switch (kind) {
-    case etFDKAAC:
-    case etFHGAAC:
-    case etNeroAAC:
-    case etQAAC:
-    case etFFmpegALAC:
-        return QLatin1Char('.') + aacExtension.toLower();
-    case etFFMpegAAC: return QStringLiteral(".m4a");
-    case etFFMpegAC3: return QStringLiteral(".ac3");
-    case etLAME: return QStringLiteral(".mp3");
-    case etMPC: return QStringLiteral(".mpc");
-    case etOgg: return QStringLiteral(".ogg");
-    case etOpus: return QStringLiteral(".opus");
-    case etWMA: return QStringLiteral(".wma");
-    case etFLAC:
-    case etFLACCL: return QStringLiteral(".flac");
-    case etAPE: return QStringLiteral(".ape");
-    case etTAK: return QStringLiteral(".tak");
-    case etTTA: return QStringLiteral(".tta");
-    case etWavPack: return QStringLiteral(".wv");
-    case etAIFF: return QStringLiteral(".aiff");
-    case etWAV: return QStringLiteral(".wav");
-    case etDCA: return QStringLiteral(".dts");
-    default: return QString();
-    }
-}
-
 QString OutputExtension(const OutputNamingSettings &settings, const FileListEntry &entry)
 {
-    if (settings.method == RunMethod::CopyAudio)
-        return GetCopyExtension(entry.TrackCodec, settings.aacExtension);
-    return EncodeExtension(settings.codec, settings.aacExtension);
+    if (settings.method == RunMethod::CopyAudio) {
+        const QStringList &aac = GeneralSettingsLists::AacExtensions();
+        return GetCopyExtension(entry.TrackCodec, aac.value(settings.aacExtension, aac.first()));
+    }
+    return CodecExtension(settings.codec, settings.aacExtension);
 }
 
 QString EncoderSuffix(TEncoderType kind, RunMethod method)
@@ -278,7 +251,7 @@ QString FinalOutputPath(const OutputNamingSettings &settings, const FileListEntr
                         const QString &extension)
 {
     const QString base = OutputFolderFor(settings, entry.SourceFile) + Separator;
-    const bool cue = entry.isCueTrack();
+    const bool cue = IsCueTrack(entry);
     QString path;
     if (!settings.folderStructure) {
         path = base + (cue ? completeName(CueTrackFileName(entry.Tags, settings.customTags),
@@ -297,11 +270,22 @@ QString FinalOutputPath(const OutputNamingSettings &settings, const FileListEntr
         else
             path = base + sub + ReplaceExtension(sourceFileName(entry.SourceFile), extension);
     }
-    return CollapseSeparators(path);
+    // The rename list carries the path on one line: a line break that a
+    // source name or tag brings along becomes a blank.
+    const QString relative = path.mid(base.size());
+    return CollapseSeparators(base + WithoutLineBreaks(relative));
+}
+
+QString WithoutLineBreaks(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return result;
 }
 
 QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
-                          const CustomTagValues &customTags, bool *everythingEmpty)
+                          const NamingTagWindow &customTags, bool *everythingEmpty)
 {
     const PatternValues values = patternValues(tags, customTags);
     const bool empty = allEmpty(values);
@@ -312,7 +296,7 @@ QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
     return result;
 }
 
-QString CueTrackFileName(const TTagInfo &tags, const CustomTagValues &customTags)
+QString CueTrackFileName(const TTagInfo &tags, const NamingTagWindow &customTags)
 {
     bool empty = false;
     const QString expanded = ExpandNamePattern(CueTrackNamePattern, tags, customTags, &empty);

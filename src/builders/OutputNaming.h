@@ -1,15 +1,15 @@
 #pragma once
 
-#include "builders/CustomTagValues.h"
+#include "builders/CustomTagWindow.h"
 #include "common/UnitCommonTypes.h"
 #include "engine/SettingsSummary.h"
+#include "intake/FileListEntry.h"
 
 #include <QString>
 
 #include <optional>
 
 class LogWriter;
-struct FileListEntry;
 struct GeneralSettings;
 struct TTagInfo;
 
@@ -29,14 +29,14 @@ struct OutputNamingSettings {
     QString customFileName;                   // CustomFileNameEdit
     bool encoderSuffix = true;                // FolderSuffixBtn
     int existingFileAction = 0;               // OverWriteList
-    QString aacExtension = QStringLiteral("M4A"); // AACExtList text
+    int aacExtension = 0;                     // AACExtList index
     TEncoderType codec = etLAME;
     RunMethod method = RunMethod::EncodeAudio;
-    CustomTagValues customTags;
+    NamingTagWindow customTags;
 
     static OutputNamingSettings from(const GeneralSettings &general, const QString &outputFolder,
                                      bool sameAsSource, TEncoderType codec, RunMethod method,
-                                     const CustomTagValues &customTags);
+                                     const NamingTagWindow &customTags);
 };
 
 // The structure modes of FolderStructList.
@@ -50,11 +50,9 @@ enum FolderStructureMode {
 // OverWriteList's items.
 enum ExistingFileAction { AddIndexToNewFiles = 0, SkipIt = 1, OverwriteIt = 2 };
 
-// The extension an encoder writes, with its dot; the AAC encoders (but
-// FFmpeg AAC, always ".m4a") and ALAC take the AAC extension in lower case.
-QString EncodeExtension(TEncoderType kind, const QString &aacExtension);
-// The entry's output extension: by the codec for "Encode Audio", by the
-// stream's codec text for "Copy Audio" (empty when it cannot be copied).
+// The entry's output extension: the codec's (CodecExtension) for "Encode
+// Audio", by the stream's codec text for "Copy Audio" (empty when it cannot
+// be copied).
 QString OutputExtension(const OutputNamingSettings &settings, const FileListEntry &entry);
 
 // "_Lame", "_FLAC", ... for the codecs, "_COPY" for "Copy Audio".
@@ -67,7 +65,8 @@ QString OutputFolderFor(const OutputNamingSettings &settings, const QString &sou
 // The sub-folder the structure options make for an entry (possibly empty).
 QString OutputSubfolder(const OutputNamingSettings &settings, const FileListEntry &entry);
 
-// The final output path of an entry, separators collapsed.
+// The final output path of an entry, separators collapsed; what it adds to
+// the output folder holds no line break.
 QString FinalOutputPath(const OutputNamingSettings &settings, const FileListEntry &entry,
                         const QString &extension);
 
@@ -84,7 +83,7 @@ inline const QString CueTrackNamePattern = QStringLiteral("%tracknumber% - %titl
 // eight values are empty the pattern comes back unchanged and *allEmpty is
 // set. Sends the trace "Output file name: " + the result.
 QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
-                          const CustomTagValues &customTags, bool *allEmpty = nullptr);
+                          const NamingTagWindow &customTags, bool *allEmpty = nullptr);
 
 // The three variants. A cue track's file name (no folders; empty when every
 // value is empty); the custom file name of mode 2 (the source's file name
@@ -92,7 +91,7 @@ QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
 // source missing); the custom folder of mode 2 ("/" for an empty pattern,
 // the source's file name for a missing source, the encoder suffix or nothing
 // when every value is empty).
-QString CueTrackFileName(const TTagInfo &tags, const CustomTagValues &customTags);
+QString CueTrackFileName(const TTagInfo &tags, const NamingTagWindow &customTags);
 QString CustomFileName(const OutputNamingSettings &settings, const FileListEntry &entry);
 QString CustomFolderName(const OutputNamingSettings &settings, const FileListEntry &entry);
 
@@ -101,6 +100,8 @@ QString StripInvalidNameChars(const QString &text);
 // For texts that may hold folders ("/" stays): removes " * : < > ? |, and
 // a folder level made only of dots ("..") becomes empty.
 QString SafeRelativePath(const QString &text);
+// Line feeds and carriage returns become blanks.
+QString WithoutLineBreaks(const QString &text);
 // Every run of "/" becomes one.
 QString CollapseSeparators(const QString &path);
 

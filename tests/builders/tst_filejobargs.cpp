@@ -91,6 +91,46 @@ private Q_SLOTS:
         QCOMPARE(CopyCuts(e), copyCuts);
     }
 
+    // libmediainfo numbers audio streams among themselves; the probe tool's
+    // ids count every stream.
+    void audioStreamNumbers_data()
+    {
+        QTest::addColumn<QString>("descriptions");
+        QTest::addColumn<QString>("trackId");
+        QTest::addColumn<int>("number");
+        QTest::newRow("audio-only") << "0, FLAC, 900 kb/s" << "0" << 0;
+        QTest::newRow("second audio stream of a video")
+            << "1, AAC, 128 kb/s|2, AC-3, 448 kb/s" << "2" << 1;
+        QTest::newRow("first audio stream of a video")
+            << "1, AAC, 128 kb/s|2, AC-3, 448 kb/s" << "1" << 0;
+        QTest::newRow("no descriptions") << "" << "0" << 0;
+        QTest::newRow("cue track") << "1, PCM" << "0" << 0;
+    }
+    void audioStreamNumbers()
+    {
+        QFETCH(QString, descriptions);
+        QFETCH(QString, trackId);
+        QFETCH(int, number);
+        FileListEntry e;
+        e.TrackDescriptions = descriptions;
+        e.TrackId = trackId;
+        QCOMPARE(AudioStreamNumber(e), number);
+    }
+
+    void entriesOfTheListItems()
+    {
+        FileListItem first;
+        first.Entry.SourceFile = QStringLiteral("/a.flac");
+        FileListItem second;
+        second.Entry.SourceFile = QStringLiteral("/b.flac");
+        second.Entry.TrackId = QStringLiteral("-1");
+        const QVector<FileListEntry> entries = FileListEntries({first, second});
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(1).SourceFile, QStringLiteral("/b.flac"));
+        QVERIFY(!HasAudioStream(entries.at(1)));
+        QVERIFY(HasAudioStream(entries.at(0)));
+    }
+
     void decodeArguments_data()
     {
         QTest::addColumn<DecodeOptions>("options");

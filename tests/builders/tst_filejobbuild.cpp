@@ -3,7 +3,9 @@
 // and the entries that get nothing.
 
 #include "app/GeneralSettings.h"
+#include "builders/CodecList.h"
 #include "builders/FileJobBuilder.h"
+#include "builders/TagFile.h"
 #include "common/CommandLine.h"
 #include "engine/UnitEncoder.h"
 #include "fixtures/BuilderFixtures.h"
@@ -153,8 +155,42 @@ private Q_SLOTS:
         QCOMPARE(argv(b.slot.stage(1)),
                  (QStringList{decoded, "-V6", "--show-progress", s.tempFolder + "/sox_1.wav",
                               "speed", "1.5"}));
-        QCOMPARE(b.slot.stage(b.slot.CommandCount() - 1).label, QStringLiteral("Renaming"));
+        QCOMPARE(labels(b.slot),
+                 (QStringList{"Decoding", "Applying effects", "Encoding", "Renaming"}));
+        const EncoderStage &encode = b.slot.stage(2);
+        QCOMPARE(encode.kind, etFLAC);
+        QCOMPARE(encode.tempFiles, decoded + "|" + s.tempFolder + "/sox_1.wav|");
+        QVERIFY(encode.arguments.contains(QuoteArg(s.tempFolder + "/sox_1.wav")));
+        const QString intermediate = RenameListLines(s.tempFolder + "/rename1.txt").value(1);
+        QVERIFY(encode.arguments.contains(QuoteArg(intermediate)));
+        QCOMPARE(QFileInfo(intermediate).suffix(), QStringLiteral("flac"));
         QCOMPARE(b.run.expectedOutputs, QStringList{s.naming.outputFolder + "/tone.flac"});
+    }
+
+    void replayGainAfterTheEncoder()
+    {
+        FileJobSettings s = Settings(m_dir.path(), RunMethod::EncodeAudio, etLAME);
+        s.replayGain.enabled = true;
+        s.replayGain.targetLevel = 925;
+        Built b;
+        build(b, s, {AudioFileEntry(m_wav)});
+        QCOMPARE(labels(b.slot), (QStringList{"Decoding", "Encoding", "ReplayGain", "Renaming"}));
+        const EncoderStage &gain = b.slot.stage(2);
+        QCOMPARE(gain.kind, etMP3Gain);
+        const QString intermediate = RenameListLines(s.tempFolder + "/rename0.txt").value(1);
+        QCOMPARE(gain.arguments, " -r -t -p -k  -d 3.5 " + QuoteArg(intermediate));
+        QCOMPARE(b.slot.stage(1).tempFiles, argv(b.slot.stage(0)).last() + "|");
+
+        // A lossless source to FLAC keeps its own values when they are copied.
+        FileJobSettings flac = Settings(m_dir.path(), RunMethod::EncodeAudio, etFLAC);
+        flac.replayGain.enabled = true;
+        flac.replayGain.losslessToLossless = true;
+        Built fromFlac;
+        build(fromFlac, flac, {AudioFileEntry(m_flac)});
+        QCOMPARE(labels(fromFlac.slot), (QStringList{"Decoding", "Encoding", "Renaming"}));
+        Built fromWav;
+        build(fromWav, flac, {AudioFileEntry(m_wav)});
+        QCOMPARE(labels(fromWav.slot), (QStringList{"Decoding", "Encoding", "ReplayGain", "Renaming"}));
     }
 
     void effectsThatChangeNothingAddNoStage()
@@ -165,6 +201,58 @@ private Q_SLOTS:
         Built b;
         build(b, s, {AudioFileEntry(m_wav)});
         QCOMPARE(labels(b.slot), (QStringList{"Decoding", "Renaming"}));
+    }
+
+    void tagsAndArtwork()
+    {
+        FileJobSettings s = Settings(m_dir.path(), RunMethod::EncodeAudio, etLAME);
+        s.general.copyTags = true;
+        s.replayGain.enabled = true;
+        FileListEntry entry = AudioFileEntry(m_wav);
+        entry.Tags.Title = QStringLiteral("Tïtle \"q\"");
+        entry.Tags.Artist = QStringLiteral("Ärtist");
+        Built lame;
+        build(lame, s, {entry});
+        QCOMPARE(labels(lame.slot),
+                 (QStringList{"Decoding", "Encoding", "Writing Tags", "ReplayGain", "Renaming"}));
+        const EncoderStage &tagStage = lame.slot.stage(2);
+        QCOMPARE(tagStage.kind, etLabelwright);
+        const QString tagFile = s.tempFolder + QStringLiteral("/0tag.txt");
+        const QString intermediate = RenameListLines(s.tempFolder + "/rename0.txt").value(1);
+        QCOMPARE(argv(tagStage), (QStringList{tagFile, intermediate}));
+        const TagFile written(tagFile);
+        QCOMPARE(written.typeName(), QStringLiteral("id3v2"));
+        QCOMPARE(written.value(TagField::Title), entry.Tags.Title);
+        QCOMPARE(written.value(TagField::Artist), entry.Tags.Artist);
+
+        // WAV output has no encoder, but its tags are written all the same.
+        FileJobSettings wav = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
+        wav.general.copyTags = true;
+        Built wavJob;
+        build(wavJob, wav, {entry});
+        QCOMPARE(labels(wavJob.slot), (QStringList{"Decoding", "Writing Tags", "Renaming"}));
+
+        // The switch route: the values go on the encoder's command line.
+        FileJobSettings mpc = Settings(m_dir.path(), RunMethod::EncodeAudio, etMPC);
+        mpc.general.copyTags = true;
+        Built mpcJob;
+        build(mpcJob, mpc, {entry});
+        QCOMPARE(labels(mpcJob.slot), (QStringList{"Decoding", "Encoding", "Renaming"}));
+        QVERIFY2(argv(mpcJob.slot.stage(1)).contains(entry.Tags.Title),
+                 qPrintable(mpcJob.slot.stage(1).arguments));
+
+        // Artwork beside the source is copied next to the output while the job is built.
+        FileJobSettings art = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
+        art.naming.outputFolder = path(QStringLiteral("artwork"));
+        art.general.artwork = true;
+        art.general.artworkMode = 0;
+        art.general.copyExternalArtwork = true;
+        const QString cover = path(QStringLiteral("src/Cover.jpg"));
+        QFile(cover).open(QIODevice::WriteOnly);
+        Built artJob;
+        build(artJob, art, {AudioFileEntry(m_wav)});
+        QFile::remove(cover);
+        QVERIFY(QFileInfo::exists(art.naming.outputFolder + QStringLiteral("/Cover.jpg")));
     }
 
     void channelsAndStreamsFromTheSource()
@@ -181,7 +269,7 @@ private Q_SLOTS:
 
         FileListEntry video = AudioFileEntry(m_video);
         video.TrackId = QStringLiteral("2");
-        video.TrackDescriptions = QStringList{"1, AAC, 69 kb/s", "2, AAC, 128 kb/s"};
+        video.TrackDescriptions = QStringList{"1, AAC, 69 kb/s", "2, AAC, 128 kb/s"}.join(QLatin1Char('|'));
         Built movie;
         build(movie, s, {video});
         QVERIFY2(movie.slot.stage(0).arguments.contains(QStringLiteral(" -map 0:2 ")),
@@ -338,9 +426,15 @@ private Q_SLOTS:
         g.replayGainLosslessToLossless = false;
         EffectsSettings effects;
         effects.enabled = true;
+        CodecSettings codec;
+        codec.sampleRate = 1;
+        codec.bitDepth = 2;
+        codec.channels = 1;
+        CustomOptions custom;
+        custom.setText(CodecIndexForKind(etWAV), QStringLiteral("-rf64 auto"));
         const FileJobSettings s =
             FileJobSettings::from(g, QStringLiteral("/o"), false, etFLAC, RunMethod::EncodeAudio,
-                                  effects, CustomTagValues(), BuildTreeTools());
+                                  codec, custom, effects, NamingTagWindow(), BuildTreeTools());
         QCOMPARE(s.tempFolder, path(QStringLiteral("tmpx")));
         QVERIFY(s.dontUseTrimming);
         QVERIFY(s.replayGain.enabled);
@@ -349,6 +443,10 @@ private Q_SLOTS:
         QVERIFY(!s.replayGain.losslessToLossless);
         QVERIFY(s.effects.enabled);
         QCOMPARE(s.decode.codec, etFLAC);
+        QCOMPARE(s.decode.sampleRate, QStringLiteral("48000"));
+        QCOMPARE(s.decode.bitDepth, QStringLiteral("24"));
+        QCOMPARE(s.decode.channels, QStringLiteral("Mono"));
+        QCOMPARE(s.decode.wavCustomOptions, QStringLiteral("-rf64 auto"));
         QCOMPARE(s.naming.codec, etFLAC);
         QCOMPARE(s.naming.outputFolder, QStringLiteral("/o"));
     }

@@ -2,6 +2,8 @@
 // real decoder, effects tool and rename tool, and the results checked with
 // ffprobe.
 
+#include "app/GeneralSettings.h"
+#include "builders/CopyStage.h"
 #include "builders/FileJobBuilder.h"
 #include "engine/RunScheduler.h"
 #include "fixtures/BuilderFixtures.h"
@@ -89,12 +91,15 @@ private Q_SLOTS:
         const QString wav = path("src/one.wav");
         const QString mp3 = path("src/two \"quoted\".mp3");
         const QString flac = path("src/three's.flac");
+        const QString broken = path("src/line\nbreak.wav");
         QVERIFY(TestMedia::MakeWav(wav, 2));
+        QVERIFY(TestMedia::MakeWav(broken, 1));
         QVERIFY(TestMedia::MakeWithFfmpeg(mp3, 3, {"-c:a", "libmp3lame"}));
         QVERIFY(TestMedia::MakeWithFfmpeg(flac, 1));
         const FileJobSettings s = settings("toWav", RunMethod::EncodeAudio, etWAV);
         Run run;
-        QVERIFY2(run.start(s, {AudioFileEntry(wav), AudioFileEntry(mp3), AudioFileEntry(flac)}),
+        QVERIFY2(run.start(s, {AudioFileEntry(wav), AudioFileEntry(mp3), AudioFileEntry(flac),
+                               AudioFileEntry(broken)}),
                  qPrintable(run.prompt.calls.join('\n')));
         QVERIFY(run.finish());
         QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
@@ -105,7 +110,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/one.wav") - 2.0) < 0.01);
         QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/two \"quoted\".wav") - 3.0) < 0.1);
         QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/three's.wav") - 1.0) < 0.01);
-        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/line break.wav") - 1.0) < 0.01);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
         // The temporary folder is emptied at the end of the run.
         QCOMPARE(QDir(s.tempFolder).entryList(QDir::Files), QStringList());
     }
@@ -144,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(TestMedia::MakeWithFfmpeg(mp3, 2, {"-c:a", "libmp3lame", "-b:a", "96k"}));
         FileListEntry video = AudioFileEntry(mp4);
         video.TrackId = QStringLiteral("1");
-        video.TrackDescriptions = QStringList{"1, AAC", "2, AAC"};
+        video.TrackDescriptions = QStringList{"1, AAC", "2, AAC"}.join(QLatin1Char('|'));
         QCOMPARE(video.TrackCodec, QStringLiteral("AAC"));
         const FileListEntry audio = AudioFileEntry(mp3);
         QCOMPARE(audio.TrackCodec, QStringLiteral("MPEG Audio Layer 3"));
@@ -164,6 +170,37 @@ private Q_SLOTS:
         QCOMPARE(AudioPacketHash(copied), AudioPacketHash(mp3));
     }
 
+    // Extensions that name no container ffmpeg picks by itself still copy.
+    void copyToEveryAacExtension()
+    {
+        const QString m4a = path("src/ring.m4a");
+        QVERIFY(TestMedia::MakeWithFfmpeg(m4a, 1, {"-c:a", "aac"}));
+        const QString hash = AudioPacketHash(m4a);
+        QVERIFY(!hash.isEmpty());
+        const FileListEntry entry = AudioFileEntry(m4a);
+        QVector<EncoderStage> stages;
+        QStringList outputs;
+        for (int aac = 0; aac < 5; ++aac) {
+            CopyRequest copy;
+            copy.source = m4a;
+            copy.extension = GetCopyExtension(entry.TrackCodec,
+                                              GeneralSettingsLists::AacExtensions().at(aac));
+            copy.output = path("src/ring-copy") + copy.extension;
+            outputs.append(copy.output);
+            stages.append(CopyStage(copy, JobValues{m4a, "0", "ring.m4a", "1"},
+                                    BuildTreeTools().path(ToolRole::DecoderTool)));
+        }
+        QCOMPARE(outputs.last(), path("src/ring-copy.m4r"));
+        const SlotRunResult run = RunStages(stages);
+        QVERIFY(run.finished);
+        QVERIFY2(run.mainLog.isEmpty(), qPrintable((run.mainLog + run.output).join('\n')));
+        for (const QString &output : outputs) {
+            QCOMPARE(TestMedia::ProbeCodec(output), QStringLiteral("aac"));
+            if (!output.endsWith(QLatin1String(".aac"))) // ADTS frames carry their own headers
+                QCOMPARE(AudioPacketHash(output), hash);
+        }
+    }
+
     void theChosenStreamIsConverted()
     {
         const QString first = path("src/first.mp4");
@@ -173,7 +210,7 @@ private Q_SLOTS:
         auto entry = [](const QString &file, const QString &id) {
             FileListEntry e = AudioFileEntry(file);
             e.TrackId = id;
-            e.TrackDescriptions = QStringList{"1, AAC", "2, AAC"};
+            e.TrackDescriptions = QStringList{"1, AAC", "2, AAC"}.join(QLatin1Char('|'));
             return e;
         };
         const FileJobSettings s = settings("streams", RunMethod::EncodeAudio, etWAV);
@@ -203,6 +240,45 @@ private Q_SLOTS:
         const QString out = s.naming.outputFolder + "/fx.wav";
         QVERIFY(qAbs(TestMedia::ProbeDuration(out) - 1.0) < 0.02);
         QCOMPARE(QDir(s.naming.outputFolder).entryList(QDir::Files), QStringList{"fx.wav"});
+    }
+
+    void flacWithEffects()
+    {
+        const QString wav = path("src/fast.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 2));
+        FileJobSettings s = settings("flacfx", RunMethod::EncodeAudio, etFLAC);
+        s.effects.enabled = true;
+        s.effects.speedText = QStringLiteral("200");
+        Run run;
+        QVERIFY(run.start(s, {AudioFileEntry(wav)}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString out = s.naming.outputFolder + "/fast.flac";
+        QCOMPARE(TestMedia::ProbeCodec(out), QStringLiteral("flac"));
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out) - 1.0) < 0.02);
+    }
+
+    void mp3WithTagsAndReplayGain()
+    {
+        const QString wav = path("src/gain.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 2));
+        FileJobSettings s = settings("gain", RunMethod::EncodeAudio, etLAME);
+        s.replayGain.enabled = true;
+        s.general.copyTags = true;
+        FileListEntry entry = AudioFileEntry(wav);
+        entry.Tags.Title = QStringLiteral("Tïtle \"quoted\"");
+        entry.Tags.Artist = QStringLiteral("Ärtist");
+        Run run;
+        QVERIFY(run.start(s, {entry}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString out = s.naming.outputFolder + "/gain.mp3";
+        QCOMPARE(TestMedia::ProbeCodec(out), QStringLiteral("mp3"));
+        const QByteArray bytes = fileBytes(out);
+        QVERIFY(bytes.contains("APETAGEX"));
+        QVERIFY(bytes.contains("REPLAYGAIN_TRACK_GAIN"));
+        QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("title")), entry.Tags.Title);
+        QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("artist")), entry.Tags.Artist);
     }
 
     void skippedOutputsGiveNoCommands()

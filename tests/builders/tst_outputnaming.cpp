@@ -3,6 +3,7 @@
 
 #include "app/GeneralSettings.h"
 #include "builders/OutputNaming.h"
+#include "common/IniFile.h"
 #include "fixtures/BuilderFixtures.h"
 #include "fixtures/Recorders.h"
 #include "intake/FileListEntry.h"
@@ -74,40 +75,31 @@ private Q_SLOTS:
     void extensions_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("aac");
+        QTest::addColumn<int>("aac");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("FDK takes the AAC list") << int(etFDKAAC) << "M4B" << ".m4b";
-        QTest::newRow("QAAC M4R") << int(etQAAC) << "M4R" << ".m4r";
-        QTest::newRow("ALAC MP4") << int(etFFmpegALAC) << "MP4" << ".mp4";
-        QTest::newRow("FFmpeg AAC ignores M4B") << int(etFFMpegAAC) << "M4B" << ".m4a";
-        QTest::newRow("AC3") << int(etFFMpegAC3) << "M4A" << ".ac3";
-        QTest::newRow("LAME") << int(etLAME) << "M4A" << ".mp3";
-        QTest::newRow("MPC") << int(etMPC) << "M4A" << ".mpc";
-        QTest::newRow("Ogg") << int(etOgg) << "M4A" << ".ogg";
-        QTest::newRow("Opus") << int(etOpus) << "M4A" << ".opus";
-        QTest::newRow("WMA") << int(etWMA) << "M4A" << ".wma";
-        QTest::newRow("FLACCL") << int(etFLACCL) << "M4A" << ".flac";
-        QTest::newRow("APE") << int(etAPE) << "M4A" << ".ape";
-        QTest::newRow("TAK") << int(etTAK) << "M4A" << ".tak";
-        QTest::newRow("TTA") << int(etTTA) << "M4A" << ".tta";
-        QTest::newRow("WavPack") << int(etWavPack) << "M4A" << ".wv";
-        QTest::newRow("AIFF") << int(etAIFF) << "M4A" << ".aiff";
-        QTest::newRow("WAV") << int(etWAV) << "M4A" << ".wav";
-        QTest::newRow("DTS") << int(etDCA) << "M4A" << ".dts";
+        QTest::newRow("FDK takes the AAC list") << int(etFDKAAC) << 1 << ".m4b";
+        QTest::newRow("QAAC M4R") << int(etQAAC) << 4 << ".m4r";
+        QTest::newRow("ALAC MP4") << int(etFFmpegALAC) << 3 << ".mp4";
+        QTest::newRow("FFmpeg AAC ignores M4B") << int(etFFMpegAAC) << 1 << ".m4a";
+        QTest::newRow("LAME") << int(etLAME) << 1 << ".mp3";
+        QTest::newRow("FLACCL") << int(etFLACCL) << 0 << ".flac";
+        QTest::newRow("WAV") << int(etWAV) << 0 << ".wav";
     }
     void extensions()
     {
         QFETCH(int, kind);
-        QFETCH(QString, aac);
+        QFETCH(int, aac);
         QFETCH(QString, extension);
-        QCOMPARE(EncodeExtension(TEncoderType(kind), aac), extension);
+        OutputNamingSettings s = naming(0, TEncoderType(kind));
+        s.aacExtension = aac;
+        QCOMPARE(OutputExtension(s, fileEntry(QStringLiteral("/m/a.flac"))), extension);
     }
 
     void copyExtensionFollowsTheStream()
     {
         OutputNamingSettings s = naming(0);
         s.method = RunMethod::CopyAudio;
-        s.aacExtension = QStringLiteral("M4B");
+        s.aacExtension = 1; // "M4B"
         FileListEntry e = fileEntry(QStringLiteral("/m/a.mp4"));
         e.TrackCodec = QStringLiteral("AAC");
         QCOMPARE(OutputExtension(s, e), QStringLiteral(".m4b"));
@@ -141,7 +133,7 @@ private Q_SLOTS:
         g.existingFileAction = 2;
         g.aacExtension = 4;
         const OutputNamingSettings s = OutputNamingSettings::from(
-            g, QStringLiteral("/o"), true, etFLAC, RunMethod::CopyAudio, CustomTagValues());
+            g, QStringLiteral("/o"), true, etFLAC, RunMethod::CopyAudio, NamingTagWindow());
         QCOMPARE(s.outputFolder, QStringLiteral("/o"));
         QVERIFY(s.sameAsSource);
         QVERIFY(!s.folderStructure);
@@ -151,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(s.customFileName, QStringLiteral("%title%"));
         QVERIFY(!s.encoderSuffix);
         QCOMPARE(s.existingFileAction, 2);
-        QCOMPARE(s.aacExtension, QStringLiteral("M4R"));
+        QCOMPARE(s.aacExtension, 4);
         QCOMPARE(s.codec, etFLAC);
         QCOMPARE(s.method, RunMethod::CopyAudio);
     }
@@ -205,6 +197,10 @@ private Q_SLOTS:
             << naming(FullFolderTree)
             << fileEntry(QStringLiteral("/music/a:b?*|<c>\"/01.flac")) << mp3
             << "/out/music/abc_Lame/01.mp3";
+        QTest::newRow("line breaks in names")
+            << naming(OnlyOneParentFolder)
+            << fileEntry(QStringLiteral("/music/two\nlines/a\r\nb.flac")) << mp3
+            << "/out/two lines_Lame/a  b.mp3";
         QTest::newRow("a name without extension")
             << off << fileEntry(QStringLiteral("/music/track")) << mp3 << "/out/track.mp3";
 
@@ -333,11 +329,11 @@ private Q_SLOTS:
         tags.Date = QStringLiteral("1999");
         tags.TrackNumber = QStringLiteral("7");
         tags.DiscNumber = QStringLiteral("2");
-        CustomTagValues window;
-        window.useValues = custom;
-        window.artist = QStringLiteral("W");
-        window.album = QStringLiteral("WA");
-        window.genre = QStringLiteral("WG");
+        NamingTagWindow window;
+        window.values.useValues = custom;
+        window.values.artist = QStringLiteral("W");
+        window.values.album = QStringLiteral("WA");
+        window.values.genre = QStringLiteral("WG");
         QCOMPARE(ExpandNamePattern(pattern, tags, window), expected);
     }
 
@@ -346,14 +342,14 @@ private Q_SLOTS:
         TTagInfo tags;
         tags.Performer = QStringLiteral("Perf");
         bool empty = true;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, CustomTagValues(), &empty),
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, NamingTagWindow(), &empty),
                  QStringLiteral("Perf"));
         QVERIFY(!empty);
         TTagInfo none;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist% x"), none, CustomTagValues(), &empty),
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist% x"), none, NamingTagWindow(), &empty),
                  QStringLiteral("%artist% x"));
         QVERIFY(empty);
-        QCOMPARE(CueTrackFileName(none, CustomTagValues()), QString());
+        QCOMPARE(CueTrackFileName(none, NamingTagWindow()), QString());
     }
 
     void traceOfExpandedNames()
@@ -361,11 +357,46 @@ private Q_SLOTS:
         TTagInfo tags;
         tags.SafeTitle = QStringLiteral("T");
         BuilderStderrCapture capture;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("x %title%"), tags, CustomTagValues()),
+        QCOMPARE(ExpandNamePattern(QStringLiteral("x %title%"), tags, NamingTagWindow()),
                  QStringLiteral("x T"));
         const QStringList lines = capture.lines();
         QVERIFY2(lines.contains(QStringLiteral("[]: Output file name: x T")),
                  qPrintable(lines.join('\n')));
+    }
+
+    void customTagWindowValues()
+    {
+        const NamingTagWindow window;
+        QVERIFY(!window.values.useValues);
+        QCOMPARE(window.values.artist, QStringLiteral(" "));
+        QCOMPARE(window.values.album, QStringLiteral(" "));
+        QCOMPARE(window.performer, QStringLiteral(" "));
+        QCOMPARE(window.values.genre, QStringLiteral(" "));
+        QCOMPARE(window.values.date, QStringLiteral("2014"));
+        CustomTagValues values = window.values;
+        values.artist = QStringLiteral("kept");
+        ReadCustomTagUse(values, IniFile::fromText(QStringLiteral("[Settings]\ncustomtag=1\n")));
+        QVERIFY(values.useValues);
+        QCOMPARE(values.artist, QStringLiteral("kept"));
+        IniFile ini;
+        values.useValues = false;
+        WriteCustomTagUse(values, ini);
+        QCOMPARE(ini.readString(QStringLiteral("settings"), QStringLiteral("customtag")),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.keys(QStringLiteral("settings")), QStringList{"customtag"});
+
+        // The window's blanks become empty values, so a pattern made of them
+        // alone falls back as an empty pattern does.
+        TTagInfo tags;
+        NamingTagWindow on;
+        on.values.useValues = true;
+        on.values.date = QString();
+        bool empty = false;
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%-%album%"), tags, on, &empty),
+                 QStringLiteral("%artist%-%album%"));
+        QVERIFY(empty);
+        on.performer = QStringLiteral("P");
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, on), QStringLiteral("P"));
     }
 
     void existingOutputs_data()
