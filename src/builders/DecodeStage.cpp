@@ -102,12 +102,12 @@ QString CutSwitches(qint64 startMs, qint64 lengthMs)
 
 bool CopyCuts(const FileListEntry &entry)
 {
-    return IsCueTrack(entry) || entry.EndMs - entry.StartMs != entry.OriginalLengthMs;
+    return entry.isCueTrack() || entry.EndMs - entry.StartMs != entry.OriginalLengthMs;
 }
 
 bool DecodeCuts(const FileListEntry &entry, bool dontUseTrimming)
 {
-    if (IsCueTrack(entry))
+    if (entry.isCueTrack())
         return true;
     return !dontUseTrimming && CopyCuts(entry);
 }

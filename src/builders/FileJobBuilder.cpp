@@ -46,7 +46,7 @@ DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &opt
     request.audioOnly = audioOnly;
     request.trackId = entry.TrackId;
     if (DecoderForcesStereo(options))
-        request.sourceChannels = AudioChannelCount(entry.SourceFile, AudioStreamNumber(entry));
+        request.sourceChannels = AudioChannelCount(entry.SourceFile, entry.audioStreamNumber());
     request.cut = cut;
     request.startMs = entry.StartMs;
     request.lengthMs = entry.EndMs - entry.StartMs;
@@ -95,7 +95,7 @@ TagSettings FileJobSettings::tagSettings() const
 
 QString EntryDisplayName(const FileListEntry &entry)
 {
-    if (!IsCueTrack(entry))
+    if (!entry.isCueTrack())
         return QFileInfo(entry.SourceFile).fileName();
     const TTagInfo &tags = entry.Tags;
     return QStringList{tags.TrackNumber, tags.SafeArtist, tags.SafeAlbum, tags.SafeTitle}.join(
@@ -150,7 +150,7 @@ void FileJobBuilder::writeMain(const QString &line)
 void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
 {
     const FileListEntry &entry = m_entries.at(entryIndex);
-    if (!IsCueTrack(entry) && !QFileInfo::exists(entry.SourceFile)) {
+    if (!entry.isCueTrack() && !QFileInfo::exists(entry.SourceFile)) {
         writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
         return;
     }
@@ -206,7 +206,7 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
     const FileListEntry &entry = job.entry;
     if (job.audioOnly)
         run.compressionPairs.append({entry.SourceFile, job.finalPath});
-    if (!HasAudioStream(entry))
+    if (!entry.hasAudio())
         return;
     const bool wavOutput = m_settings.codec == etWAV;
     const bool effects = EffectsStageApplies(m_settings.effects);
@@ -293,7 +293,7 @@ void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
 {
     const FileListEntry &entry = job.entry;
     run.totalDuration += entry.LengthMs / 1000;
-    if (!HasAudioStream(entry))
+    if (!entry.hasAudio())
         return;
     CopyRequest copy;
     copy.source = entry.SourceFile;
@@ -305,7 +305,7 @@ void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
     copy.startMs = entry.StartMs;
     copy.lengthMs = entry.EndMs - entry.StartMs;
     copy.output = job.intermediatePath;
-    if (job.audioOnly && !IsCueTrack(entry))
+    if (job.audioOnly && !entry.isCueTrack())
         run.compressionPairs.append({entry.SourceFile, job.finalPath});
     job.stages.append(CopyStage(copy, job.values, m_settings.tools.path(ToolRole::DecoderTool)));
 }
@@ -347,7 +347,7 @@ void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &r
     const qint64 seconds = entry.LengthMs / 1000;
     run.totalDuration += seconds;
     run.mergeTotalDuration += seconds;
-    if (!HasAudioStream(entry))
+    if (!entry.hasAudio())
         return;
     const JobValues values =
         jobValues(entry, entryIndex, QFileInfo(entry.SourceFile).fileName());

@@ -251,7 +251,7 @@ QString FinalOutputPath(const OutputNamingSettings &settings, const FileListEntr
                         const QString &extension)
 {
     const QString base = OutputFolderFor(settings, entry.SourceFile) + Separator;
-    const bool cue = IsCueTrack(entry);
+    const bool cue = entry.isCueTrack();
     QString path;
     if (!settings.folderStructure) {
         path = base + (cue ? completeName(CueTrackFileName(entry.Tags, settings.customTags),

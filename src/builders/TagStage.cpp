@@ -51,7 +51,7 @@ void appendGainKeys(TagFileEntries *entries, const TRGInfo &gains)
 
 } // namespace
 
-TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagOverrides &custom)
+TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagValues &custom)
 {
     TTagInfo out = tags;
     if (!custom.useValues)

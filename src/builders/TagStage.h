@@ -18,11 +18,9 @@
 // finished file. The values come from a list entry's TTagInfo (with the
 // custom-tag window applied) or from a CD track.
 
-// The custom-tag window's values as the tag stage applies them: when
-// useValues is on, each of the four texts that is not empty replaces the
-// entry's own value for every file. (The window's own model, with its start
-// texts and the stored check box, is CustomTagValues.)
-struct CustomTagOverrides {
+// The custom-tag window: when useValues is on, each of the four texts that is
+// not empty replaces the entry's own value for every file.
+struct CustomTagValues {
     bool useValues = false; // UseValuesBtn
     QString artist;         // ArtistEdit
     QString genre;          // GenreEdit
@@ -31,7 +29,7 @@ struct CustomTagOverrides {
 };
 
 // The entry's tags with the custom-tag window applied.
-TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagOverrides &custom);
+TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagValues &custom);
 
 // One list entry as the tag and artwork stage sees it.
 struct TagEntry {
@@ -58,7 +56,7 @@ struct TrackTagValues {
 struct TagSettings {
     GeneralSettings general;
     CodecSettings codec;
-    CustomTagOverrides custom;
+    CustomTagValues custom;
     ToolTable tools;
 };
 

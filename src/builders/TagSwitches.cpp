@@ -103,7 +103,7 @@ TagRoute TagRouteFor(TEncoderType kind, const CodecSettings &codec)
 }
 
 TagSwitchValues EntryTagSwitchValues(TEncoderType kind, const TTagInfo &tags,
-                                     const CustomTagOverrides &custom, const GeneralSettings &general)
+                                     const CustomTagValues &custom, const GeneralSettings &general)
 {
     const TTagInfo used = takesOwnValues(kind) ? tags : ApplyCustomTags(tags, custom);
     TagSwitchValues values;

@@ -43,7 +43,7 @@ struct TagSwitchValues {
 // entry's own. FLAC gets the ReplayGain values when the source is lossless
 // and "Copy to lossless output from lossless source" is checked.
 TagSwitchValues EntryTagSwitchValues(TEncoderType kind, const TTagInfo &tags,
-                                     const CustomTagOverrides &custom, const GeneralSettings &general);
+                                     const CustomTagValues &custom, const GeneralSettings &general);
 
 // The values of a CD track: its artist is the composer too, and FLAC gets
 // no album artist and no ReplayGain values.

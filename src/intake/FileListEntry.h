@@ -1,52 +1,50 @@
 #pragma once
 
-#include "intake/FileListItem.h"
+#include "common/UnitTagTypes.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
-// The values of one list entry that the command builders read (the hidden
-// values of a FileListItem): source path, chosen stream, times, duration and
-// tags.
-using FileListEntry = FileListValues;
+// The hidden values the file list keeps for one entry (a source file, or one
+// track of a cue sheet). The command builders read them when a run starts.
+struct FileListEntry {
+    // The source path; for a cue track the audio file the sheet names.
+    QString SourceFile;
+    // The probe tool's id of the chosen audio stream; "0" for an audio-only
+    // source and for a cue track; "-1" when the source has no audio stream.
+    QString TrackId = QStringLiteral("0");
+    // One description per audio stream, in file order; each begins with the
+    // stream's id followed by ", " (the list shows them joined with "|").
+    QStringList TrackDescriptions;
+    // The codec texts of all audio streams (the list shows them joined with ",").
+    QStringList CodecList;
+    // The codec text of the chosen stream (libmediainfo's wording).
+    QString TrackCodec;
+    // Start and end of the part to convert: the trim points of a plain file,
+    // the bounds of a cue track, in milliseconds from the start of the file.
+    qint64 StartMs = 0;
+    qint64 EndMs = 0;
+    // The untrimmed length: the file's duration, or the cue track's length.
+    qint64 OriginalLengthMs = 0;
+    // The duration used for progress and the run's totals.
+    qint64 LengthMs = 0;
+    TTagInfo Tags;
 
-// The entries of the list's items, in list order.
-inline QVector<FileListEntry> FileListEntries(const QVector<FileListItem> &items)
-{
-    QVector<FileListEntry> entries;
-    entries.reserve(items.size());
-    for (const FileListItem &item : items)
-        entries.append(item.Entry);
-    return entries;
-}
+    bool isCueTrack() const { return Tags.SourceKind == QLatin1String("cue"); }
+    bool hasAudio() const { return TrackId != QLatin1String("-1"); }
 
-// A track of a cue sheet (its tags' source kind is "cue").
-inline bool IsCueTrack(const FileListEntry &entry)
-{
-    return entry.Tags.SourceKind == QLatin1String("cue");
-}
-
-// False when the source has no audio stream (TrackId "-1").
-inline bool HasAudioStream(const FileListEntry &entry)
-{
-    return entry.TrackId != QLatin1String("-1");
-}
-
-// The chosen stream's position among the source's audio streams, which is
-// how libmediainfo numbers them: the description whose id is TrackId. Without
-// a matching description the id itself is taken (an audio-only source has
-// the id "0" and one stream).
-inline int AudioStreamNumber(const FileListEntry &entry)
-{
-    const QStringList descriptions = entry.TrackDescriptions.isEmpty()
-                                         ? QStringList()
-                                         : entry.TrackDescriptions.split(QLatin1Char('|'));
-    for (int i = 0; i < descriptions.size(); ++i) {
-        if (descriptions.at(i).section(QStringLiteral(", "), 0, 0).trimmed() == entry.TrackId)
-            return i;
+    // The chosen stream's position among the source's audio streams, which is
+    // how libmediainfo numbers them: the description whose id is TrackId.
+    // Without a matching description the id itself is taken (an audio-only
+    // source has the id "0" and one stream).
+    int audioStreamNumber() const
+    {
+        for (int i = 0; i < TrackDescriptions.size(); ++i) {
+            if (TrackDescriptions.at(i).section(QStringLiteral(", "), 0, 0).trimmed() == TrackId)
+                return i;
+        }
+        bool ok = false;
+        const int id = TrackId.toInt(&ok);
+        return ok && id > 0 ? id : 0;
     }
-    bool ok = false;
-    const int id = entry.TrackId.toInt(&ok);
-    return ok && id > 0 ? id : 0;
-}
+};

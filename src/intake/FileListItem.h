@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // One row of the source list: the texts the row shows besides the tags, its
 // kind, and the entry's hidden values. Rows and values live in one record,
@@ -25,3 +26,13 @@ struct FileListItem {
 
 // An entry the intake built (a cue track) as a list item.
 FileListItem FileListItemFrom(const SourceEntry &entry);
+
+// The entries of the list's items, in list order.
+inline QVector<FileListEntry> FileListEntries(const QVector<FileListItem> &items)
+{
+    QVector<FileListEntry> entries;
+    entries.reserve(items.size());
+    for (const FileListItem &item : items)
+        entries.append(item.Entry);
+    return entries;
+}

@@ -4,7 +4,7 @@
 #include "builders/CopyStage.h"
 #include "builders/DecodeStage.h"
 #include "common/CommandLine.h"
-#include "intake/FileListEntry.h"
+#include "intake/FileListItem.h"
 
 #include <QTest>
 
@@ -112,9 +112,9 @@ private Q_SLOTS:
         QFETCH(QString, trackId);
         QFETCH(int, number);
         FileListEntry e;
-        e.TrackDescriptions = descriptions;
+        e.TrackDescriptions = descriptions.isEmpty() ? QStringList() : descriptions.split(QLatin1Char('|'));
         e.TrackId = trackId;
-        QCOMPARE(AudioStreamNumber(e), number);
+        QCOMPARE(e.audioStreamNumber(), number);
     }
 
     void entriesOfTheListItems()
@@ -127,8 +127,8 @@ private Q_SLOTS:
         const QVector<FileListEntry> entries = FileListEntries({first, second});
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.at(1).SourceFile, QStringLiteral("/b.flac"));
-        QVERIFY(!HasAudioStream(entries.at(1)));
-        QVERIFY(HasAudioStream(entries.at(0)));
+        QVERIFY(!entries.at(1).hasAudio());
+        QVERIFY(entries.at(0).hasAudio());
     }
 
     void decodeArguments_data()

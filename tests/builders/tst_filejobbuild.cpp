@@ -269,7 +269,7 @@ private Q_SLOTS:
 
         FileListEntry video = AudioFileEntry(m_video);
         video.TrackId = QStringLiteral("2");
-        video.TrackDescriptions = QStringList{"1, AAC, 69 kb/s", "2, AAC, 128 kb/s"}.join(QLatin1Char('|'));
+        video.TrackDescriptions = QStringList{"1, AAC, 69 kb/s", "2, AAC, 128 kb/s"};
         Built movie;
         build(movie, s, {video});
         QVERIFY2(movie.slot.stage(0).arguments.contains(QStringLiteral(" -map 0:2 ")),

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(TestMedia::MakeWithFfmpeg(mp3, 2, {"-c:a", "libmp3lame", "-b:a", "96k"}));
         FileListEntry video = AudioFileEntry(mp4);
         video.TrackId = QStringLiteral("1");
-        video.TrackDescriptions = QStringList{"1, AAC", "2, AAC"}.join(QLatin1Char('|'));
+        video.TrackDescriptions = QStringList{"1, AAC", "2, AAC"};
         QCOMPARE(video.TrackCodec, QStringLiteral("AAC"));
         const FileListEntry audio = AudioFileEntry(mp3);
         QCOMPARE(audio.TrackCodec, QStringLiteral("MPEG Audio Layer 3"));
@@ -210,7 +210,7 @@ private Q_SLOTS:
         auto entry = [](const QString &file, const QString &id) {
             FileListEntry e = AudioFileEntry(file);
             e.TrackId = id;
-            e.TrackDescriptions = QStringList{"1, AAC", "2, AAC"}.join(QLatin1Char('|'));
+            e.TrackDescriptions = QStringList{"1, AAC", "2, AAC"};
             return e;
         };
         const FileJobSettings s = settings("streams", RunMethod::EncodeAudio, etWAV);

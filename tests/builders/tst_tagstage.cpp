@@ -228,7 +228,7 @@ void TestTagStage::entryTagFile()
 void TestTagStage::customTagWindowReplacesFourValues()
 {
     TTagInfo tags = plainTags();
-    CustomTagOverrides custom;
+    CustomTagValues custom;
     custom.useValues = true;
     custom.artist = QStringLiteral("CA");
     custom.genre = QStringLiteral("CG");

@@ -201,7 +201,7 @@ void TestTagSwitches::entryValuesFollowTheCustomTagWindow()
     TTagInfo tags = HostileTags();
     tags.Gains = TRGInfo{QStringLiteral("-1"), QStringLiteral("0.5"), QStringLiteral("-2"),
                          QStringLiteral("0.6")};
-    CustomTagOverrides custom;
+    CustomTagValues custom;
     custom.useValues = true;
     custom.artist = QStringLiteral("Custom Artist");
     custom.album = QStringLiteral("Custom Album");
