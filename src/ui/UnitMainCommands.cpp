@@ -240,6 +240,7 @@ void MainCommands::FunctionPagesChange()
         b->StartBtn->show();
         b->StartBtn->raise();
         b->RipBtn->hide();
+        FormResize();
         return;
     }
     for (QWidget *w : std::initializer_list<QWidget *>{b->CodecSettingsBtn, b->AudioCodecList,
@@ -251,6 +252,7 @@ void MainCommands::FunctionPagesChange()
     b->RipBtn->show();
     b->RipBtn->raise();
     b->StartBtn->hide();
+    FormResize(); // the track list was hidden until now
 }
 
 void MainCommands::FormResize()

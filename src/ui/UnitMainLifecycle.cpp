@@ -53,8 +53,9 @@ void TMainForm::runCreationSteps()
     SetTools(tools);
     CheckToolsAtStart(tools, *m_ctx.prompt, m_startup);
 
-    if (!LoadMediaInfoLibrary()) {
-        m_ctx.prompt->message(QStringLiteral("Fatal Error"), MediaInfoLoadFailedMessage(),
+    const QString mediaInfoFailure = LoadMediaInfoLibrary();
+    if (!mediaInfoFailure.isEmpty()) {
+        m_ctx.prompt->message(QStringLiteral("Fatal Error"), mediaInfoFailure,
                               UserPrompt::Icon::Error);
         m_startup.endRequested = true;
     }
