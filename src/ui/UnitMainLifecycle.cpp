@@ -53,9 +53,9 @@ void TMainForm::runCreationSteps()
     SetTools(tools);
     CheckToolsAtStart(tools, *m_ctx.prompt, m_startup);
 
-    const QString mediaInfoFailure = LoadMediaInfoLibrary();
-    if (!mediaInfoFailure.isEmpty()) {
-        m_ctx.prompt->message(QStringLiteral("Fatal Error"), mediaInfoFailure,
+    const QString mediaInfoError = LoadMediaInfoLibrary();
+    if (!mediaInfoError.isEmpty()) {
+        m_ctx.prompt->message(QStringLiteral("Fatal Error"), mediaInfoError,
                               UserPrompt::Icon::Error);
         m_startup.endRequested = true;
     }

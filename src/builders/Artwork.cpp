@@ -1,0 +1,238 @@
+#include "builders/Artwork.h"
+
+#include "cd/UnitImageResize.h"
+#include "common/CommandLine.h"
+#include "common/UnitTagTypes.h"
+#include "intake/UnitArtworkExtractor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+constexpr int EmbedArtworkMode = 1;      // "Embed artwork to output file"
+constexpr int ExtractArtworkMode = 0;    // "Extract artwork to output folder"
+constexpr int ExternalFirstPriority = 1; // "External artwork first"
+
+const char *const kAlbumPictureWords[] = {"FRONT", "BACK", "DISC",   "CD",    "INLAY", "CASE",
+                                          "BOX",   "TRAY", "FOLDER", "COVER", "ALBUM"};
+
+bool hasExtension(const QString &fileName, PictureExtensions extensions)
+{
+    static const QStringList common = {QStringLiteral(".png"), QStringLiteral(".jpeg"),
+                                       QStringLiteral(".jpg")};
+    static const QStringList wide =
+        common + QStringList{QStringLiteral(".gif"), QStringLiteral(".bmp")};
+    const QStringList &accepted = extensions == PictureExtensions::Wide ? wide : common;
+    for (const QString &extension : accepted) {
+        if (fileName.endsWith(extension, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The files of a folder in name order, "." and ".." left out.
+QFileInfoList folderFiles(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QString withoutTrailingSlash(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+// The output path with its extension dropped ("/out/01 - a.mp3" gives
+// "/out/01 - a"); a dot in a folder name is not an extension.
+QString withoutExtension(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().isEmpty())
+        return path;
+    return path.left(path.size() - info.suffix().size() - 1);
+}
+
+bool resizeInPlace(const QString &path, const GeneralSettings &general)
+{
+    TImageResizer resizer(path, path);
+    resizer.Width = general.artworkWidth.trimmed().toInt();
+    resizer.Height = general.artworkHeight.trimmed().toInt();
+    return resizer.Resize();
+}
+
+// The source's picture extracted into the temporary folder. A picture left
+// there by an earlier run is removed first, so a failed extraction never
+// hands on someone else's cover.
+QString extractToTempFolder(const GeneralSettings &general, const ToolTable &tools,
+                            const QString &sourcePath, const QString &imageType, int entryIndex,
+                            LogWriter *log)
+{
+    if (!HasEmbeddedPicture(imageType))
+        return {};
+    const QString base =
+        withoutTrailingSlash(general.tempFolder) + QLatin1Char('/') + QString::number(entryIndex);
+    QFile::remove(base + QLatin1Char('.') + imageType);
+    return ExtractEmbeddedPicture(sourcePath, imageType, base, tools, log);
+}
+
+} // namespace
+
+bool IsAlbumPictureName(const QString &fileName)
+{
+    for (const char *word : kAlbumPictureWords) {
+        if (fileName.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString FindFolderArtwork(const QString &folder, PictureExtensions extensions)
+{
+    for (const QFileInfo &file : folderFiles(folder)) {
+        if (hasExtension(file.fileName(), extensions) && IsAlbumPictureName(file.fileName()))
+            return file.filePath();
+    }
+    return {};
+}
+
+QStringList FolderAlbumPictures(const QString &folder)
+{
+    QStringList pictures;
+    for (const QFileInfo &file : folderFiles(folder)) {
+        if (hasExtension(file.fileName(), PictureExtensions::Common) &&
+            IsAlbumPictureName(file.fileName()))
+            pictures.append(file.filePath());
+    }
+    return pictures;
+}
+
+bool HasEmbeddedPicture(const QString &imageType)
+{
+    return !imageType.isEmpty() && imageType != NoPictureMarker();
+}
+
+QString ExtractEmbeddedPicture(const QString &sourcePath, const QString &imageType,
+                               const QString &destinationBase, const ToolTable &tools,
+                               LogWriter *log)
+{
+    if (!HasEmbeddedPicture(imageType) || !tools.has(ToolRole::PictureTool))
+        return {};
+    TArtworkExtractor extractor(sourcePath, tools.path(ToolRole::PictureTool), destinationBase);
+    RunProbe(extractor, log);
+    // The tool names the type it wrote; the entry's type is what was read
+    // when the file was added.
+    for (const QString &type : {extractor.Reply, imageType}) {
+        if (!HasEmbeddedPicture(type))
+            continue;
+        const QString picture = destinationBase + QLatin1Char('.') + type;
+        if (QFileInfo(picture).isFile())
+            return picture;
+    }
+    return {};
+}
+
+QString PickArtworkPath(const GeneralSettings &general, const ToolTable &tools,
+                        const QString &sourcePath, const QString &imageType, int entryIndex,
+                        LogWriter *log)
+{
+    if (!ArtworkIsEmbedded(general) || !QFileInfo::exists(sourcePath))
+        return {};
+    const QString folder = QFileInfo(sourcePath).absolutePath();
+    if (general.artworkPriority == ExternalFirstPriority) {
+        const QString external = FindFolderArtwork(folder, PictureExtensions::Wide);
+        if (!external.isEmpty())
+            return external;
+        return extractToTempFolder(general, tools, sourcePath, imageType, entryIndex, log);
+    }
+    const QString embedded =
+        extractToTempFolder(general, tools, sourcePath, imageType, entryIndex, log);
+    if (!embedded.isEmpty()) {
+        if (general.resizeArtwork)
+            resizeInPlace(embedded, general);
+        return embedded;
+    }
+    return FindFolderArtwork(folder, PictureExtensions::Common);
+}
+
+QString FormatArtwork(ArtworkForm form, const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    switch (form) {
+    case ArtworkForm::LameSwitch:
+        return QStringLiteral(" --ti ") + QuoteArg(path);
+    case ArtworkForm::FlacSwitch:
+        return QStringLiteral(" --picture=") + QuoteArg(path);
+    case ArtworkForm::OpusSwitch:
+        return QStringLiteral(" --picture ") + QuoteArg(path) + QLatin1Char(' ');
+    case ArtworkForm::BarePath:
+        break;
+    }
+    return path;
+}
+
+QString PickArtwork(ArtworkForm form, const GeneralSettings &general, const ToolTable &tools,
+                    const QString &sourcePath, const QString &imageType, int entryIndex,
+                    LogWriter *log)
+{
+    QString path = PickArtworkPath(general, tools, sourcePath, imageType, entryIndex, log);
+    if (form == ArtworkForm::FlacSwitch)
+        path = FlacReadablePicture(path, general.tempFolder, entryIndex);
+    return FormatArtwork(form, path);
+}
+
+QString FlacReadablePicture(const QString &path, const QString &tempFolder, int entryIndex)
+{
+    const QChar separator = QLatin1Char('|');
+    if (!path.contains(separator))
+        return path;
+    const QString copy = withoutTrailingSlash(tempFolder) + QLatin1Char('/') +
+                         QString::number(entryIndex) + QStringLiteral("cover.") +
+                         QFileInfo(path).suffix();
+    if (copy.contains(separator))
+        return {};
+    QFile::remove(copy);
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
+bool ArtworkIsEmbedded(const GeneralSettings &general)
+{
+    return general.artwork && general.artworkMode == EmbedArtworkMode;
+}
+
+bool ArtworkGoesToOutputFolder(const GeneralSettings &general)
+{
+    return general.artwork && general.artworkMode == ExtractArtworkMode;
+}
+
+void ExtractArtworkToOutput(const GeneralSettings &general, const ToolTable &tools,
+                            const QString &sourcePath, const QString &imageType,
+                            const QString &outputFolder, const QString &finalOutputPath,
+                            LogWriter *log)
+{
+    if (!ArtworkGoesToOutputFolder(general))
+        return;
+    ExtractEmbeddedPicture(sourcePath, imageType, withoutExtension(finalOutputPath), tools, log);
+    if (general.copyExternalArtwork)
+        CopyExternalArtwork(QFileInfo(sourcePath).absolutePath(), outputFolder);
+}
+
+QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder)
+{
+    QStringList copied;
+    for (const QString &picture : FolderAlbumPictures(sourceFolder)) {
+        const QString target =
+            withoutTrailingSlash(outputFolder) + QLatin1Char('/') + QFileInfo(picture).fileName();
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::copy(picture, target))
+            copied.append(target);
+    }
+    return copied;
+}

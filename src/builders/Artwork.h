@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/GeneralSettings.h"
+#include "app/ToolTable.h"
+
+#include <QString>
+#include <QStringList>
+
+class LogWriter;
+
+// Cover pictures for outputs: the one to embed (extracted from the source or
+// found beside it) and the ones placed next to the output file.
+
+// A picture file is an album picture when its name contains, in any letter
+// case, "FRONT", "BACK", "DISC", "CD", "INLAY", "CASE", "BOX", "TRAY",
+// "FOLDER", "COVER" or "ALBUM".
+bool IsAlbumPictureName(const QString &fileName);
+
+// The extensions a folder search accepts: ".png", ".jpeg", ".jpg", and with
+// the wider set also ".gif" and ".bmp" (compared in any letter case).
+enum class PictureExtensions { Common, Wide };
+
+// The first album picture of a folder, in name order: a file (not a folder)
+// whose extension is one of the set and whose name marks an album picture.
+// Empty when there is none.
+QString FindFolderArtwork(const QString &folder, PictureExtensions extensions);
+
+// Every album picture of a folder with a common extension, in name order.
+QStringList FolderAlbumPictures(const QString &folder);
+
+// Whether the entry's picture type names an embedded picture (not empty and
+// not "fff").
+bool HasEmbeddedPicture(const QString &imageType);
+
+// Runs the picture tool on the source: its embedded picture goes to
+// destinationBase + "." + its type. Waits for the tool while events are
+// processed. Gives the written picture's path, or empty when none was
+// written (no picture, the tool missing or failing).
+QString ExtractEmbeddedPicture(const QString &sourcePath, const QString &imageType,
+                               const QString &destinationBase, const ToolTable &tools,
+                               LogWriter *log);
+
+// The picture to embed in an output, by the general settings' priority:
+// only with artwork enabled and set to "Embed artwork to output file", and
+// only for a source that exists.
+// - "Embedded artwork first": the source's own picture, extracted to
+//   temporary folder + "/" + entry index + "." + type (resized in place when
+//   "Resize artwork:" is checked); else the folder's first album picture
+//   (".png", ".jpeg", ".jpg").
+// - "External artwork first": the folder's first album picture (".gif" and
+//   ".bmp" accepted too); else the source's own picture, not resized.
+// Gives the picture's path, or empty.
+QString PickArtworkPath(const GeneralSettings &general, const ToolTable &tools,
+                        const QString &sourcePath, const QString &imageType, int entryIndex,
+                        LogWriter *log = nullptr);
+
+// How the encoder receives the picture.
+enum class ArtworkForm {
+    BarePath,   // the tag file's "Cover" (tag-tool route, and every other codec)
+    LameSwitch, // ␣--ti "<path>"
+    FlacSwitch, // ␣--picture="<path>"
+    OpusSwitch, // ␣--picture "<path>"␣
+};
+
+// The picture in the form the encoder takes it; empty for an empty path.
+QString FormatArtwork(ArtworkForm form, const QString &path);
+
+// PickArtworkPath in the encoder's form.
+QString PickArtwork(ArtworkForm form, const GeneralSettings &general, const ToolTable &tools,
+                    const QString &sourcePath, const QString &imageType, int entryIndex,
+                    LogWriter *log = nullptr);
+
+// flac reads a "|" in --picture's value as a field separator, so a picture
+// whose path holds one is given to it as a copy in the temporary folder
+// (entry index + "cover." + extension). Gives the path flac can take, or
+// empty when no such path can be made.
+QString FlacReadablePicture(const QString &path, const QString &tempFolder, int entryIndex);
+
+// Whether the general settings embed artwork in outputs ("Enable artwork"
+// with "Embed artwork to output file").
+bool ArtworkIsEmbedded(const GeneralSettings &general);
+
+// Whether the general settings put artwork next to the output ("Enable
+// artwork" with "Extract artwork to output folder").
+bool ArtworkGoesToOutputFolder(const GeneralSettings &general);
+
+// Places artwork next to an output while its job is built, when
+// ArtworkGoesToOutputFolder: the source's embedded picture is extracted
+// beside the final output under the output's name (its extension replaced by
+// the picture's), and with "Copy external artwork too" the source folder's
+// album pictures are copied into the output folder.
+void ExtractArtworkToOutput(const GeneralSettings &general, const ToolTable &tools,
+                            const QString &sourcePath, const QString &imageType,
+                            const QString &outputFolder, const QString &finalOutputPath,
+                            LogWriter *log = nullptr);
+
+// Copies every album picture of the source folder with a common extension
+// into the output folder under its own name. A file of that name already
+// there is kept. Gives the pictures copied.
+QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder);

@@ -1,0 +1,128 @@
+#include "builders/DecodeStage.h"
+
+#include "common/CommandLine.h"
+#include "common/TextHelpers.h"
+#include "intake/FileListEntry.h"
+#include "intake/MediaInfoLibrary.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString pcmSwitchForDepth(const QString &depth)
+{
+    if (depth == QLatin1String("16"))
+        return QStringLiteral("-acodec pcm_s16le");
+    if (depth == QLatin1String("24"))
+        return QStringLiteral("-acodec pcm_s24le");
+    if (depth == QLatin1String("32"))
+        return QStringLiteral("-acodec pcm_s32le");
+    return QString();
+}
+
+} // namespace
+
+QString GetSourcePcmCodec(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral(" ");
+    MediaInfoFile file(path);
+    const QString pcm =
+        pcmSwitchForDepth(file.get(MediaStream::Audio, 0, QStringLiteral("BitDepth")).trimmed());
+    return pcm.isEmpty() ? QStringLiteral(" ") : pcm;
+}
+
+QString DecodePcmSwitch(const QString &bitDepth, const QString &source)
+{
+    const QString pcm = pcmSwitchForDepth(bitDepth);
+    return pcm.isEmpty() ? GetSourcePcmCodec(source) : pcm;
+}
+
+bool DecoderForcesStereo(const DecodeOptions &options)
+{
+    return options.codec == etLAME || options.profileNeedsStereo;
+}
+
+QString DecodeChannelSwitch(const DecodeOptions &options, int sourceChannels)
+{
+    if (DecoderForcesStereo(options))
+        return sourceChannels > 2 ? QStringLiteral(" -ac 2") : QString();
+    if (options.channels == QLatin1String("Mono"))
+        return QStringLiteral(" -ac 1");
+    if (options.channels == QLatin1String("Stereo"))
+        return QStringLiteral(" -ac 2");
+    if (options.channels == QLatin1String("5.1"))
+        return QStringLiteral(" -ac 6");
+    return QString();
+}
+
+QString DecodeSampleRateSwitch(const DecodeOptions &options)
+{
+    if (options.sampleRate.isEmpty() || options.sampleRate == OriginalItem())
+        return QString();
+    return QStringLiteral(" -af aresample=resampler=soxr -ar ") + options.sampleRate;
+}
+
+QString FormatCutTime(qint64 ms)
+{
+    if (ms < 0)
+        ms = 0;
+    QString text = FormatHms(ms / 1000);
+    const qint64 fraction = ms % 1000;
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 3, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return text;
+}
+
+QString CutSwitches(qint64 startMs, qint64 lengthMs)
+{
+    return QStringLiteral(" -ss ") + FormatCutTime(startMs) + QStringLiteral(" -t ") +
+           FormatCutTime(lengthMs);
+}
+
+bool CopyCuts(const FileListEntry &entry)
+{
+    return entry.isCueTrack() || entry.EndMs - entry.StartMs != entry.OriginalLengthMs;
+}
+
+bool DecodeCuts(const FileListEntry &entry, bool dontUseTrimming)
+{
+    if (entry.isCueTrack())
+        return true;
+    return !dontUseTrimming && CopyCuts(entry);
+}
+
+QString StreamMapValue(const QString &trackId)
+{
+    const QString value = QStringLiteral("0:") + trackId;
+    return IsDigits(trackId) ? value : QuoteArg(value);
+}
+
+QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &request)
+{
+    const QString map = request.audioOnly ? QStringLiteral(" ")
+                                          : QStringLiteral("-map ") +
+                                                StreamMapValue(request.trackId) + QLatin1Char(' ');
+    QString arguments = QStringLiteral(" -y -i ") + QuoteArg(request.source) +
+                        QStringLiteral(" -threads 1 -vn ") + request.pcmSwitch +
+                        QStringLiteral(" -f wav ") + map;
+    if (options.codec == etWAV)
+        arguments += QLatin1Char(' ') + options.wavCustomOptions;
+    arguments += DecodeChannelSwitch(options, request.sourceChannels);
+    arguments += DecodeSampleRateSwitch(options);
+    if (request.cut)
+        arguments += CutSwitches(request.startMs, request.lengthMs);
+    arguments += QLatin1Char(' ') + QuoteArg(request.output);
+    return arguments;
+}
+
+EncoderStage DecodeStage(const DecodeOptions &options, const DecodeRequest &request,
+                         const JobValues &job, const QString &decoderTool)
+{
+    return MakeJobStage(job, decoderTool, DecodeArguments(options, request), etFFMpeg,
+                        QStringLiteral("Decoding"), job.seconds);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "builders/JobValues.h"
+#include "common/UnitCommonTypes.h"
+
+#include <QString>
+
+struct FileListEntry;
+
+// The first item of the decoder option lists: keep what the source has.
+inline QString OriginalItem()
+{
+    return QStringLiteral("Original");
+}
+
+// The decode stage: the decoder tool (ffmpeg) writes the chosen audio stream
+// of a source as a WAV file, with the decoder options of the codec settings.
+
+// The decoder options of the codec settings window, and what the chosen
+// codec asks of the decoder.
+// The three lists are held by their item texts.
+struct DecodeOptions {
+    QString bitDepth = OriginalItem();   // BitDepthList: "Original", "16", "24", "32"
+    QString channels = OriginalItem();   // ChannelList: "Original", "Mono", "Stereo", "5.1"
+    QString sampleRate = OriginalItem(); // SampleList: "Original", "48000", ...
+    TEncoderType codec = etWAV;
+    QString wavCustomOptions;        // the WAV codec's custom options
+    bool profileNeedsStereo = false; // a stereo-only AAC profile is chosen
+};
+
+// The PCM switch: "-acodec pcm_s16le", "pcm_s24le" or "pcm_s32le" for the
+// bit depths "16", "24" and "32"; otherwise the source's own (GetSourcePcmCodec).
+QString DecodePcmSwitch(const QString &bitDepth, const QString &source);
+
+// The PCM switch that keeps a source's bit depth: libmediainfo's "BitDepth"
+// of the first audio stream, 16, 24 or 32; a single blank for anything else
+// (8 bits, nothing known, a missing file, no library).
+QString GetSourcePcmCodec(const QString &path);
+
+// True when the codec takes stereo at most (LAME, the stereo-only AAC
+// profiles): the decoder then mixes down only sources with more than two
+// channels and ignores ChannelList.
+bool DecoderForcesStereo(const DecodeOptions &options);
+
+// The channel switch: with DecoderForcesStereo " -ac 2" for a source of more
+// than two channels and nothing otherwise; else by ChannelList (" -ac 1",
+// " -ac 2", " -ac 6" or nothing for "Original").
+QString DecodeChannelSwitch(const DecodeOptions &options, int sourceChannels);
+
+// " -af aresample=resampler=soxr -ar <rate>" unless the rate is "Original".
+QString DecodeSampleRateSwitch(const DecodeOptions &options);
+
+// A cut time: hh:mm:ss of the whole seconds, then the fraction of a second
+// with up to three decimals and no trailing zeros (65500 gives 00:01:05.5,
+// 65000 gives 00:01:05, 0 gives 00:00:00).
+QString FormatCutTime(qint64 ms);
+
+// " -ss <start> -t <length>".
+QString CutSwitches(qint64 startMs, qint64 lengthMs);
+
+// Whether a cut applies: a cue track always; a plain file when its trimmed
+// length differs from its untrimmed one, for decoding only while "Don't use
+// trimming" is off.
+bool DecodeCuts(const FileListEntry &entry, bool dontUseTrimming);
+bool CopyCuts(const FileListEntry &entry);
+
+// The value of "-map": "0:" + the stream id; quoted when the id is not a plain
+// number, so that no id text can add switches of its own.
+QString StreamMapValue(const QString &trackId);
+
+// What one decode needs, every fact resolved.
+struct DecodeRequest {
+    QString source;
+    QString pcmSwitch = QStringLiteral(" "); // DecodePcmSwitch
+    bool audioOnly = true;                   // no stream map for an audio-only source
+    QString trackId = QStringLiteral("0");
+    int sourceChannels = 2; // asked only when DecoderForcesStereo
+    bool cut = false;
+    qint64 startMs = 0;
+    qint64 lengthMs = 0;
+    QString output;
+};
+
+// ` -y -i "<source>" -threads 1 -vn <pcm> -f wav <map>` followed by the WAV
+// codec's custom options, the channel, sample-rate and cut switches, and the
+// output in quotes.
+QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &request);
+
+// The stage: label "Decoding", kind etFFMpeg, the entry's duration.
+EncoderStage DecodeStage(const DecodeOptions &options, const DecodeRequest &request,
+                         const JobValues &job, const QString &decoderTool);

@@ -1,0 +1,302 @@
+#include "builders/FileJobBuilder.h"
+
+#include "app/GeneralSettings.h"
+#include "app/LogWriter.h"
+#include "builders/CopyStage.h"
+#include "builders/EffectsStage.h"
+#include "builders/RenameList.h"
+#include "engine/UnitEncoder.h"
+#include "intake/MediaQueries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+QString withoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+JobValues jobValues(const FileListEntry &entry, int index, const QString &displayName)
+{
+    return JobValues{entry.SourceFile, QString::number(index), displayName,
+                     QString::number(entry.LengthMs / 1000)};
+}
+
+DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &options,
+                            bool audioOnly, bool cut)
+{
+    DecodeRequest request;
+    request.source = entry.SourceFile;
+    request.pcmSwitch = DecodePcmSwitch(options.bitDepth, entry.SourceFile);
+    request.audioOnly = audioOnly;
+    request.trackId = entry.TrackId;
+    if (DecoderForcesStereo(options))
+        request.sourceChannels = AudioChannelCount(entry.SourceFile, entry.audioStreamNumber());
+    request.cut = cut;
+    request.startMs = entry.StartMs;
+    request.lengthMs = entry.EndMs - entry.StartMs;
+    return request;
+}
+
+} // namespace
+
+FileJobSettings FileJobSettings::from(const GeneralSettings &general, const QString &outputFolder,
+                                      bool sameAsSource, TEncoderType codec, RunMethod method,
+                                      const EffectsSettings &effects,
+                                      const CustomTagValues &customTags, const ToolTable &tools)
+{
+    FileJobSettings s;
+    s.method = method;
+    s.codec = codec;
+    s.tempFolder = withoutTrailingSeparators(general.tempFolder);
+    s.dontUseTrimming = general.dontUseTrimming;
+    s.naming = OutputNamingSettings::from(general, outputFolder, sameAsSource, codec, method,
+                                          customTags);
+    s.decode.codec = codec;
+    s.effects = effects;
+    s.replayGain.enabled = general.replayGain;
+    s.replayGain.targetLevel = general.replayGainValue;
+    s.replayGain.autoLower = general.replayGainAutoLower;
+    s.replayGain.losslessToLossless = general.replayGainLosslessToLossless;
+    s.tools = tools;
+    return s;
+}
+
+QString EntryDisplayName(const FileListEntry &entry)
+{
+    if (!entry.isCueTrack())
+        return QFileInfo(entry.SourceFile).fileName();
+    const TTagInfo &tags = entry.Tags;
+    return QStringList{tags.TrackNumber, tags.SafeArtist, tags.SafeAlbum, tags.SafeTitle}.join(
+        QStringLiteral(" - "));
+}
+
+QString NewTemporaryWav(const QString &tempFolder)
+{
+    return tempFolder + QLatin1Char('/') +
+           QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".wav");
+}
+
+QString MergeListLine(const QString &wavPath)
+{
+    QString path = wavPath;
+    path.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QStringLiteral("file '") + path + QLatin1Char('\'');
+}
+
+// --- FileJobBuilder ---
+
+struct FileJobBuilder::Job {
+    const FileListEntry &entry;
+    JobValues values;
+    QString extension;
+    QString finalPath;
+    QString intermediatePath; // every tool of the job writes or works on this file
+    QString currentWav;       // the decoded WAV, then the effects output, ...
+    QString tempFiles;        // the job's temporary WAVs, each followed by "|"
+    bool audioOnly = false;
+    QVector<EncoderStage> stages;
+};
+
+FileJobBuilder::FileJobBuilder(const FileJobSettings &settings,
+                               const QVector<FileListEntry> &entries, LogWriter *log)
+    : m_settings(settings), m_entries(entries), m_log(log)
+{
+}
+
+void FileJobBuilder::buildJob(int entryIndex, int, TEncoder &slot, RunData &run)
+{
+    BuildFileJob(entryIndex, slot, run);
+}
+
+void FileJobBuilder::writeMain(const QString &line)
+{
+    if (m_log)
+        m_log->writeLog(LogChannel::Main, line);
+}
+
+void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
+{
+    const FileListEntry &entry = m_entries.at(entryIndex);
+    if (!entry.isCueTrack() && !QFileInfo::exists(entry.SourceFile)) {
+        writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
+        return;
+    }
+    Job job{entry, jobValues(entry, entryIndex, EntryDisplayName(entry)), {}, {}, {}, {}, {}, false, {}};
+    job.extension = OutputExtension(m_settings.naming, entry);
+    if (job.extension.isEmpty()) {
+        // Copy Audio of a stream with no known container: no output is built.
+        writeMain(entry.SourceFile + QStringLiteral(": the audio stream \"") + entry.TrackCodec +
+                  QStringLiteral("\" cannot be copied to a known file type, ignored."));
+        return;
+    }
+    const std::optional<QString> finalPath =
+        ResolveExistingOutput(FinalOutputPath(m_settings.naming, entry, job.extension),
+                              job.extension, m_settings.naming.existingFileAction, m_log);
+    if (!finalPath)
+        return;
+    job.finalPath = *finalPath;
+    const QString outputFolder = QFileInfo(job.finalPath).path();
+    const QString firstWav = NewTemporaryWav(m_settings.tempFolder);
+    job.intermediatePath =
+        outputFolder + QLatin1Char('/') + QFileInfo(firstWav).completeBaseName() + job.extension;
+    createOutputFolder(outputFolder);
+    job.audioOnly = IsAudioOnlySource(entry.SourceFile);
+
+    if (m_settings.method == RunMethod::CopyAudio)
+        appendCopyStage(job, run);
+    else
+        appendEncodeChain(job, run);
+    appendFinishingStages(job, run);
+    for (const EncoderStage &stage : job.stages)
+        slot.AddStage(stage);
+}
+
+void FileJobBuilder::createOutputFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                                        error);
+    if (error) {
+        writeMain(QStringLiteral("Could not create folder: ") + folder +
+                  QStringLiteral(". Exception message: ") + QString::fromStdString(error.message()));
+    }
+}
+
+void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
+{
+    const FileListEntry &entry = job.entry;
+    if (job.audioOnly)
+        run.compressionPairs.append({entry.SourceFile, job.finalPath});
+    if (!entry.hasAudio())
+        return;
+    const bool wavOutput = m_settings.codec == etWAV;
+    const bool effects = EffectsStageApplies(m_settings.effects);
+
+    // WAV output has no encoder: the last stage before the rename writes the
+    // intermediate output itself, the decoder or, with effects, the effects tool.
+    DecodeRequest decode = decodeRequest(entry, m_settings.decode, job.audioOnly,
+                                         DecodeCuts(entry, m_settings.dontUseTrimming));
+    decode.output = wavOutput && !effects ? job.intermediatePath
+                                          : NewTemporaryWav(m_settings.tempFolder);
+    job.stages.append(DecodeStage(m_settings.decode, decode, job.values,
+                                  m_settings.tools.path(ToolRole::DecoderTool)));
+    job.currentWav = decode.output;
+    job.tempFiles = job.currentWav + TempFileSeparator;
+    run.totalDuration += entry.LengthMs / 1000;
+
+    if (effects) {
+        const QString output = wavOutput ? job.intermediatePath
+                                         : EffectsOutputPath(m_settings.tempFolder,
+                                                             job.values.fileIndex);
+        job.stages.append(EffectsStage(m_settings.effects, job.currentWav, output, job.values,
+                                       m_settings.tools.path(ToolRole::EffectsTool)));
+        job.currentWav = output;
+        if (!wavOutput)
+            job.tempFiles += output + TempFileSeparator;
+    }
+    if (!wavOutput)
+        appendCodecStages(job);
+
+    GainSource gain;
+    gain.losslessSource = m_settings.replayGain.enabled && IsLosslessSource(entry.SourceFile);
+    gain.losslessTags = entry.Tags.Lossless;
+    if (auto stage = ReplayGainStage(m_settings.codec, m_settings.replayGain, gain,
+                                     job.intermediatePath, job.values, m_settings.tools))
+        job.stages.append(*stage);
+}
+
+// The codec's own stages between the effects stage and ReplayGain: lossyWAV,
+// the encoder (reading job.currentWav, writing job.intermediatePath and
+// deleting job.tempFiles when it ends) and the tag tool.
+void FileJobBuilder::appendCodecStages(Job &)
+{
+}
+
+void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
+{
+    const FileListEntry &entry = job.entry;
+    run.totalDuration += entry.LengthMs / 1000;
+    if (!entry.hasAudio())
+        return;
+    CopyRequest copy;
+    copy.source = entry.SourceFile;
+    copy.trackId = entry.TrackId;
+    copy.extension = job.extension;
+    if (job.extension == QLatin1String(".wav"))
+        copy.sourcePcmSwitch = GetSourcePcmCodec(entry.SourceFile);
+    copy.cut = CopyCuts(entry);
+    copy.startMs = entry.StartMs;
+    copy.lengthMs = entry.EndMs - entry.StartMs;
+    copy.output = job.intermediatePath;
+    if (job.audioOnly && !entry.isCueTrack())
+        run.compressionPairs.append({entry.SourceFile, job.finalPath});
+    job.stages.append(CopyStage(copy, job.values, m_settings.tools.path(ToolRole::DecoderTool)));
+}
+
+void FileJobBuilder::appendFinishingStages(Job &job, RunData &run)
+{
+    run.expectedOutputs.append(job.finalPath);
+    RenameList list;
+    list.mode = ExistingFileMode(m_settings.naming.existingFileAction + 1);
+    list.intermediatePath = job.intermediatePath;
+    list.finalPath = job.finalPath;
+    const QString listPath = RenameListPath(m_settings.tempFolder, job.values.fileIndex);
+    QString error;
+    if (!WriteRenameList(listPath, list, &error))
+        writeMain(QStringLiteral("Could not write the rename list ") + listPath +
+                  QStringLiteral(": ") + error);
+    job.stages.append(
+        RenameStage(listPath, job.values, m_settings.tools.path(ToolRole::RenameTool)));
+}
+
+// --- MergePartBuilder ---
+
+MergePartBuilder::MergePartBuilder(const FileJobSettings &settings,
+                                   const QVector<FileListEntry> &entries)
+    : m_settings(settings), m_entries(entries)
+{
+}
+
+void MergePartBuilder::buildJob(int entryIndex, int, TEncoder &slot, RunData &run)
+{
+    BuildMergePart(entryIndex, slot, run);
+}
+
+void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &run)
+{
+    const FileListEntry &entry = m_entries.at(entryIndex);
+    if (!IsAudioOnlySource(entry.SourceFile))
+        return;
+    const qint64 seconds = entry.LengthMs / 1000;
+    run.totalDuration += seconds;
+    run.mergeTotalDuration += seconds;
+    if (!entry.hasAudio())
+        return;
+    const JobValues values =
+        jobValues(entry, entryIndex, QFileInfo(entry.SourceFile).fileName());
+
+    DecodeRequest decode = decodeRequest(entry, m_settings.decode, true,
+                                         DecodeCuts(entry, m_settings.dontUseTrimming));
+    decode.output = NewTemporaryWav(m_settings.tempFolder);
+    slot.AddStage(DecodeStage(m_settings.decode, decode, values,
+                              m_settings.tools.path(ToolRole::DecoderTool)));
+    QString current = decode.output;
+    if (EffectsStageApplies(m_settings.effects)) {
+        const QString output = EffectsOutputPath(m_settings.tempFolder, values.fileIndex);
+        slot.AddStage(EffectsStage(m_settings.effects, current, output, values,
+                                   m_settings.tools.path(ToolRole::EffectsTool)));
+        current = output;
+    }
+    m_mergeList.append(MergeListLine(current));
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/ToolTable.h"
+#include "builders/DecodeStage.h"
+#include "builders/EffectsSettings.h"
+#include "builders/FinishingStages.h"
+#include "builders/OutputNaming.h"
+#include "engine/RunInterfaces.h"
+#include "intake/FileListEntry.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class LogWriter;
+struct GeneralSettings;
+
+// Everything the file builders read, as values taken when Start is pressed.
+struct FileJobSettings {
+    RunMethod method = RunMethod::EncodeAudio;
+    TEncoderType codec = etWAV;
+    QString tempFolder;           // without a trailing "/"
+    bool dontUseTrimming = false; // DontTrimBtn
+    OutputNamingSettings naming;
+    DecodeOptions decode;
+    EffectsSettings effects;
+    ReplayGainSettings replayGain;
+    ToolTable tools;
+
+    // The values of the general settings, the main window's output folder,
+    // codec and method, the effects window and the custom-tag window. The
+    // decoder options keep their defaults.
+    static FileJobSettings from(const GeneralSettings &general, const QString &outputFolder,
+                                bool sameAsSource, TEncoderType codec, RunMethod method,
+                                const EffectsSettings &effects, const CustomTagValues &customTags,
+                                const ToolTable &tools);
+};
+
+// The name of an entry in the progress list: the source's file name; for a
+// cue track its number, performer, album and title joined with " - ".
+QString EntryDisplayName(const FileListEntry &entry);
+
+// A fresh temporary WAV: temporary folder + "/" + a new GUID in its
+// registry form (braces, upper case) + ".wav".
+QString NewTemporaryWav(const QString &tempFolder);
+
+// "file '<path>'", a line of the merge list; a quote in the path is written
+// as the concat list's escape '\''.
+QString MergeListLine(const QString &wavPath);
+
+// "Encode Audio" and "Copy Audio": the job of one entry (BuildFileJob).
+class FileJobBuilder : public JobBuilder
+{
+public:
+    FileJobBuilder(const FileJobSettings &settings, const QVector<FileListEntry> &entries,
+                   LogWriter *log);
+
+    int entryCount() const override { return int(m_entries.size()); }
+    void buildJob(int entryIndex, int slotNumber, TEncoder &slot, RunData &run) override;
+
+    // Appends the entry's stages to the slot's command list, or none when the
+    // entry is skipped.
+    void BuildFileJob(int entryIndex, TEncoder &slot, RunData &run);
+
+private:
+    struct Job; // the values of the job being built
+    void appendEncodeChain(Job &job, RunData &run);
+    void appendCodecStages(Job &job);
+    void appendCopyStage(Job &job, RunData &run);
+    void appendFinishingStages(Job &job, RunData &run);
+    void createOutputFolder(const QString &folder);
+    void writeMain(const QString &line);
+
+    FileJobSettings m_settings;
+    QVector<FileListEntry> m_entries;
+    LogWriter *m_log = nullptr;
+};
+
+// "Merge Audio": the preparation of one entry (BuildMergePart) and the merge
+// list the merge slot joins.
+class MergePartBuilder : public JobBuilder
+{
+public:
+    MergePartBuilder(const FileJobSettings &settings, const QVector<FileListEntry> &entries);
+
+    int entryCount() const override { return int(m_entries.size()); }
+    void buildJob(int entryIndex, int slotNumber, TEncoder &slot, RunData &run) override;
+    void BuildMergePart(int entryIndex, TEncoder &slot, RunData &run);
+
+    // The prepared WAVs in list order, one MergeListLine each.
+    const QStringList &mergeList() const { return m_mergeList; }
+    void clearMergeList() { m_mergeList.clear(); }
+
+private:
+    FileJobSettings m_settings;
+    QVector<FileListEntry> m_entries;
+    QStringList m_mergeList;
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "builders/CustomTagValues.h"
+#include "common/UnitCommonTypes.h"
+#include "engine/SettingsSummary.h"
+
+#include <QString>
+
+#include <optional>
+
+class LogWriter;
+struct FileListEntry;
+struct GeneralSettings;
+struct TTagInfo;
+
+// Where a job's result goes: the output extension, the output folder, the
+// optional folder structure and name patterns, and the existing-file policy.
+// Paths use "/"; a final path never leaves its output folder, whatever the
+// tags or patterns hold.
+
+// The values naming reads, from the main window and the general settings.
+struct OutputNamingSettings {
+    QString outputFolder;                     // DirectoryEdit
+    bool sameAsSource = false;                // SameAsSourceBtn
+    bool folderStructure = true;              // FolderStructBtn
+    int structureMode = 0;                    // FolderStructList, 0 to 3
+    QString folderDepth = QStringLiteral("1"); // DirDepthEdit
+    QString customFolder;                     // CustomFolderEdit
+    QString customFileName;                   // CustomFileNameEdit
+    bool encoderSuffix = true;                // FolderSuffixBtn
+    int existingFileAction = 0;               // OverWriteList
+    QString aacExtension = QStringLiteral("M4A"); // AACExtList text
+    TEncoderType codec = etLAME;
+    RunMethod method = RunMethod::EncodeAudio;
+    CustomTagValues customTags;
+
+    static OutputNamingSettings from(const GeneralSettings &general, const QString &outputFolder,
+                                     bool sameAsSource, TEncoderType codec, RunMethod method,
+                                     const CustomTagValues &customTags);
+};
+
+// The structure modes of FolderStructList.
+enum FolderStructureMode {
+    FullFolderTree = 0,
+    OnlyOneParentFolder = 1,
+    CustomFolderTree = 2,
+    CustomFolderDepth = 3,
+};
+
+// OverWriteList's items.
+enum ExistingFileAction { AddIndexToNewFiles = 0, SkipIt = 1, OverwriteIt = 2 };
+
+// The extension an encoder writes, with its dot; the AAC encoders (but
+// FFmpeg AAC, always ".m4a") and ALAC take the AAC extension in lower case.
+QString EncodeExtension(TEncoderType kind, const QString &aacExtension);
+// The entry's output extension: by the codec for "Encode Audio", by the
+// stream's codec text for "Copy Audio" (empty when it cannot be copied).
+QString OutputExtension(const OutputNamingSettings &settings, const FileListEntry &entry);
+
+// "_Lame", "_FLAC", ... for the codecs, "_COPY" for "Copy Audio".
+QString EncoderSuffix(TEncoderType kind, RunMethod method);
+
+// The output folder of an entry: the source's folder with "Same as source",
+// else DirectoryEdit; no trailing "/".
+QString OutputFolderFor(const OutputNamingSettings &settings, const QString &sourcePath);
+
+// The sub-folder the structure options make for an entry (possibly empty).
+QString OutputSubfolder(const OutputNamingSettings &settings, const FileListEntry &entry);
+
+// The final output path of an entry, separators collapsed.
+QString FinalOutputPath(const OutputNamingSettings &settings, const FileListEntry &entry,
+                        const QString &extension);
+
+// --- name patterns ---
+
+// The pattern of cue-track file names.
+inline const QString CueTrackNamePattern = QStringLiteral("%tracknumber% - %title% - %album%");
+
+// Expands %title%, %artist%, %album%, %genre%, %date%, %tracknumber%,
+// %discnumber% and %albumartist% (any letter case) with the entry's values,
+// or the custom-tag window's artist, album, genre, date and performer when
+// it applies them. No value can add a folder level or step out of a folder:
+// values lose "/" and "\", and a value of dots only becomes empty. When all
+// eight values are empty the pattern comes back unchanged and *allEmpty is
+// set. Sends the trace "Output file name: " + the result.
+QString ExpandNamePattern(const QString &pattern, const TTagInfo &tags,
+                          const CustomTagValues &customTags, bool *allEmpty = nullptr);
+
+// The three variants. A cue track's file name (no folders; empty when every
+// value is empty); the custom file name of mode 2 (the source's file name
+// with its extension when the structure is off, the pattern empty or the
+// source missing); the custom folder of mode 2 ("/" for an empty pattern,
+// the source's file name for a missing source, the encoder suffix or nothing
+// when every value is empty).
+QString CueTrackFileName(const TTagInfo &tags, const CustomTagValues &customTags);
+QString CustomFileName(const OutputNamingSettings &settings, const FileListEntry &entry);
+QString CustomFolderName(const OutputNamingSettings &settings, const FileListEntry &entry);
+
+// Removes " * / : < > ? | from a text (nothing more).
+QString StripInvalidNameChars(const QString &text);
+// For texts that may hold folders ("/" stays): removes " * : < > ? |, and
+// a folder level made only of dots ("..") becomes empty.
+QString SafeRelativePath(const QString &text);
+// Every run of "/" becomes one.
+QString CollapseSeparators(const QString &path);
+
+// The existing-file policy at build time. "Skip it": an existing path is
+// logged "<path> already exists, so it is skipped." and nothing comes back.
+// "Overwrite it": logged "<path> already exists, overwriting." and kept.
+// "Add index to new files": the first free name of the "_1_2" rule.
+std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
+                                             int existingFileAction, LogWriter *log);

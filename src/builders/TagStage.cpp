@@ -1,0 +1,244 @@
+#include "builders/TagStage.h"
+
+#include "common/CommandLine.h"
+
+#include <QFile>
+
+namespace
+{
+
+QString boolText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void replaceWhenSet(QString *value, const QString &custom)
+{
+    if (!custom.isEmpty())
+        *value = custom;
+}
+
+// The keys from "TrackTotal" on to "tool": the "writetag" switch, and the
+// encoder's name only when it is on.
+void appendToolKeys(TagFileEntries *entries, TEncoderType kind, const GeneralSettings &general,
+                    TagSource source)
+{
+    entries->append({TagField::WriteTag, boolText(general.writeWithTagTool)});
+    if (general.writeWithTagTool)
+        entries->append({TagField::Tool, TagToolEncoderName(kind, source)});
+}
+
+// The disc keys. The Ogg family carries the pair in one "DiscNo" ("1/2") and
+// nothing when either half is missing; the others carry both keys as they are.
+void appendDiscKeys(TagFileEntries *entries, TEncoderType kind, const TTagInfo &tags)
+{
+    if (CodecTagFamily(kind) != TagFamily::Ogg) {
+        entries->append({TagField::DiscNo, tags.DiscNumber});
+        entries->append({TagField::DiscTotal, tags.TotalDiscs});
+        return;
+    }
+    if (!tags.DiscNumber.isEmpty() && !tags.TotalDiscs.isEmpty())
+        entries->append({TagField::DiscNo, tags.DiscNumber + QLatin1Char('/') + tags.TotalDiscs});
+}
+
+void appendGainKeys(TagFileEntries *entries, const TRGInfo &gains)
+{
+    entries->append({TagField::AlbumGain, gains.AlbumGain});
+    entries->append({TagField::AlbumPeak, gains.AlbumPeak});
+    entries->append({TagField::TrackGain, gains.TrackGain});
+    entries->append({TagField::TrackPeak, gains.TrackPeak});
+}
+
+} // namespace
+
+TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagValues &custom)
+{
+    TTagInfo out = tags;
+    if (!custom.useValues)
+        return out;
+    replaceWhenSet(&out.Artist, custom.artist);
+    replaceWhenSet(&out.Genre, custom.genre);
+    replaceWhenSet(&out.Album, custom.album);
+    replaceWhenSet(&out.Date, custom.date);
+    return out;
+}
+
+std::optional<TagFamily> CodecTagFamily(TEncoderType kind)
+{
+    switch (kind) {
+    case etFDKAAC:
+    case etFFMpegAAC:
+    case etFHGAAC:
+    case etNeroAAC:
+    case etQAAC:
+        return TagFamily::Mp4;
+    case etLAME:
+        return TagFamily::Id3v2;
+    case etOgg:
+    case etOpus:
+        return TagFamily::Ogg;
+    case etWMA:
+        return TagFamily::Wma;
+    case etFFmpegALAC:
+        return TagFamily::Alac;
+    case etFLAC:
+    case etFLACCL:
+        return TagFamily::Flac;
+    case etAPE:
+    case etTAK:
+    case etTTA:
+    case etWavPack:
+        return TagFamily::Apev2;
+    case etWAV:
+        return TagFamily::Wav;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString TagToolEncoderName(TEncoderType kind, TagSource source)
+{
+    switch (kind) {
+    case etFDKAAC:
+        return QStringLiteral("FDKAAC");
+    case etFFMpegAAC:
+    case etFFMpegAC3:
+    case etAIFF:
+    case etWAV:
+        return QStringLiteral("FFMpeg");
+    case etFFmpegALAC:
+        return source == TagSource::CdTrack ? QStringLiteral("RefALAC") : QStringLiteral("FFMpeg");
+    case etFHGAAC:
+        return QStringLiteral("FHGAAC");
+    case etNeroAAC:
+        return QStringLiteral("NeroAAC");
+    case etQAAC:
+        return QStringLiteral("QAAC");
+    case etLAME:
+        return QStringLiteral("Lame");
+    case etMPC:
+        return QStringLiteral("MPC");
+    case etOgg:
+    case etOpus:
+        return QStringLiteral("OggEnc2");
+    case etWMA:
+        return QStringLiteral("WMAEncode");
+    case etFLAC:
+    case etFLACCL:
+        return QStringLiteral("FLAC");
+    case etAPE:
+        return QStringLiteral("MAC");
+    case etTAK:
+        return QStringLiteral("TAKc");
+    case etTTA:
+        return QStringLiteral("TTAenc");
+    case etWavPack:
+        return QStringLiteral("WavPack");
+    case etDCA:
+        return QStringLiteral("dcaenc");
+    default:
+        return {};
+    }
+}
+
+QString TagFilePath(const QString &tempFolder, int entryIndex)
+{
+    QString folder = tempFolder;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder + QLatin1Char('/') + QString::number(entryIndex) + QStringLiteral("tag.txt");
+}
+
+TagFileEntries EntryTagFileEntries(TEncoderType kind, const TTagInfo &tags,
+                                   const GeneralSettings &general, const QString &cover)
+{
+    TagFileEntries entries;
+    if (general.copyTags) {
+        entries = {{TagField::Title, tags.Title},
+                   {TagField::Artist, tags.Artist},
+                   {TagField::Album, tags.Album},
+                   {TagField::Genre, tags.Genre},
+                   {TagField::Date, tags.Date},
+                   {TagField::TrackNo, tags.TrackNumber},
+                   {TagField::TrackTotal, tags.TotalTracks}};
+        appendToolKeys(&entries, kind, general, TagSource::FileEntry);
+        appendDiscKeys(&entries, kind, tags);
+        entries += TagFileEntries{{TagField::Comment, tags.Comment},
+                                  {TagField::AlbumArtist, tags.AlbumArtist},
+                                  {TagField::Composer, tags.Composer},
+                                  {TagField::NameSort, tags.TitleSort},
+                                  {TagField::ArtistSort, tags.ArtistSort},
+                                  {TagField::AlbumArtistSort, tags.AlbumArtistSort},
+                                  {TagField::AlbumSort, tags.AlbumSort}};
+        const bool copyGains = tags.Lossless && general.replayGainLosslessToLossless;
+        appendGainKeys(&entries, copyGains ? tags.Gains : TRGInfo());
+    }
+    entries.append({TagField::Cover, cover});
+    return entries;
+}
+
+TagFileEntries TrackTagFileEntries(TEncoderType kind, const TrackTagValues &track, int trackCount,
+                                   const GeneralSettings &general)
+{
+    TagFileEntries entries;
+    if (general.copyTags) {
+        entries = {{TagField::Title, track.Title},
+                   {TagField::Artist, track.Artist},
+                   {TagField::Album, track.Album},
+                   {TagField::Genre, track.Genre},
+                   {TagField::Date, track.Date},
+                   {TagField::TrackNo, track.TrackNo},
+                   {TagField::TrackTotal, QString::number(trackCount)}};
+        appendToolKeys(&entries, kind, general, TagSource::CdTrack);
+        entries += TagFileEntries{
+            {TagField::Comment, track.Comment}, {TagField::AlbumArtist, track.AlbumArtist},
+            {TagField::Composer, QString()},    {TagField::NameSort, QString()},
+            {TagField::ArtistSort, QString()},  {TagField::AlbumArtistSort, QString()},
+            {TagField::AlbumSort, QString()}};
+        appendGainKeys(&entries, TRGInfo());
+    }
+    entries.append({TagField::Cover, track.CoverPath});
+    return entries;
+}
+
+bool WriteTagFile(const QString &path, TagFamily family, const TagFileEntries &entries)
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        return false;
+    TagFile file(path);
+    file.setType(family);
+    for (const auto &entry : entries)
+        file.setValue(entry.first, entry.second);
+    return file.save();
+}
+
+bool TrackGetsTagFile(TEncoderType kind)
+{
+    return kind != etWAV && CodecTagFamily(kind).has_value();
+}
+
+bool TagToolStageFollows(TEncoderType kind, const CodecSettings &codec,
+                         const GeneralSettings &general, const ToolTable &tools)
+{
+    return CodecUsesTagTool(kind, codec) && tools.has(ToolRole::TagTool) && general.copyTags;
+}
+
+QString TagToolArguments(const QString &tagFilePath, const QString &output)
+{
+    return QStringLiteral("\" \" ") + QuoteArg(tagFilePath) + QLatin1Char(' ') + QuoteArg(output);
+}
+
+EncoderStage TagToolStage(const QString &tagFilePath, const QString &output,
+                          const JobStageValues &job, const ToolTable &tools)
+{
+    EncoderStage stage;
+    stage.arguments = TagToolArguments(tagFilePath, output);
+    stage.executable = tools.path(ToolRole::TagTool);
+    stage.source = job.source;
+    stage.kind = etLabelwright;
+    stage.duration = QStringLiteral("1");
+    stage.label = QStringLiteral("Writing Tags");
+    stage.fileIndex = job.fileIndex;
+    stage.displayName = job.displayName;
+    return stage;
+}

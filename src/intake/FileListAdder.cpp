@@ -1,0 +1,188 @@
+#include "intake/FileListAdder.h"
+
+#include "app/LogWriter.h"
+#include "app/UserPrompt.h"
+#include "intake/FileListFilters.h"
+#include "intake/FileListModel.h"
+#include "intake/FileListPipeline.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTime>
+
+namespace
+{
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// The locale's long time format without its time zone: the elapsed time is
+// written as a time of day, and a zone means nothing there.
+QString elapsedTimeFormat()
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*")));
+    return format.trimmed().isEmpty() ? QStringLiteral("HH:mm:ss") : format.trimmed();
+}
+
+} // namespace
+
+QString AddedFilesLogLine(int added, qint64 elapsedMs)
+{
+    const qint64 dayMs = 24LL * 60 * 60 * 1000;
+    const QTime time = QTime(0, 0).addMSecs(int(std::max<qint64>(0, elapsedMs) % dayMs));
+    return QStringLiteral("Added ") + QString::number(added) +
+           QStringLiteral(" files to the list in ") +
+           QLocale::system().toString(time, elapsedTimeFormat());
+}
+
+FileListAdder::FileListAdder(FileListModel &model, LogWriter *log, UserPrompt *prompt,
+                             QObject *parent)
+    : QObject(parent), m_model(model), m_log(log), m_prompt(prompt)
+{
+}
+
+void FileListAdder::setLastDirTo(const QString &folder)
+{
+    if (folder.isEmpty() || folder == m_lastDir)
+        return;
+    m_lastDir = folder;
+    Q_EMIT lastDirChanged(folder);
+}
+
+void FileListAdder::begin()
+{
+    m_adding = true;
+    m_aborted = false;
+    m_startCount = m_model.count();
+    m_elapsed.start();
+    if (m_progress)
+        m_progress->begin();
+}
+
+void FileListAdder::end()
+{
+    if (m_progress)
+        m_progress->end();
+    const int added = m_model.count() - m_startCount;
+    if (m_log)
+        m_log->writeLog(LogChannel::Main, AddedFilesLogLine(added, m_elapsed.elapsed()));
+    m_adding = false;
+    Q_EMIT addingFinished(added);
+}
+
+void FileListAdder::run(const std::function<void()> &operation)
+{
+    if (m_adding) {
+        m_pending.append(operation);
+        return;
+    }
+    m_pending.append(operation);
+    while (!m_pending.isEmpty()) {
+        const std::function<void()> next = m_pending.takeFirst();
+        begin();
+        auto frame = qScopeGuard([this] { end(); });
+        next();
+    }
+}
+
+bool FileListAdder::addAll(const QStringList &paths, bool lastDirFollowsFiles)
+{
+    if (paths.isEmpty())
+        return !m_aborted;
+    SourcePipeline pipeline(paths, m_settings, m_threads);
+    for (int i = 0; i < paths.size(); ++i) {
+        QCoreApplication::processEvents();
+        if (m_aborted)
+            return false;
+        const QString &path = paths.at(i);
+        if (m_progress)
+            m_progress->showCurrentFile(QFileInfo(path).fileName());
+        PreparedSource prepared = pipeline.take(i);
+        const CompletedSource done = CompleteSource(prepared, m_settings, m_log);
+        m_model.append(done.items);
+        if (!done.error.isEmpty()) {
+            if (m_prompt)
+                m_prompt->message(QStringLiteral("Error"), done.error, UserPrompt::Icon::Error);
+            return false;
+        }
+        if (lastDirFollowsFiles && QFileInfo(path).isFile())
+            setLastDirTo(folderOf(path));
+    }
+    return !m_aborted;
+}
+
+bool FileListAdder::searchAndAdd(const QString &root)
+{
+    setLastDirTo(root);
+    const QStringList found =
+        FindFolderTreeSources(root, &m_aborted, [] { QCoreApplication::processEvents(); });
+    if (m_aborted)
+        return false;
+    return addAll(found, false);
+}
+
+void FileListAdder::addFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return; // a cancelled dialog changes nothing
+    run([this, files] {
+        addAll(files, false);
+        setLastDirTo(folderOf(files.first()));
+    });
+}
+
+void FileListAdder::addFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    run([this, folder] { addAll(ListFolderSources(folder), true); });
+}
+
+void FileListAdder::addFolderTree(const QString &root)
+{
+    if (root.isEmpty())
+        return;
+    run([this, root] { searchAndAdd(root); });
+}
+
+void FileListAdder::addDropped(const QStringList &paths)
+{
+    const DroppedSources dropped = SplitDroppedPaths(paths);
+    if (dropped.files.isEmpty() && dropped.folders.isEmpty())
+        return;
+    run([this, dropped] {
+        if (!addAll(dropped.files, true))
+            return;
+        for (const QString &folder : dropped.folders) {
+            if (!searchAndAdd(folder))
+                return;
+        }
+    });
+}
+
+void FileListAdder::addCommandLine(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    run([this, paths] {
+        // Runs of files go through one pipeline; a folder is searched where
+        // it stands.
+        QStringList files;
+        for (const QString &path : paths) {
+            if (!QFileInfo(path).isDir()) {
+                files.append(path);
+                continue;
+            }
+            if (!addAll(files, true) || !searchAndAdd(path))
+                return;
+            files.clear();
+        }
+        addAll(files, true);
+    });
+}

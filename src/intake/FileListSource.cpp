@@ -1,0 +1,305 @@
+#include "intake/FileListSource.h"
+
+#include "app/GeneralSettings.h"
+#include "app/LogWriter.h"
+#include "common/TextHelpers.h"
+#include "intake/CueEntries.h"
+#include "intake/FileListColumns.h"
+#include "intake/FileListFilters.h"
+#include "intake/MediaInfoLibrary.h"
+#include "intake/MediaQueries.h"
+#include "intake/SourceTags.h"
+#include "intake/UnitAudioDurationExtractor.h"
+#include "intake/UnitFileInfo.h"
+#include "intake/UnitTagReader.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace
+{
+
+// Collects the log lines of work done away from the list's thread; they are
+// written there, in order, when the source is completed.
+class CollectingLog : public LogWriter
+{
+public:
+    explicit CollectingLog(QStringList &lines) : m_lines(lines) {}
+    void writeLog(LogChannel channel, const QString &line) override
+    {
+        if (channel == LogChannel::Main)
+            m_lines.append(line);
+    }
+    void addOutputLine(const QString &) override {}
+
+private:
+    QStringList &m_lines;
+};
+
+void logMain(LogWriter *log, const QString &line)
+{
+    if (log)
+        log->writeLog(LogChannel::Main, line);
+}
+
+QString lowerSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+bool isAvs(const QString &path)
+{
+    return lowerSuffix(path) == QLatin1String("avs");
+}
+
+SourceTagOptions tagOptions(const AddSourceSettings &settings, LogWriter *log)
+{
+    SourceTagOptions options;
+    options.useMediaInfoForVideo = settings.tagsWithMediaInfo;
+    options.probeToolPath = settings.probeTool;
+    options.pictureToolPath = settings.pictureTool;
+    options.log = log;
+    return options;
+}
+
+// Tags read by libmediainfo for a video source start the picture and probe
+// tools, which belong on the list's thread; every other source is read by
+// the tag reader alone.
+bool tagsNeedTools(const PreparedSource &p, const AddSourceSettings &settings)
+{
+    return settings.tagsWithMediaInfo && !p.audioOnly;
+}
+
+// Whether the file, as far as libmediainfo tells, will be added: then its
+// tags are read right away.
+bool likelyAccepted(const PreparedSource &p, const AddSourceSettings &settings)
+{
+    return p.durationMs >= 1 && p.audioCount > 0 && !isAvs(p.path) &&
+           LengthFilterRefusal(settings.lengthFilter, settings.lengthSeconds, p.durationMs,
+                               QString())
+               .isEmpty();
+}
+
+void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
+{
+    MediaInfoFile file;
+    if (!file.hasInstance())
+        return; // no instance: the source is left out without a message
+    p.route = PreparedSource::Route::File;
+    file.open(p.path);
+    p.audioOnly = IsAudioOnlySource(file, p.path);
+    p.fileSize = FileSizeText(file);
+    p.durationMs = MediaDurationMs(file);
+    p.audioCount = MediaStreamCount(file, true);
+    // The library cannot have more streams than it reports texts for; the
+    // count is kept as it is, the texts of missing streams read as defaults.
+    for (int i = 0; i < p.audioCount; ++i)
+        p.streams.append(ReadAudioStreamTexts(file, i));
+
+    if (likelyAccepted(p, settings) && !tagsNeedTools(p, settings)) {
+        TTagReader reader;
+        ReadSourceTags(reader, p.path, p.audioOnly, tagOptions(settings, nullptr), p.tags);
+        p.tagsRead = true;
+    }
+}
+
+// The probe tool's duration when the library knows none.
+bool fallbackDuration(PreparedSource &p, const AddSourceSettings &settings, LogWriter *log,
+                      QString &error)
+{
+    TAudioDurationExtractor extractor(p.path, settings.tempFolder, settings.probeTool);
+    if (!extractor.Start()) {
+        error = extractor.StartError;
+        return false;
+    }
+    extractor.WaitUntilDone(log);
+    if (extractor.DurationMs > 0 && std::isfinite(extractor.DurationMs) &&
+        extractor.DurationMs < 9.0e15)
+        p.durationMs = std::llround(extractor.DurationMs);
+    return true;
+}
+
+// The probe tool's ids of the audio streams: "0" for each stream of an
+// audio-only source, ffprobe's indexes for a source with video.
+bool streamIds(const PreparedSource &p, const AddSourceSettings &settings, LogWriter *log,
+               QStringList &ids, QString &error)
+{
+    if (p.audioOnly) {
+        ids = QStringList(qsizetype(p.audioCount), QStringLiteral("0"));
+        return true;
+    }
+    TFileInfo info(p.path, settings.tempFolder, settings.probeTool);
+    if (!info.Start()) {
+        error = info.StartError;
+        return false;
+    }
+    info.WaitUntilDone(log);
+    ids = info.AudioStreamIndexes;
+    return true;
+}
+
+QString streamId(const PreparedSource &p, const QStringList &ids, int i)
+{
+    if (p.audioOnly)
+        return QStringLiteral("0");
+    const QString &id = ids.at(i);
+    return DigitsOnly(id.size() < 3 ? id : QString::number(i + 1));
+}
+
+QString description(const QString &id, const AudioStreamTexts &t, qint64 durationMs,
+                    const QString &fileSize)
+{
+    return QStringList{id,
+                       t.codec,
+                       t.bitRate,
+                       t.channels,
+                       t.samplingRate,
+                       t.language,
+                       FormatHms(durationMs / 1000),
+                       t.bitDepth + QStringLiteral(" bit"),
+                       fileSize}
+        .join(QStringLiteral(", "));
+}
+
+FileListItem fileItem(const PreparedSource &p, const QStringList &ids)
+{
+    FileListItem item;
+    item.Caption = QFileInfo(p.path).fileName();
+    item.Kind = p.audioOnly ? EntryKind::AudioOnly : EntryKind::Video;
+    FileListValues &v = item.Entry;
+    QStringList codecs;
+    QStringList descriptions;
+    for (int i = 0; i < p.streams.size(); ++i) {
+        const AudioStreamTexts &t = p.streams.at(i);
+        const QString id = streamId(p, ids, i);
+        if (i == 0) {
+            v.TrackId = id;
+            v.TrackCodec = t.codec;
+        }
+        codecs.append(t.codec);
+        descriptions.append(description(id, t, p.durationMs, p.fileSize));
+        // The row shows the texts of the last stream read.
+        item.BitRate = t.bitRate;
+        item.SamplingRate = t.samplingRate;
+        item.Channels = t.channels;
+        item.BitDepth = BitDepthColumnText(t.bitDepth);
+    }
+    v.CodecList = codecs.join(QLatin1Char(','));
+    v.TrackDescriptions = descriptions.join(QLatin1Char('|'));
+    v.SourceFile = p.path;
+    v.StartMs = 0;
+    v.EndMs = p.durationMs;
+    v.OriginalLengthMs = p.durationMs;
+    v.LengthMs = p.durationMs;
+    v.Tags = p.tags;
+    return item;
+}
+
+CompletedSource completeFile(PreparedSource &p, const AddSourceSettings &settings, LogWriter *log)
+{
+    CompletedSource done;
+    const QString fileName = QFileInfo(p.path).fileName();
+    if (p.durationMs < 1 && !fallbackDuration(p, settings, log, done.error))
+        return done;
+
+    const QString refusal = LengthFilterRefusal(settings.lengthFilter, settings.lengthSeconds,
+                                                p.durationMs, fileName);
+    if (!refusal.isEmpty()) {
+        logMain(log, refusal);
+        return done;
+    }
+    if (isAvs(p.path)) {
+        logMain(log, NoAudioStreamsMessage(fileName));
+        return done;
+    }
+    if (p.durationMs < 1) {
+        logMain(log, InvalidDurationMessage(p.path, p.durationMs));
+        return done;
+    }
+    if (p.audioCount == 0)
+        return done; // a file without audio is left out without a message
+
+    QStringList ids;
+    if (!streamIds(p, settings, log, ids, done.error))
+        return done;
+    if (ids.size() != p.audioCount)
+        return done; // the probe tool and the library disagree
+
+    if (!p.tagsRead) {
+        TTagReader reader;
+        ReadSourceTags(reader, p.path, p.audioOnly, tagOptions(settings, log), p.tags);
+        p.tagsRead = true;
+    }
+    done.items.append(fileItem(p, ids));
+    return done;
+}
+
+} // namespace
+
+AddSourceSettings AddSourceSettings::from(const GeneralSettings &general, const QString &probeTool,
+                                          const QString &pictureTool)
+{
+    AddSourceSettings s;
+    s.excludedExtensions = general.excludedExtensions;
+    s.ignoreCueSheets = general.ignoreCueSheets;
+    s.lengthFilter = general.fileLengthFilter;
+    s.lengthSeconds = general.fileLengthSeconds;
+    s.tagsWithMediaInfo = general.tagsWithMediaInfo;
+    s.tempFolder = general.tempFolder;
+    s.probeTool = probeTool;
+    s.pictureTool = pictureTool;
+    return s;
+}
+
+QString NoAudioStreamsMessage(const QString &fileName)
+{
+    return QStringLiteral("File doesn't have any audio streams: ") + fileName;
+}
+
+QString InvalidDurationMessage(const QString &path, qint64 durationMs)
+{
+    return QStringLiteral("Cannot add file: ") + path + QStringLiteral(" [Duration is not valid: ") +
+           QString::number(durationMs) + QLatin1Char(']');
+}
+
+PreparedSource PrepareSource(const QString &path, const AddSourceSettings &settings)
+{
+    PreparedSource p;
+    p.path = path;
+    if (!QFileInfo(path).isFile() || IsExcludedType(path, settings.excludedExtensions))
+        return p;
+    if (lowerSuffix(path) != QLatin1String("cue")) {
+        prepareFile(p, settings);
+        return p;
+    }
+    if (settings.ignoreCueSheets)
+        return p;
+    p.route = PreparedSource::Route::CueSheet;
+    CollectingLog log(p.logLines);
+    for (const SourceEntry &entry : BuildCueEntries(path, &log))
+        p.items.append(FileListItemFrom(entry));
+    return p;
+}
+
+CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings &settings,
+                               LogWriter *log)
+{
+    switch (prepared.route) {
+    case PreparedSource::Route::Nothing:
+        return {};
+    case PreparedSource::Route::CueSheet:
+        for (const QString &line : std::as_const(prepared.logLines))
+            logMain(log, line);
+        return {prepared.items, QString()};
+    case PreparedSource::Route::File:
+        break;
+    }
+    return completeFile(prepared, settings, log);
+}
+
+CompletedSource AddSource(const QString &path, const AddSourceSettings &settings, LogWriter *log)
+{
+    PreparedSource prepared = PrepareSource(path, settings);
+    return CompleteSource(prepared, settings, log);
+}

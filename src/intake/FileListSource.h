@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/UnitTagTypes.h"
+#include "intake/AudioStreamTexts.h"
+#include "intake/FileListItem.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class LogWriter;
+struct GeneralSettings;
+
+// What adding a source needs from the settings and the tool table.
+struct AddSourceSettings {
+    QString excludedExtensions; // "Filter out audio types"
+    bool ignoreCueSheets = false;
+    int lengthFilter = 0;       // 0 all, 1 not longer than, 2 not shorter than
+    QString lengthSeconds;      // the limit of the length filter
+    bool tagsWithMediaInfo = false;
+    QString tempFolder;         // where the probe tool's output is kept
+    QString probeTool;          // ffprobe
+    QString pictureTool;        // the picture tool
+
+    static AddSourceSettings from(const GeneralSettings &general, const QString &probeTool,
+                                  const QString &pictureTool);
+};
+
+// AddSource in two halves, so that many files can be read at once:
+// PrepareSource does everything that needs only the file (libmediainfo, the
+// tag reader, the cue sheet) and may run on any thread; CompleteSource runs
+// on the thread of the list, in the order the sources were given, starts the
+// probe tool where the file needs it, writes the log lines and gives the
+// items to append.
+struct PreparedSource {
+    enum class Route { Nothing, CueSheet, File };
+    QString path;
+    Route route = Route::Nothing;
+
+    // A cue sheet: the finished items and its log lines.
+    QVector<FileListItem> items;
+    QStringList logLines;
+
+    // A file: what one open of the library answered.
+    bool audioOnly = false;
+    QString fileSize;
+    qint64 durationMs = 0;
+    int audioCount = 0;
+    QVector<AudioStreamTexts> streams;
+    bool tagsRead = false;
+    TTagInfo tags;
+};
+
+PreparedSource PrepareSource(const QString &path, const AddSourceSettings &settings);
+
+// The outcome of completing a source: the items to append (none for a refused
+// or skipped source) or, when the probe tool could not be started, the
+// system's reason, which ends the add operation.
+struct CompletedSource {
+    QVector<FileListItem> items;
+    QString error;
+};
+
+CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings &settings,
+                               LogWriter *log);
+
+// Both halves on the calling thread.
+CompletedSource AddSource(const QString &path, const AddSourceSettings &settings, LogWriter *log);
+
+// The main-log lines of a refused source (the length filter's are with the
+// filter).
+QString NoAudioStreamsMessage(const QString &fileName);
+QString InvalidDurationMessage(const QString &path, qint64 durationMs);

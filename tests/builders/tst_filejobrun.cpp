@@ -1,0 +1,240 @@
+// Real conversions: the file builder's jobs run by the scheduler with the
+// real decoder, effects tool and rename tool, and the results checked with
+// ffprobe.
+
+#include "builders/FileJobBuilder.h"
+#include "engine/RunScheduler.h"
+#include "fixtures/BuilderFixtures.h"
+#include "fixtures/Recorders.h"
+#include "fixtures/TestMedia.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace BuilderFixtures;
+
+namespace {
+
+// A scheduler wired to recorders, running the file builder's jobs.
+struct Run {
+    RecordingPrompt prompt;
+    RecordingLog log;
+    RunScheduler scheduler{&prompt, &log};
+
+    Run() { scheduler.setTimerIntervals(20, 3600 * 1000); }
+
+    bool start(const FileJobSettings &settings, const QVector<FileListEntry> &entries,
+               int processes = 2)
+    {
+        RunSettings run;
+        run.method = settings.method;
+        run.codec = settings.codec;
+        run.processIndex = processes - 1;
+        run.cpuCount = 64;
+        run.programFolder = TestMedia::ProgramDir();
+        run.tempFolder = settings.tempFolder;
+        run.outputFolder = settings.naming.outputFolder;
+        run.sameAsSource = settings.naming.sameAsSource;
+        run.playSound = false;
+        FileJobBuilder builder(settings, entries, &log);
+        return scheduler.Start(run, builder);
+    }
+
+    bool finish()
+    {
+        return QTest::qWaitFor(
+            [this] { return scheduler.state() == RunScheduler::RunState::Idle; }, 120000);
+    }
+
+    bool allOutputsFound() const
+    {
+        for (const QString &line : log.main) {
+            if (line.endsWith(QStringLiteral(" could locate all the output files")))
+                return true;
+        }
+        return false;
+    }
+
+    QString report() const { return log.main.join('\n'); }
+};
+
+} // namespace
+
+class TestFileJobRun : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Settings in a fresh pair of folders under name.
+    FileJobSettings settings(const QString &name, RunMethod method, TEncoderType codec)
+    {
+        return Settings(path(name), method, codec);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(LoadMediaInfo());
+        QDir().mkpath(path(QStringLiteral("src")));
+    }
+
+    void wavMp3AndFlacToWav()
+    {
+        const QString wav = path("src/one.wav");
+        const QString mp3 = path("src/two \"quoted\".mp3");
+        const QString flac = path("src/three's.flac");
+        QVERIFY(TestMedia::MakeWav(wav, 2));
+        QVERIFY(TestMedia::MakeWithFfmpeg(mp3, 3, {"-c:a", "libmp3lame"}));
+        QVERIFY(TestMedia::MakeWithFfmpeg(flac, 1));
+        const FileJobSettings s = settings("toWav", RunMethod::EncodeAudio, etWAV);
+        Run run;
+        QVERIFY2(run.start(s, {AudioFileEntry(wav), AudioFileEntry(mp3), AudioFileEntry(flac)}),
+                 qPrintable(run.prompt.calls.join('\n')));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString out = s.naming.outputFolder;
+        QCOMPARE(TestMedia::ProbeCodec(out + "/one.wav"), QStringLiteral("pcm_s16le"));
+        QCOMPARE(TestMedia::ProbeCodec(out + "/two \"quoted\".wav"), QStringLiteral("pcm_s16le"));
+        QCOMPARE(TestMedia::ProbeCodec(out + "/three's.wav"), QStringLiteral("pcm_s16le"));
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/one.wav") - 2.0) < 0.01);
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/two \"quoted\".wav") - 3.0) < 0.1);
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out + "/three's.wav") - 1.0) < 0.01);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
+        // The temporary folder is emptied at the end of the run.
+        QCOMPARE(QDir(s.tempFolder).entryList(QDir::Files), QStringList());
+    }
+
+    void trimming()
+    {
+        const QString wav = path("src/long.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 3));
+        FileListEntry trimmed = AudioFileEntry(wav);
+        trimmed.StartMs = 500;
+        trimmed.EndMs = 2000;
+        FileListEntry track = CueTrackEntry(wav, 1000, 2500, "02", "Two");
+
+        FileJobSettings cut = settings("trimmed", RunMethod::EncodeAudio, etWAV);
+        Run first;
+        QVERIFY(first.start(cut, {trimmed, track}));
+        QVERIFY(first.finish());
+        QVERIFY2(first.allOutputsFound(), qPrintable(first.report()));
+        QVERIFY(qAbs(TestMedia::ProbeDuration(cut.naming.outputFolder + "/long.wav") - 1.5) < 0.01);
+        QVERIFY(qAbs(TestMedia::ProbeDuration(cut.naming.outputFolder + "/02 - Two - Album.wav") -
+                     1.5) < 0.01);
+
+        FileJobSettings whole = settings("untrimmed", RunMethod::EncodeAudio, etWAV);
+        whole.dontUseTrimming = true;
+        Run second;
+        QVERIFY(second.start(whole, {trimmed}));
+        QVERIFY(second.finish());
+        QVERIFY(qAbs(TestMedia::ProbeDuration(whole.naming.outputFolder + "/long.wav") - 3.0) < 0.01);
+    }
+
+    void copyAudioKeepsThePackets()
+    {
+        const QString mp4 = path("src/clip.mp4");
+        const QString mp3 = path("src/song.mp3");
+        QVERIFY(MakeVideoWithTwoAudioStreams(mp4));
+        QVERIFY(TestMedia::MakeWithFfmpeg(mp3, 2, {"-c:a", "libmp3lame", "-b:a", "96k"}));
+        FileListEntry video = AudioFileEntry(mp4);
+        video.TrackId = QStringLiteral("1");
+        video.TrackDescriptions = QStringList{"1, AAC", "2, AAC"};
+        QCOMPARE(video.TrackCodec, QStringLiteral("AAC"));
+        const FileListEntry audio = AudioFileEntry(mp3);
+        QCOMPARE(audio.TrackCodec, QStringLiteral("MPEG Audio Layer 3"));
+
+        const FileJobSettings s = settings("copy", RunMethod::CopyAudio, etLAME);
+        Run run;
+        QVERIFY(run.start(s, {video, audio}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString m4a = s.naming.outputFolder + "/clip.m4a";
+        const QString copied = s.naming.outputFolder + "/song.mp3";
+        QCOMPARE(TestMedia::ProbeCodec(m4a), QStringLiteral("aac"));
+        const QString sourceHash = AudioPacketHash(mp4, QStringLiteral("0:a:0"));
+        QVERIFY(!sourceHash.isEmpty());
+        QCOMPARE(AudioPacketHash(m4a), sourceHash);
+        QVERIFY(AudioPacketHash(mp4, QStringLiteral("0:a:1")) != sourceHash);
+        QCOMPARE(AudioPacketHash(copied), AudioPacketHash(mp3));
+    }
+
+    void theChosenStreamIsConverted()
+    {
+        const QString first = path("src/first.mp4");
+        const QString second = path("src/second.mp4");
+        QVERIFY(MakeVideoWithTwoAudioStreams(first));
+        QVERIFY(QFile::copy(first, second));
+        auto entry = [](const QString &file, const QString &id) {
+            FileListEntry e = AudioFileEntry(file);
+            e.TrackId = id;
+            e.TrackDescriptions = QStringList{"1, AAC", "2, AAC"};
+            return e;
+        };
+        const FileJobSettings s = settings("streams", RunMethod::EncodeAudio, etWAV);
+        Run run;
+        QVERIFY(run.start(s, {entry(first, "1"), entry(second, "2")}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        QCOMPARE(ProbeChannels(s.naming.outputFolder + "/first.wav"), 1);
+        QVERIFY(qAbs(TestMedia::ProbeDuration(s.naming.outputFolder + "/first.wav") - 1.0) < 0.1);
+        QCOMPARE(ProbeChannels(s.naming.outputFolder + "/second.wav"), 2);
+        QVERIFY(qAbs(TestMedia::ProbeDuration(s.naming.outputFolder + "/second.wav") - 2.0) < 0.1);
+    }
+
+    void wavOutputWithEffects()
+    {
+        const QString wav = path("src/fx.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 2));
+        FileJobSettings s = settings("effects", RunMethod::EncodeAudio, etWAV);
+        s.effects.enabled = true;
+        s.effects.volume = true;
+        s.effects.volumeText = QStringLiteral("50");
+        s.effects.speedText = QStringLiteral("200");
+        Run run;
+        QVERIFY(run.start(s, {AudioFileEntry(wav)}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString out = s.naming.outputFolder + "/fx.wav";
+        QVERIFY(qAbs(TestMedia::ProbeDuration(out) - 1.0) < 0.02);
+        QCOMPARE(QDir(s.naming.outputFolder).entryList(QDir::Files), QStringList{"fx.wav"});
+    }
+
+    void skippedOutputsGiveNoCommands()
+    {
+        const QString wav = path("src/skip.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 1));
+        FileJobSettings s = settings("skip", RunMethod::EncodeAudio, etWAV);
+        s.naming.existingFileAction = SkipIt;
+        QDir().mkpath(s.naming.outputFolder);
+        const QString existing = s.naming.outputFolder + "/skip.wav";
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        Run run;
+        QVERIFY(!run.start(s, {AudioFileEntry(wav)}));
+        QCOMPARE(run.prompt.calls,
+                 QStringList{"message|Error|No commands created. This may be due to invalid source "
+                             "files or maybe output file already exists and you selected to skip if "
+                             "it exists."});
+        QVERIFY(run.log.main.contains(existing + " already exists, so it is skipped."));
+        QCOMPARE(fileBytes(existing), QByteArray("keep"));
+    }
+
+private:
+    static QByteArray fileBytes(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileJobRun)
+#include "tst_filejobrun.moc"
