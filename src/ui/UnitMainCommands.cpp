@@ -223,8 +223,8 @@ void MainCommands::PostEncodeListChange()
 
 void MainCommands::MainSummarListDblClick()
 {
-    // With "Encode Audio", opens the codec settings window once it is part
-    // of the program.
+    if (m_form.converter()->AudioMethodList->currentIndex() == MethodEncode)
+        m_form.encoding()->CodecSettingsBtnClick();
 }
 
 void MainCommands::AftenBitrateEditMouseLeave(QObject *numberBox)

@@ -1,7 +1,7 @@
 // The main window's layout, menus and small commands.
+#include "builders/CodecSummary.h"
 #include "fixtures/MainWindowFixture.h"
 #include "ui/BottomControls.h"
-#include "ui/CodecList.h"
 #include "ui/ConverterPage.h"
 #include "ui/LogForm.h"
 #include "ui/MainMenus.h"
@@ -575,7 +575,9 @@ void TestMainForm::copyAudioDisablesCodecControls()
         for (const QString &name : followers)
             QCOMPARE(form().findChild<QWidget *>(name)->isEnabled(), m != MethodCopy);
     }
-    QCOMPARE(child<QLabel>("SummaryLabel")->text(), QStringLiteral("Codec info"));
+    QCOMPARE(child<QLabel>("SummaryLabel")->text(),
+             CodecSummaryLabel(form().encoding()->currentEncoder(),
+                               form().encoding()->codecSettings()));
 }
 
 void TestMainForm::codecArrowsMoveWithinTheList()
