@@ -111,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(b.run.expectedOutputs, QStringList{finalPath});
         QCOMPARE(b.run.totalDuration, qint64(2));
         QCOMPARE(b.run.compressionPairs.size(), 1);
-        QCOMPARE(b.run.compressionPairs.first(), qMakePair(m_wav, finalPath));
+        QCOMPARE(b.run.compressionPairs.first().SourcePath, m_wav);
+        QCOMPARE(b.run.compressionPairs.first().OutputPath, finalPath);
         QVERIFY(QFileInfo(s.naming.outputFolder).isDir());
     }
 
