@@ -8,6 +8,10 @@
 #include "common/Debug.h"
 #include "ui/DesktopServiceActions.h"
 #include "ui/LogForm.h"
+#include "ui/UiFont.h"
+#include "ui/UnitCodecSettings.h"
+#include "ui/UnitInfo.h"
+#include "ui/UnitMainEncoding.h"
 #include "ui/LogindPowerActions.h"
 #include "ui/MainFormContext.h"
 #include "ui/MessageBoxPrompt.h"
@@ -39,21 +43,39 @@ QString chooseFolder(QWidget *parent, const QString &start)
 {
     return QFileDialog::getExistingDirectory(parent, QString(), start);
 }
+
+// The program's other windows, in the order they are created after the main
+// window. They belong to the main window and go with it.
+void createOtherWindows(TMainForm &mainForm, const MainFormContext &context)
+{
+    auto *logForm = new TLogForm(context.folders.settingsDir, *context.prompt, &mainForm);
+    mainForm.setLogForm(logForm);
+    if (auto *fileLog = dynamic_cast<FileLogWriter *>(context.log))
+        QObject::connect(fileLog, &FileLogWriter::outputLineAdded, logForm,
+                         &TLogForm::AddOutputLine);
+
+    auto *infoForm = new TInfoForm(*context.prompt, context.log, &mainForm);
+    mainForm.setInfoForm(infoForm);
+
+    // The settings window's values are read at its place in the order.
+    if (context.general)
+        *context.general = LoadGeneralSettings(context.folders.settingsFile());
+
+    EncodingControls *encoding = mainForm.encoding();
+    auto *codecSettingsForm =
+        new TCodecSettingsForm(encoding->codecSettings(), encoding->customOptions(),
+                               context.folders, *context.prompt, *context.desktop, &mainForm);
+    encoding->setCodecSettingsForm(codecSettingsForm);
+
+    for (QWidget *window : std::initializer_list<QWidget *>{logForm, infoForm, codecSettingsForm})
+        ApplyUiFont(window, UiFontFace());
+}
 } // namespace
 
 int RunMainWindow(const MainFormContext &context, SingleInstance *instance)
 {
-    // The windows, in the program's order; the settings window's values are
-    // read at its place in that order.
     TMainForm mainForm(context);
-    TLogForm logForm(context.folders.settingsDir, *context.prompt);
-    logForm.setAttribute(Qt::WA_QuitOnClose, false);
-    mainForm.setLogForm(&logForm);
-    if (auto *fileLog = dynamic_cast<FileLogWriter *>(context.log))
-        QObject::connect(fileLog, &FileLogWriter::outputLineAdded, &logForm,
-                         &TLogForm::AddOutputLine);
-    if (context.general)
-        *context.general = LoadGeneralSettings(context.folders.settingsFile());
+    createOtherWindows(mainForm, context);
     if (mainForm.endRequested())
         return 1;
     if (auto *boxes = dynamic_cast<MessageBoxPrompt *>(context.prompt)) {

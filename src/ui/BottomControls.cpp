@@ -1,7 +1,7 @@
 #include "ui/BottomControls.h"
 
 #include "app/MainSettings.h"
-#include "ui/CodecList.h"
+#include "builders/CodecList.h"
 #include "ui/WidgetFactory.h"
 
 #include <QCheckBox>
@@ -112,7 +112,7 @@ QWidget *BottomControls::buildCodecsPage()
     page->setObjectName(QStringLiteral("CodecsPage"));
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    AudioCodecList = Widgets::comboBox(page, "AudioCodecList", CodecListCaptions());
+    AudioCodecList = Widgets::comboBox(page, "AudioCodecList", CodecListItems());
     AudioCodecList->setCurrentIndex(MainSettings().codecIndex);
     PrevCodecBtn = Widgets::pushButton(page, "PrevCodecBtn", QStringLiteral("<"));
     NextCodecBtn = Widgets::pushButton(page, "NextCodecBtn", QStringLiteral(">"));

@@ -139,16 +139,22 @@ void TMainForm::createControllers()
 void TMainForm::showMainView()
 {
     m_views->setCurrentWidget(MainPanel);
+    // The lists of a view that was hidden take their widths now.
+    m_commands->FormResize();
 }
 
 void TMainForm::showProgressView()
 {
     m_views->setCurrentWidget(m_progress);
+    // The lists of a view that was hidden take their widths now.
+    m_commands->FormResize();
 }
 
 void TMainForm::showRipProgressView()
 {
     m_views->setCurrentWidget(m_ripProgress);
+    // The lists of a view that was hidden take their widths now.
+    m_commands->FormResize();
 }
 
 void TMainForm::ShowExtraColumns(bool show)

@@ -22,6 +22,7 @@ class QSystemTrayIcon;
 class QTabWidget;
 class RipProgressView;
 class RunController;
+class TInfoForm;
 class TLogForm;
 class ToolWindowsController;
 
@@ -66,6 +67,8 @@ public:
     // The log window, created after the main window.
     void setLogForm(TLogForm *logForm) { m_logForm = logForm; }
     TLogForm *logForm() const { return m_logForm; }
+    void setInfoForm(TInfoForm *infoForm) { m_infoForm = infoForm; }
+    TInfoForm *infoForm() const { return m_infoForm; }
 
     QString lastFolder() const { return m_lastFolder; }
     void setLastFolder(const QString &folder) { m_lastFolder = folder; }
@@ -131,6 +134,7 @@ private:
     FloatingPanels *m_panels = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     TLogForm *m_logForm = nullptr;
+    TInfoForm *m_infoForm = nullptr;
 
     MainCommands *m_commands = nullptr;
     EncodingControls *m_encoding = nullptr;

@@ -223,8 +223,8 @@ void MainCommands::PostEncodeListChange()
 
 void MainCommands::MainSummarListDblClick()
 {
-    // With "Encode Audio", opens the codec settings window once it is part
-    // of the program.
+    if (m_form.converter()->AudioMethodList->currentIndex() == MethodEncode)
+        m_form.encoding()->CodecSettingsBtnClick();
 }
 
 void MainCommands::AftenBitrateEditMouseLeave(QObject *numberBox)
@@ -240,6 +240,7 @@ void MainCommands::FunctionPagesChange()
         b->StartBtn->show();
         b->StartBtn->raise();
         b->RipBtn->hide();
+        FormResize();
         return;
     }
     for (QWidget *w : std::initializer_list<QWidget *>{b->CodecSettingsBtn, b->AudioCodecList,
@@ -251,6 +252,7 @@ void MainCommands::FunctionPagesChange()
     b->RipBtn->show();
     b->RipBtn->raise();
     b->StartBtn->hide();
+    FormResize(); // the track list was hidden until now
 }
 
 void MainCommands::FormResize()

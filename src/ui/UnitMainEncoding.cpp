@@ -1,21 +1,21 @@
 #include "ui/UnitMainEncoding.h"
 
+#include "builders/CodecList.h"
+#include "builders/CodecSummary.h"
 #include "ui/BottomControls.h"
-#include "ui/CodecList.h"
 #include "ui/ConverterPage.h"
+#include "ui/UnitCodecSettings.h"
 #include "ui/UnitMain.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
-
-namespace {
-const QString DesignSummaryText = QStringLiteral("Codec info");
-const QString CopyingSummaryText = QStringLiteral("Copying audio");
-} // namespace
 
 EncodingControls::EncodingControls(TMainForm &form) : QObject(&form), m_form(form)
 {
@@ -33,10 +33,35 @@ void EncodingControls::connectSignals()
             &EncodingControls::ModeSelectionListChange);
     connect(b->ProfilesList, &QComboBox::currentIndexChanged, this,
             &EncodingControls::ProfilesListChange);
+    connect(b->EditSearch, &QLineEdit::textChanged, this, &EncodingControls::EditSearchChange);
+    b->EditSearch->installEventFilter(this);
     connect(b->PrevCodecBtn, &QPushButton::clicked, this, &EncodingControls::PrevCodecBtnClick);
     connect(b->NextCodecBtn, &QPushButton::clicked, this, &EncodingControls::NextCodecBtnClick);
     connect(b->CodecSettingsBtn, &QPushButton::clicked, this,
             &EncodingControls::CodecSettingsBtnClick);
+}
+
+void EncodingControls::setCodecSettingsForm(TCodecSettingsForm *window)
+{
+    m_codecSettingsForm = window;
+    if (window)
+        connect(window, &TCodecSettingsForm::closed, this, &EncodingControls::AudioCodecListChange);
+}
+
+void EncodingControls::LoadPresets(const QString &programDir)
+{
+    m_presets = ::LoadPresets(programDir);
+    QComboBox *list = m_form.bottom()->ProfilesList;
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const TPreset &preset : std::as_const(m_presets))
+        list->addItem(preset.name);
+}
+
+void EncodingControls::SaveCodecSettings()
+{
+    if (m_codecSettingsForm)
+        m_codecSettingsForm->saveSettings();
 }
 
 void EncodingControls::AudioMethodListChange()
@@ -48,16 +73,16 @@ void EncodingControls::AudioMethodListChange()
              m_form.converter()->AudioEffectsBtn, b->SummaryLabel, b->ProfilesList})
         w->setEnabled(!copying);
     if (copying && m_form.functionPages()->currentIndex() == ConverterTab)
-        b->SummaryLabel->setText(CopyingSummaryText);
+        b->SummaryLabel->setText(CopyingAudioSummary);
     else if (!copying)
         refreshCodecSummary();
 }
 
 void EncodingControls::AudioCodecListChange()
 {
-    const int index = m_form.bottom()->AudioCodecList->currentIndex();
-    if (index >= 0 && index < CodecCount)
-        m_currentEncoder = EncoderTypeOfCodecIndex(index);
+    TEncoderType kind = etFFMpegAAC;
+    if (KindForCodecIndex(m_form.bottom()->AudioCodecList->currentIndex(), &kind))
+        m_currentEncoder = kind;
     refreshCodecSummary();
 }
 
@@ -73,7 +98,34 @@ void EncodingControls::ModeSelectionListChange()
 
 void EncodingControls::ProfilesListChange()
 {
-    // Applies the chosen preset once presets are part of the program.
+    QComboBox *list = m_form.bottom()->ProfilesList;
+    const int index = list->currentIndex();
+    if (index < 0 || index >= m_presets.size())
+        return;
+    const TPreset &preset = m_presets.at(index);
+    const int codecIndex = m_codecSettingsForm ? m_codecSettingsForm->applyPreset(preset)
+                                               : ApplyPreset(preset, m_codecSettings);
+    QComboBox *codecs = m_form.bottom()->AudioCodecList;
+    if (codecIndex >= 0 && codecIndex < codecs->count()) {
+        const QSignalBlocker blocker(codecs);
+        codecs->setCurrentIndex(codecIndex);
+    }
+    AudioCodecListChange();
+    list->setToolTip(preset.name);
+}
+
+void EncodingControls::EditSearchChange()
+{
+    QComboBox *list = m_form.bottom()->ProfilesList;
+    const int index =
+        m_search.indexFor(m_presets, m_form.bottom()->EditSearch->text(), list->currentIndex());
+    if (index < 0 || index >= list->count())
+        return;
+    {
+        const QSignalBlocker blocker(list);
+        list->setCurrentIndex(index);
+    }
+    ProfilesListChange();
 }
 
 void EncodingControls::PrevCodecBtnClick()
@@ -92,12 +144,19 @@ void EncodingControls::NextCodecBtnClick()
 
 void EncodingControls::CodecSettingsBtnClick()
 {
-    // Opens the codec settings window once it is part of the program.
+    if (m_codecSettingsForm)
+        m_codecSettingsForm->editCodec(m_form.bottom()->AudioCodecList->currentIndex());
+}
+
+bool EncodingControls::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering the search box remembers the preset to return to.
+    if (watched == m_form.bottom()->EditSearch && event->type() == QEvent::FocusIn)
+        m_search.enter(m_form.bottom()->ProfilesList->currentIndex());
+    return QObject::eventFilter(watched, event);
 }
 
 void EncodingControls::refreshCodecSummary()
 {
-    // The one-line codec summary comes with the encoder command lines; until
-    // then the label shows its design text.
-    m_form.bottom()->SummaryLabel->setText(DesignSummaryText);
+    m_form.bottom()->SummaryLabel->setText(CodecSummaryLabel(m_currentEncoder, m_codecSettings));
 }

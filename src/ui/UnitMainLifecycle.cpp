@@ -97,6 +97,7 @@ void TMainForm::runShownSteps()
     DebugMessage(QStringLiteral("Portable: ") + QStringLiteral("False"));
 
     DeleteLogs(m_ctx.folders.settingsDir);
+    m_encoding->LoadPresets(m_ctx.folders.programDir);
     LoadSettings();
     CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
 
@@ -126,6 +127,7 @@ QString TMainForm::tempFolder() const
 
 void TMainForm::runClosingSteps()
 {
+    m_encoding->SaveCodecSettings();
     SaveSettings();
     CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
     QFile::remove(DownloadedCoverFile());

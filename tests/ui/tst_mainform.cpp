@@ -1,7 +1,7 @@
 // The main window's layout, menus and small commands.
+#include "builders/CodecSummary.h"
 #include "fixtures/MainWindowFixture.h"
 #include "ui/BottomControls.h"
-#include "ui/CodecList.h"
 #include "ui/ConverterPage.h"
 #include "ui/LogForm.h"
 #include "ui/MainMenus.h"
@@ -84,6 +84,7 @@ private:
     // tests that act on it.
     TMainForm &shared() { return *m_shared; }
     TMainForm &form();
+    World &world();
     template <class T>
     T *child(const char *name)
     {
@@ -117,9 +118,14 @@ void TestMainForm::cleanupTestCase()
     m_sharedWorld.reset();
 }
 
-void TestMainForm::init()
+void TestMainForm::init() {}
+
+World &TestMainForm::world()
 {
-    m_world = std::make_unique<World>();
+    // Made on first use: the tests that only look at the shared window need none.
+    if (!m_world)
+        m_world = std::make_unique<World>();
+    return *m_world;
 }
 
 void TestMainForm::cleanup()
@@ -131,7 +137,7 @@ void TestMainForm::cleanup()
 TMainForm &TestMainForm::form()
 {
     if (!m_form)
-        m_form = std::make_unique<TMainForm>(m_world->context());
+        m_form = std::make_unique<TMainForm>(world().context());
     return *m_form;
 }
 
@@ -407,7 +413,7 @@ void TestMainForm::brandingSetsTabs()
     QFETCH(QString, secondCaption);
     QFETCH(QString, expectedFirst);
     QFETCH(QString, expectedSecond);
-    MainFormContext context = m_world->context();
+    MainFormContext context = world().context();
     context.branding.tab1Visible = firstVisible;
     context.branding.tab2Visible = secondVisible;
     context.branding.tab1Caption = firstCaption;
@@ -569,7 +575,9 @@ void TestMainForm::copyAudioDisablesCodecControls()
         for (const QString &name : followers)
             QCOMPARE(form().findChild<QWidget *>(name)->isEnabled(), m != MethodCopy);
     }
-    QCOMPARE(child<QLabel>("SummaryLabel")->text(), QStringLiteral("Codec info"));
+    QCOMPARE(child<QLabel>("SummaryLabel")->text(),
+             CodecSummaryLabel(form().encoding()->currentEncoder(),
+                               form().encoding()->codecSettings()));
 }
 
 void TestMainForm::codecArrowsMoveWithinTheList()
@@ -616,14 +624,14 @@ void TestMainForm::browseStartsInExistingDestinationOnly()
     QFETCH(bool, destinationExists);
     QFETCH(QString, answer);
     const QString destination =
-        m_world->root() + (destinationExists ? QStringLiteral("/out") : QStringLiteral("/absent"));
+        world().root() + (destinationExists ? QStringLiteral("/out") : QStringLiteral("/absent"));
     if (destinationExists)
         QVERIFY(QDir().mkpath(destination));
-    m_world->folderDialogAnswer = answer;
+    world().folderDialogAnswer = answer;
     auto *edit = child<QLineEdit>("DirectoryEdit");
     edit->setText(destination);
     child<QAbstractButton>("SelectDirBtn")->click();
-    QCOMPARE(m_world->folderDialogStarts,
+    QCOMPARE(world().folderDialogStarts,
              QStringList{destinationExists ? destination : QString()});
     QCOMPARE(edit->text(), answer.isEmpty() ? destination : answer);
 }
@@ -645,16 +653,16 @@ void TestMainForm::outputFolderButtons()
     QFETCH(QString, button);
     QFETCH(QString, destination);
     QFETCH(bool, opens);
-    QVERIFY(QDir().mkpath(m_world->root() + QStringLiteral("/out")));
-    const QString folder = destination.isEmpty() ? QString() : m_world->root() + destination;
+    QVERIFY(QDir().mkpath(world().root() + QStringLiteral("/out")));
+    const QString folder = destination.isEmpty() ? QString() : world().root() + destination;
     child<QLineEdit>("DirectoryEdit")->setText(folder);
     form().findChild<QAbstractButton *>(button)->click();
     if (opens) {
-        QCOMPARE(m_world->desktop.calls, QStringList{QStringLiteral("openFolder|") + folder});
-        QVERIFY(m_world->prompt.calls.isEmpty());
+        QCOMPARE(world().desktop.calls, QStringList{QStringLiteral("openFolder|") + folder});
+        QVERIFY(world().prompt.calls.isEmpty());
     } else {
-        QVERIFY(m_world->desktop.calls.isEmpty());
-        QCOMPARE(m_world->prompt.calls,
+        QVERIFY(world().desktop.calls.isEmpty());
+        QCOMPARE(world().prompt.calls,
                  QStringList{"message|Error|Cannot open output folder because it does not exist!"});
     }
 }
@@ -674,9 +682,9 @@ void TestMainForm::postEncodeListFollowsIntoGeneralSettings()
 {
     auto *list = child<QComboBox>("PostEncodeList");
     list->setCurrentIndex(4);
-    QCOMPARE(m_world->general.postEncodeAction, 4);
+    QCOMPARE(world().general.postEncodeAction, 4);
     list->setCurrentIndex(0);
-    QCOMPARE(m_world->general.postEncodeAction, 0);
+    QCOMPARE(world().general.postEncodeAction, 0);
 }
 
 void TestMainForm::emptyNumberBoxBecomes128_data()
@@ -711,10 +719,10 @@ void TestMainForm::downloadNeroAacToolsExplainsAndOpensPage()
 {
     form().menus()->DownloadNeroAACTools1->trigger();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QCOMPARE(m_world->prompt.calls,
+    QCOMPARE(world().prompt.calls,
              QStringList{QStringLiteral("message|Info|You must copy neroAacEnc next to ") + program +
                          QStringLiteral(" to get it working.")});
-    QCOMPARE(m_world->desktop.calls,
+    QCOMPARE(world().desktop.calls,
              QStringList{QStringLiteral("openUrl|") + QString::fromLatin1(NeroAacDownloadPage)});
 }
 
@@ -732,12 +740,12 @@ void TestMainForm::helpLinksOpenBrandingLinks()
     QFETCH(QString, item);
     QFETCH(QString, link);
     form().findChild<QAction *>(item)->trigger();
-    QCOMPARE(m_world->desktop.calls, QStringList{QStringLiteral("openUrl|") + link});
+    QCOMPARE(world().desktop.calls, QStringList{QStringLiteral("openUrl|") + link});
 }
 
 void TestMainForm::logMenuItems()
 {
-    TLogForm logForm(m_world->folders().settingsDir, m_world->prompt);
+    TLogForm logForm(world().folders().settingsDir, world().prompt);
     form().setLogForm(&logForm);
     form().show();
     QVERIFY(QTest::qWaitForWindowActive(&form()));
@@ -745,8 +753,8 @@ void TestMainForm::logMenuItems()
     QTRY_VERIFY(logForm.isVisible());
 
     form().menus()->SeeLogtxt1->trigger();
-    QCOMPARE(m_world->desktop.calls,
-             QStringList{QStringLiteral("openFolder|") + m_world->folders().settingsDir});
+    QCOMPARE(world().desktop.calls,
+             QStringList{QStringLiteral("openFolder|") + world().folders().settingsDir});
     logForm.close();
 }
 
@@ -754,6 +762,21 @@ void TestMainForm::resizeFitsFirstProgressColumn()
 {
     form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    form().showProgressView(); // hidden until now: fitted when it comes to the front
+    auto *progress = child<QTreeWidget>("ProgressList");
+    QCOMPARE(progress->columnWidth(0),
+             progress->viewport()->width() - progress->columnWidth(1) - 20);
+    QVERIFY(progress->columnWidth(0) > 200);
+
+    form().showMainView();
+    form().functionPages()->setCurrentIndex(CdRipperTab);
+    auto *tracks = child<QTreeWidget>("TracksList");
+    int others = 0;
+    for (int i : {0, 2, 3, 4})
+        others += tracks->columnWidth(i);
+    QCOMPARE(tracks->columnWidth(1), tracks->viewport()->width() - others - 20);
+    QVERIFY(tracks->columnWidth(1) > 50);
+
     form().showProgressView();
     form().resize(1000, 700);
     QApplication::processEvents();
