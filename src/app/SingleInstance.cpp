@@ -159,7 +159,9 @@ void SingleInstance::readClient(QLocalSocket *socket)
         m_batches.remove(socket);
         socket->abort();
     }
-    deliver();
+    // Delivered from the event loop, not from inside the socket's signal: a
+    // receiver may run a nested loop in which this socket ends and is deleted.
+    QMetaObject::invokeMethod(this, &SingleInstance::deliver, Qt::QueuedConnection);
 }
 
 // Emits queued messages in order. A receiver may run a nested event loop that

@@ -117,9 +117,10 @@ bool FileListAdder::addAll(const QStringList &paths, bool lastDirFollowsFiles)
     return !m_aborted;
 }
 
-bool FileListAdder::searchAndAdd(const QString &root)
+bool FileListAdder::searchAndAdd(const QString &root, bool rootBecomesLastDir)
 {
-    setLastDirTo(root);
+    if (rootBecomesLastDir)
+        setLastDirTo(root);
     const QStringList found =
         FindFolderTreeSources(root, &m_aborted, [] { QCoreApplication::processEvents(); });
     if (m_aborted)
@@ -172,14 +173,14 @@ void FileListAdder::addCommandLine(const QStringList &paths)
         return;
     run([this, paths] {
         // Runs of files go through one pipeline; a folder is searched where
-        // it stands.
+        // it stands. Only files name the last folder here.
         QStringList files;
         for (const QString &path : paths) {
             if (!QFileInfo(path).isDir()) {
                 files.append(path);
                 continue;
             }
-            if (!addAll(files, true) || !searchAndAdd(path))
+            if (!addAll(files, true) || !searchAndAdd(path, false))
                 return;
             files.clear();
         }

@@ -78,7 +78,7 @@ private:
     void run(const std::function<void()> &operation);
     // The sources in order through AddSource; false when the operation ends.
     bool addAll(const QStringList &paths, bool lastDirFollowsFiles);
-    bool searchAndAdd(const QString &root);
+    bool searchAndAdd(const QString &root, bool rootBecomesLastDir = true);
     void setLastDirTo(const QString &folder);
     void begin();
     void end();

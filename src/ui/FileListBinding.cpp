@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -74,6 +75,8 @@ void FileListBinding::connectSignals()
     connect(c->AudioTrackList, &QComboBox::currentIndexChanged, this,
             &FileListBinding::AudioTrackListChange);
     connect(m->OpenDirectory1, &QAction::triggered, this, &FileListBinding::OpenDirectory1Click);
+    connect(c->FileList, &QTreeWidget::customContextMenuRequested, this,
+            &FileListBinding::ListMenuPopup);
     connect(m_model, &FileListModel::countChanged, this, &FileListBinding::showCount);
     connect(m_adder, &FileListAdder::lastDirChanged, this,
             [this](const QString &folder) { m_form.setLastFolder(folder); });
@@ -234,4 +237,10 @@ bool FileListBinding::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return false;
+}
+
+void FileListBinding::ListMenuPopup(const QPoint &pos)
+{
+    QTreeWidget *list = m_form.converter()->FileList;
+    m_form.menus()->ListMenu->popup(list->viewport()->mapToGlobal(pos));
 }

@@ -47,6 +47,7 @@ public Q_SLOTS:
     void FileListColumnClick(int column);
     void AudioTrackListChange();
     void OpenDirectory1Click();
+    void ListMenuPopup(const QPoint &pos);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

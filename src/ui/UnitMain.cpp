@@ -10,7 +10,7 @@
 #include "ui/UnitMainCd.h"
 #include "ui/UnitMainCommands.h"
 #include "ui/UnitMainEncoding.h"
-#include "ui/UnitMainFileList.h"
+#include "ui/FileListBinding.h"
 #include "ui/UnitMainPlayer.h"
 #include "ui/UnitMainRun.h"
 #include "ui/UnitMainWindows.h"
@@ -129,7 +129,7 @@ void TMainForm::createControllers()
 {
     m_commands = new MainCommands(*this);
     m_encoding = new EncodingControls(*this);
-    m_fileList = new FileListController(*this);
+    m_fileList = new FileListBinding(*this);
     m_player = new PlayerController(*this);
     m_run = new RunController(*this);
     m_cd = new CdRipperController(*this);

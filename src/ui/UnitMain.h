@@ -11,7 +11,7 @@ class CdRipperController;
 class CdRipperPage;
 class ConverterPage;
 class EncodingControls;
-class FileListController;
+class FileListBinding;
 class FloatingPanels;
 class MainCommands;
 class MainMenus;
@@ -89,7 +89,7 @@ public:
     // The controllers.
     MainCommands *commands() const { return m_commands; }
     EncodingControls *encoding() const { return m_encoding; }
-    FileListController *fileList() const { return m_fileList; }
+    FileListBinding *fileList() const { return m_fileList; }
     PlayerController *player() const { return m_player; }
     RunController *run() const { return m_run; }
     CdRipperController *cd() const { return m_cd; }
@@ -138,7 +138,7 @@ private:
 
     MainCommands *m_commands = nullptr;
     EncodingControls *m_encoding = nullptr;
-    FileListController *m_fileList = nullptr;
+    FileListBinding *m_fileList = nullptr;
     PlayerController *m_player = nullptr;
     RunController *m_run = nullptr;
     CdRipperController *m_cd = nullptr;

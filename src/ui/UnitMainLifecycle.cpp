@@ -12,11 +12,11 @@
 #include "intake/MediaInfoLibrary.h"
 #include "ui/BottomControls.h"
 #include "ui/CdRipperPage.h"
+#include "ui/FileListBinding.h"
 #include "ui/MainMenus.h"
 #include "ui/UiFont.h"
 #include "ui/UnitMainCd.h"
 #include "ui/UnitMainEncoding.h"
-#include "ui/UnitMainFileList.h"
 #include "ui/UnitMainPlayer.h"
 #include "ui/WindowPlacement.h"
 

@@ -80,7 +80,7 @@ void TestFileListBinding::init()
 {
     m_world = std::make_unique<World>();
     m_form = std::make_unique<TMainForm>(m_world->context());
-    m_binding = new FileListBinding(*m_form);
+    m_binding = m_form->fileList();
     m_binding->setToolPaths(QStandardPaths::findExecutable(QStringLiteral("ffprobe")),
                             TestMedia::ProgramDir() + QStringLiteral("/picturepull"));
     m_world->general.tempFolder = m_world->root() + QStringLiteral("/tmp");

@@ -1,6 +1,8 @@
 // The main window's layout, menus and small commands.
 #include "builders/CodecSummary.h"
 #include "fixtures/MainWindowFixture.h"
+#include "intake/FileListModel.h"
+#include "ui/FileListBinding.h"
 #include "ui/BottomControls.h"
 #include "ui/ConverterPage.h"
 #include "ui/LogForm.h"
@@ -503,8 +505,10 @@ void TestMainForm::popupMenusInOrder()
 void TestMainForm::selectAllShortcutSelectsEveryRow()
 {
     auto *list = child<QTreeWidget>("FileList");
+    QVector<FileListItem> items(3);
     for (int i = 0; i < 3; ++i)
-        list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("file%1.wav").arg(i)}));
+        items[i].Caption = QStringLiteral("file%1.wav").arg(i);
+    form().fileList()->model().append(items);
     form().show();
     QVERIFY(QTest::qWaitForWindowActive(&form()));
     list->setFocus();
