@@ -308,6 +308,14 @@ bool HasEncodeStage(TEncoderType kind)
     return kind >= etFDKAAC && kind < CodecCount && kind != etWAV;
 }
 
+QStringList EncoderCompanionExtensions(TEncoderType kind, const CodecSettings &settings)
+{
+    if (kind == etWavPack && settings.wavPackMethod == L::WavPackHybrid &&
+        settings.wavPackCorrection)
+        return {QStringLiteral(".wvc")};
+    return {};
+}
+
 ToolRole EncoderToolRole(TEncoderType kind)
 {
     switch (kind) {

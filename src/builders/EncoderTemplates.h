@@ -5,6 +5,7 @@
 #include "engine/EncoderStage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -44,6 +45,10 @@ struct JobStageValues {
 QString EncoderArguments(TEncoderType kind, const CodecSettings &settings,
                          const EncodeValues &values);
 bool HasEncodeStage(TEncoderType kind);
+
+// The extensions of the files the encoder writes beside its output under the
+// output's name: ".wvc" for WavPack "Hybrid" with "Create correction file".
+QStringList EncoderCompanionExtensions(TEncoderType kind, const CodecSettings &settings);
 
 // The tool that runs a codec's encode stage (the decoder tool for the codecs
 // ffmpeg writes).

@@ -340,6 +340,20 @@ private Q_SLOTS:
         QCOMPARE(unknown.log.main.size(), 1);
         QVERIFY(unknown.run.expectedOutputs.isEmpty());
 
+        // ffmpeg reads Monkey's Audio but cannot write it: refused with the
+        // reason instead of a stage that fails and an output that never comes.
+        FileListEntry ape = AudioFileEntry(m_wav);
+        ape.TrackCodec = QStringLiteral("Monkey's Audio");
+        Built refused;
+        build(refused, copy, {ape});
+        QCOMPARE(refused.slot.CommandCount(), 0);
+        QCOMPARE(refused.log.main,
+                 QStringList{m_wav + ": the audio stream \"Monkey's Audio\" cannot be copied: "
+                                     "ffmpeg cannot write \".ape\" files; convert it with Encode "
+                                     "Audio instead. Ignored."});
+        QVERIFY(refused.run.expectedOutputs.isEmpty());
+        QCOMPARE(refused.run.totalDuration, qint64(0));
+
         FileJobSettings skip = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
         skip.naming.existingFileAction = SkipIt;
         const QString existing = skip.naming.outputFolder + QStringLiteral("/tone.wav");
