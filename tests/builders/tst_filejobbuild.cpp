@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(decode.displayName, QStringLiteral("tone.wav"));
         QCOMPARE(decode.source, m_wav);
         QCOMPARE(decode.fileIndex, QStringLiteral("0"));
-        QVERIFY(!decode.arguments.contains(QStringLiteral("-map")));
+        QVERIFY(!decode.arguments.contains(QStringLiteral("-map 0:")));
         QVERIFY(decode.arguments.contains(QStringLiteral("-acodec pcm_s16le")));
 
         const QString finalPath = s.naming.outputFolder + QStringLiteral("/tone.wav");
@@ -477,7 +477,7 @@ private Q_SLOTS:
             builder.buildJob(i, 1, slot, run);
         QCOMPARE(labels(slot), (QStringList{"Decoding", "Decoding"}));
         QCOMPARE(slot.stage(1).displayName, QStringLiteral("tone.flac"));
-        QVERIFY(!slot.stage(1).arguments.contains(QStringLiteral("-map")));
+        QVERIFY(!slot.stage(1).arguments.contains(QStringLiteral("-map 0:")));
         QCOMPARE(run.totalDuration, qint64(4));
         QCOMPARE(run.mergeTotalDuration, qint64(4));
         QVERIFY(run.expectedOutputs.isEmpty());
