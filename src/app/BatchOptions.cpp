@@ -72,8 +72,10 @@ int BatchCodecIndex(const QString &value)
 BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &currentFolder)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Converts files and folders without a window, with the settings of the window."));
+    parser.setApplicationDescription(
+        QStringLiteral("sonicmill --batch [options] [--] files-or-folders...\n"
+                       "Converts files and folders without a window, with the settings of the "
+                       "window; the options override them for this run only."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));

@@ -103,6 +103,17 @@ int BatchRun::prepare()
 {
     RunInputs &inputs = m_assembly->inputs;
     inputs = RunInputs::load(m_folders, qEnvironmentVariable("PATH"));
+    int code = applyOptions(inputs);
+    if (code == 0)
+        code = checkStartup(inputs);
+    if (code != 0)
+        return code;
+    prepareFolders(inputs);
+    return 0;
+}
+
+int BatchRun::applyOptions(RunInputs &inputs) const
+{
     if (!m_options.preset.isEmpty() && !ApplyPresetByName(inputs, m_options.preset)) {
         err(QStringLiteral("Unknown preset: ") + m_options.preset);
         return ExitBadOption;
@@ -114,7 +125,6 @@ int BatchRun::prepare()
     if (!m_options.outputFolder.isEmpty()) {
         inputs.main.outputFolder = m_options.outputFolder;
         inputs.main.sameAsSource = false;
-        QDir().mkpath(m_options.outputFolder);
     }
     if (m_options.sameAsSource)
         inputs.main.sameAsSource = true;
@@ -132,7 +142,11 @@ int BatchRun::prepare()
         err(QStringLiteral("--merge-output is used only in merge mode."));
         return ExitBadOption;
     }
+    return 0;
+}
 
+int BatchRun::checkStartup(const RunInputs &inputs)
+{
     StartupStatus status;
     CheckToolsAtStart(inputs.tools, m_prompt, status);
     const QString mediaInfoError = LoadMediaInfoLibrary();
@@ -143,11 +157,19 @@ int BatchRun::prepare()
     if (status.endRequested)
         return ExitFailed;
     SetTools(inputs.tools);
+    return 0;
+}
 
+void BatchRun::prepareFolders(RunInputs &inputs)
+{
     m_folders.createSettingsDir();
     DeleteLogs(m_folders.settingsDir);
     m_fileLog = std::make_unique<FileLogWriter>(m_folders.settingsDir);
     m_log = std::make_unique<BatchLog>(*m_fileLog);
+
+    // An output folder named on the command line is made with its parents.
+    if (!m_options.outputFolder.isEmpty())
+        QDir().mkpath(m_options.outputFolder);
 
     // The run cleans its temporary folder at start and end; a folder of its
     // own inside the one of the settings keeps a window's run (or another
@@ -157,7 +179,6 @@ int BatchRun::prepare()
     m_workFolder = base + QStringLiteral("/batch-") + QString::number(::getpid());
     QDir().mkdir(m_workFolder);
     inputs.general.tempFolder = m_workFolder + QLatin1Char('/');
-    return 0;
 }
 
 int BatchRun::addSources()

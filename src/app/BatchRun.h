@@ -16,6 +16,7 @@ class ConsolePrompt;
 class FileListAdder;
 class FileListModel;
 class RunReports;
+struct RunInputs;
 class RunScheduler;
 
 // The log of batch mode: every line goes to the program's log files; the
@@ -53,6 +54,9 @@ public:
 
 private:
     int prepare();
+    int applyOptions(RunInputs &inputs) const;
+    int checkStartup(const RunInputs &inputs);
+    void prepareFolders(RunInputs &inputs);
     int addSources();
     int start();
     void onStopRequested(int signalNumber);

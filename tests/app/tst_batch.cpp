@@ -1,9 +1,12 @@
+#include "app/LogFiles.h"
+#include "common/CommandLine.h"
 #include "fixtures/BatchHome.h"
 #include "fixtures/TestMedia.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 // The built program in batch mode, as a second process with a private home:
@@ -22,7 +25,7 @@ private Q_SLOTS:
     void helpAndVersion();
     void missingSourceFailsTheRun();
     void mergeIsRefused();
-    void storedSkipPolicyFailsNothingAndOverridesStayUnsaved();
+    void skippedOutputFailsTheRunAndOptionsStayUnsaved();
 };
 
 void TestBatch::convertsMixedSourcesWithStoredSettings()
@@ -122,16 +125,18 @@ void TestBatch::dryRunPrintsCommandsAndWritesNoOutput()
                                     QStringLiteral("--codec"), QStringLiteral("lame"),
                                     QStringLiteral("--out"), out, source});
     QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
-    const QStringList lines = r.out.split(QLatin1Char('\n'));
-    QCOMPARE(lines.first(), QStringLiteral("Encoder1 commands:"));
-    // Decode, encode, tags and rename; the source is quoted into the decode line.
-    QVERIFY2(lines.filter(QStringLiteral("  ")).size() >= 3, qPrintable(r.out));
-    QVERIFY2(lines.at(1).contains(QStringLiteral("-i ")) && lines.at(1).contains(QStringLiteral("quoted")),
+    // The block printed is the command log of the run.
+    const QStringList commandLog =
+        ReadLogLines(home.settingsDir() + QStringLiteral("/log_cmd.txt"));
+    QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             QStringList(commandLog).filter(QRegularExpression(QStringLiteral("."))));
+    QCOMPARE(commandLog.first(), QStringLiteral("Encoder1 commands:"));
+    QCOMPARE(commandLog.filter(QStringLiteral("===End===")).size(), 1);
+    // Decode, encode and rename at least; the source reaches the decoder whole.
+    QVERIFY2(commandLog.size() >= 5, qPrintable(r.out));
+    QVERIFY2(SplitArguments(commandLog.at(1)).contains(source), qPrintable(commandLog.at(1)));
+    QVERIFY2(commandLog.join(QLatin1Char('\n')).contains(QStringLiteral(".mp3\"")),
              qPrintable(r.out));
-    QVERIFY2(r.out.contains(QStringLiteral(".mp3")), qPrintable(r.out));
-    // The same block is in the command log.
-    const QString commandLog = home.settingsDir() + QStringLiteral("/log_cmd.txt");
-    QVERIFY(QFileInfo::exists(commandLog));
 
     QCOMPARE(BatchHome::filesUnder(out), QStringList());
     QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
@@ -237,7 +242,7 @@ void TestBatch::mergeIsRefused()
     QCOMPARE(BatchHome::filesUnder(out), QStringList());
 }
 
-void TestBatch::storedSkipPolicyFailsNothingAndOverridesStayUnsaved()
+void TestBatch::skippedOutputFailsTheRunAndOptionsStayUnsaved()
 {
     BatchHome home;
     const QString source = home.path(QStringLiteral("tone.wav"));
