@@ -42,25 +42,22 @@ void TestBatch::convertsMixedSourcesWithStoredSettings()
     const BatchResult r = home.run({QStringLiteral("--batch"), music});
     QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
 
+    // The default output folder, with the stored folder structure: each
+    // source's folder path mirrored, its last folder with the codec suffix.
     const QString outRoot = home.path(QStringLiteral("Documents/SonicMill"));
-    const QStringList outputs = BatchHome::filesUnder(outRoot);
-    QCOMPARE(outputs.size(), 3);
+    const QString mirrored = outRoot + music;
     const QList<QPair<QString, double>> expected = {
-        {QStringLiteral("one.wav"), 1.0}, {QStringLiteral("two.wav"), 1.5},
-        {QStringLiteral("three.wav"), 2.0}};
-    for (const auto &[name, seconds] : expected) {
-        const auto found = std::find_if(outputs.begin(), outputs.end(), [&](const QString &p) {
-            return QFileInfo(p).fileName() == name;
-        });
-        QVERIFY2(found != outputs.end(), qPrintable(name + QStringLiteral(" in ") +
-                                                    outputs.join(QLatin1Char(' '))));
-        QCOMPARE(TestMedia::ProbeCodec(*found), QStringLiteral("pcm_s16le"));
-        QVERIFY2(qAbs(TestMedia::ProbeDuration(*found) - seconds) < 0.06, qPrintable(*found));
+        {mirrored + QStringLiteral("/sub_WAV/three.wav"), 2.0},
+        {mirrored + QStringLiteral("_WAV/one.wav"), 1.0},
+        {mirrored + QStringLiteral("_WAV/two.wav"), 1.5}};
+    QStringList expectedPaths;
+    for (const auto &output : expected)
+        expectedPaths << output.first;
+    QCOMPARE(BatchHome::filesUnder(outRoot), expectedPaths);
+    for (const auto &[path, seconds] : expected) {
+        QCOMPARE(TestMedia::ProbeCodec(path), QStringLiteral("pcm_s16le"));
+        QVERIFY2(qAbs(TestMedia::ProbeDuration(path) - seconds) < 0.06, qPrintable(path));
     }
-    // The stored folder structure: the source folders mirrored, with the suffix.
-    QVERIFY2(outputs.join(QLatin1Char(' ')).contains(QStringLiteral("/music_WAV/sub/three.wav")) ||
-                 outputs.join(QLatin1Char(' ')).contains(QStringLiteral("/sub_WAV/three.wav")),
-             qPrintable(outputs.join(QLatin1Char(' '))));
 
     QVERIFY2(r.out.contains(QStringLiteral("Entries: 3")), qPrintable(r.out));
     QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 3 of 3")), qPrintable(r.out));
