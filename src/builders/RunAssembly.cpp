@@ -75,11 +75,9 @@ QVector<SummaryNode> AudioSummaryNodes(TEncoderType codec, const CodecSettings &
 
 RunSettings AssembleRunSettings(const RunInputs &inputs)
 {
-    RunSettings run = RunSettingsFrom(inputs.general, inputs.main, inputs.programFolder,
+    RunSettings run = RunSettingsFrom(inputs.general, inputs.main, inputs.codecKind(),
+                                      inputs.programFolder,
                                       inputs.tools.path(ToolRole::NeroAacEncoder));
-    // The stored codec is a position in the codec list, whose order differs
-    // from the kinds' order from dcaenc on.
-    run.codec = inputs.codecKind();
     run.summary.useCustomTags = inputs.customTags.values.useValues;
     run.summary.audioNodes = AudioSummaryNodes(run.codec, inputs.codec, inputs.effects);
     return run;

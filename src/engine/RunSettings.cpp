@@ -4,7 +4,8 @@
 #include "app/MainSettings.h"
 
 RunSettings RunSettingsFrom(const GeneralSettings &general, const MainSettings &main,
-                            const QString &programFolder, const QString &neroEncoderPath)
+                            TEncoderType codec, const QString &programFolder,
+                            const QString &neroEncoderPath)
 {
     namespace L = GeneralSettingsLists;
     RunSettings run;
@@ -18,7 +19,7 @@ RunSettings RunSettingsFrom(const GeneralSettings &general, const MainSettings &
     run.clearListAfter = general.clearListAfterEncoding;
     run.playSound = general.playSoundWhenDone;
     run.postAction = PostEncodeAction(qBound(0, main.postEncodeAction, int(PostEncodeAction::LogOff)));
-    run.codec = TEncoderType(main.codecIndex);
+    run.codec = codec;
     run.neroEncoderPath = neroEncoderPath;
 
     SummarySettings &summary = run.summary;

@@ -45,8 +45,11 @@ struct GeneralSettings;
 struct MainSettings;
 
 // The run's values from the stored models: the general settings, the main
-// window's (method, codec, output folder, "Same as source", post-encode
-// action), the program folder and the Nero AAC encoder's path. The caller
-// adds what lives elsewhere (custom tags, the codec's summary lines).
+// window's (method, output folder, "Same as source", post-encode action), the
+// codec kind of the chosen list entry (the list's order is not the kinds'
+// order, so the caller maps it), the program folder and the Nero AAC
+// encoder's path. The caller adds what lives elsewhere (custom tags, the
+// codec's summary lines).
 RunSettings RunSettingsFrom(const GeneralSettings &general, const MainSettings &main,
-                            const QString &programFolder, const QString &neroEncoderPath);
+                            TEncoderType codec, const QString &programFolder,
+                            const QString &neroEncoderPath);

@@ -109,11 +109,10 @@ void TestSettingsSummary::runSettingsFromTheStoredModels()
     general.replayGainValue = 895;
     MainSettings main;
     main.audioMethod = 2;
-    main.codecIndex = etOpus;
     main.outputFolder = QStringLiteral("/music/out");
     main.sameAsSource = true;
     main.postEncodeAction = 4;
-    const RunSettings run = RunSettingsFrom(general, main, QStringLiteral("/opt/p"),
+    const RunSettings run = RunSettingsFrom(general, main, etOpus, QStringLiteral("/opt/p"),
                                             QStringLiteral("/opt/p/nero"));
     QCOMPARE(run.method, RunMethod::MergeAudio);
     QCOMPARE(run.processIndex, 5);
@@ -127,7 +126,7 @@ void TestSettingsSummary::runSettingsFromTheStoredModels()
     QCOMPARE(run.summary.fileNameMethodText, QStringLiteral("Custom folder depth"));
     QCOMPARE(run.summary.replayGainTarget, QStringLiteral("89.5"));
     general.replayGainValue = 890;
-    QCOMPARE(RunSettingsFrom(general, main, {}, {}).summary.replayGainTarget, QStringLiteral("89"));
+    QCOMPARE(RunSettingsFrom(general, main, etLAME, {}, {}).summary.replayGainTarget, QStringLiteral("89"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsSummary)
