@@ -18,6 +18,7 @@
 #include "ui/UnitMainCd.h"
 #include "ui/UnitMainEncoding.h"
 #include "ui/UnitMainPlayer.h"
+#include "ui/UnitFilters.h"
 #include "ui/WindowPlacement.h"
 
 #include <QComboBox>
@@ -128,6 +129,9 @@ QString TMainForm::tempFolder() const
 void TMainForm::runClosingSteps()
 {
     m_encoding->SaveCodecSettings();
+    // An open effects window saves its values as it closes.
+    if (m_filtersForm && m_filtersForm->isVisible())
+        m_filtersForm->close();
     SaveSettings();
     CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
     QFile::remove(DownloadedCoverFile());
