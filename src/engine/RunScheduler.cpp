@@ -198,6 +198,10 @@ bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &buil
         return failStart(noCommandsMessage());
     }
     writeSummary();
+    if (settings.buildOnly) {
+        setState(RunState::Idle);
+        return true;
+    }
     launchSlots();
     return true;
 }

@@ -36,6 +36,9 @@ struct RunSettings {
     TEncoderType codec = etLAME;
     QString neroEncoderPath;
     SummarySettings summary;
+    // A dry run: the jobs are built and the command log and summary written,
+    // then the run ends without starting a tool.
+    bool buildOnly = false;
 };
 
 struct GeneralSettings;

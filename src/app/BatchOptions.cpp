@@ -1,0 +1,181 @@
+#include "app/BatchOptions.h"
+
+#include "app/GeneralSettings.h"
+#include "builders/CodecList.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace {
+
+const QString BatchSwitch = QStringLiteral("batch");
+
+QString absolutePath(const QString &path, const QString &currentFolder)
+{
+    return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(path));
+}
+
+QString codecKeys()
+{
+    QStringList keys;
+    for (const CodecListEntry &entry : CodecListEntries())
+        keys << entry.customKey;
+    keys << QStringLiteral("alac");
+    return keys.join(QStringLiteral(", "));
+}
+
+BatchParse error(const QString &text)
+{
+    BatchParse parse;
+    parse.outcome = BatchParse::Outcome::Error;
+    parse.text = text + QStringLiteral("\nTry 'sonicmill --batch --help'.");
+    return parse;
+}
+
+int methodIndex(const QString &value)
+{
+    const QStringList names{QStringLiteral("encode"), QStringLiteral("copy"),
+                            QStringLiteral("merge")};
+    return int(names.indexOf(value.toLower()));
+}
+
+} // namespace
+
+bool IsBatchCommandLine(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QStringLiteral("--"))
+            return false;
+        if (argument == QStringLiteral("--") + BatchSwitch)
+            return true;
+    }
+    return false;
+}
+
+int BatchCodecIndex(const QString &value)
+{
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    const int count = int(CodecListEntries().size());
+    if (isNumber)
+        return number >= 0 && number < count ? number : -1;
+    const QString key = value.trimmed().toLower();
+    if (key == QStringLiteral("alac"))
+        return CodecIndexForKind(etFFmpegALAC);
+    for (int i = 0; i < count; ++i) {
+        if (CodecListEntries().at(i).customKey == key)
+            return i;
+    }
+    return -1;
+}
+
+BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &currentFolder)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("sonicmill --batch [options] [--] files-or-folders...\n"
+                       "Converts files and folders without a window, with the settings of the "
+                       "window; the options override them for this run only."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Shows the program's version."));
+    const QCommandLineOption batch(BatchSwitch, QStringLiteral("Runs without a window."));
+    const QCommandLineOption codec(
+        QStringLiteral("codec"),
+        QStringLiteral("The codec: its list index (0 to %1) or its key: %2.")
+            .arg(CodecListEntries().size() - 1)
+            .arg(codecKeys()),
+        QStringLiteral("codec"));
+    const QCommandLineOption preset(QStringLiteral("preset"),
+                                    QStringLiteral("A preset of the profiles folder, by name."),
+                                    QStringLiteral("name"));
+    const QCommandLineOption method(QStringLiteral("method"),
+                                    QStringLiteral("encode, copy or merge."),
+                                    QStringLiteral("method"));
+    const QCommandLineOption mergeOutput(QStringLiteral("merge-output"),
+                                         QStringLiteral("The merged file (merge mode)."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The output folder."),
+                                 QStringLiteral("folder"));
+    const QCommandLineOption sameAsSource(QStringLiteral("same-as-source"),
+                                          QStringLiteral("Writes each output beside its source."));
+    const QCommandLineOption processes(
+        QStringLiteral("processes"),
+        QStringLiteral("Files converted at once, 1 to %1.").arg(GeneralSettingsLists::ProcessCountMax),
+        QStringLiteral("count"));
+    const QCommandLineOption dryRun(
+        QStringLiteral("dry-run"),
+        QStringLiteral("Builds the command lines, writes and prints the command log, runs nothing."));
+    parser.addOptions({help, version, batch, codec, preset, method, mergeOutput, out, sameAsSource,
+                       processes, dryRun});
+    parser.addPositionalArgument(QStringLiteral("sources"), QStringLiteral("Files and folders."),
+                                 QStringLiteral("[--] files-or-folders..."));
+
+    if (!parser.parse(arguments))
+        return error(parser.errorText());
+    BatchParse parse;
+    if (parser.isSet(help)) {
+        parse.outcome = BatchParse::Outcome::Help;
+        parse.text = parser.helpText();
+        return parse;
+    }
+    if (parser.isSet(version)) {
+        parse.outcome = BatchParse::Outcome::Version;
+        return parse;
+    }
+
+    BatchOptions &o = parse.options;
+    if (parser.isSet(codec)) {
+        const int index = BatchCodecIndex(parser.value(codec));
+        if (index < 0)
+            return error(QStringLiteral("Unknown codec: ") + parser.value(codec) +
+                         QStringLiteral(". Give a list index from 0 to ") +
+                         QString::number(CodecListEntries().size() - 1) +
+                         QStringLiteral(" or one of: ") + codecKeys() + QLatin1Char('.'));
+        o.codecIndex = index;
+    }
+    o.preset = parser.value(preset);
+    if (parser.isSet(preset) && o.preset.trimmed().isEmpty())
+        return error(QStringLiteral("--preset needs a preset name."));
+    if (parser.isSet(method)) {
+        const int index = methodIndex(parser.value(method));
+        if (index < 0)
+            return error(QStringLiteral("Unknown method: ") + parser.value(method) +
+                         QStringLiteral(". Give encode, copy or merge."));
+        o.method = index;
+    }
+    if (parser.isSet(mergeOutput)) {
+        if (parser.value(mergeOutput).isEmpty())
+            return error(QStringLiteral("--merge-output needs a file name."));
+        o.mergeOutput = absolutePath(parser.value(mergeOutput), currentFolder);
+    }
+    if (parser.isSet(out)) {
+        if (parser.value(out).isEmpty())
+            return error(QStringLiteral("--out needs a folder."));
+        o.outputFolder = absolutePath(parser.value(out), currentFolder);
+    }
+    o.sameAsSource = parser.isSet(sameAsSource);
+    if (o.sameAsSource && !o.outputFolder.isEmpty())
+        return error(QStringLiteral("--out and --same-as-source exclude each other."));
+    if (parser.isSet(processes)) {
+        bool isNumber = false;
+        const int count = parser.value(processes).toInt(&isNumber);
+        if (!isNumber || count < 1 || count > GeneralSettingsLists::ProcessCountMax)
+            return error(QStringLiteral("--processes takes a number from 1 to ") +
+                         QString::number(GeneralSettingsLists::ProcessCountMax) +
+                         QStringLiteral(", not ") + parser.value(processes) + QLatin1Char('.'));
+        o.processes = count;
+    }
+    o.dryRun = parser.isSet(dryRun);
+    if (!parser.isSet(batch))
+        return error(QStringLiteral("Batch mode needs --batch."));
+    for (const QString &source : parser.positionalArguments()) {
+        if (!source.isEmpty())
+            o.sources << absolutePath(source, currentFolder);
+    }
+    if (o.sources.isEmpty())
+        return error(QStringLiteral("No files or folders to convert."));
+    return parse;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of batch mode:
+//   sonicmill --batch [options] [--] files-or-folders...
+// Every option overrides one stored setting for this run only.
+struct BatchOptions {
+    std::optional<int> codecIndex; // --codec: a codec list index
+    QString preset;                // --preset: a preset name
+    std::optional<int> method;     // --method: an AudioMethodList index
+    QString mergeOutput;           // --merge-output
+    QString outputFolder;          // --out, absolute
+    bool sameAsSource = false;     // --same-as-source
+    std::optional<int> processes;  // --processes, 1 to 16
+    bool dryRun = false;           // --dry-run
+    QStringList sources;           // absolute paths, in the order given
+};
+
+// The result of reading the command line: the options, or a text to print
+// and the exit code to end with (help and version on stdout with 0, a bad
+// option or value on stderr with 2).
+struct BatchParse {
+    enum class Outcome { Run, Help, Version, Error };
+    Outcome outcome = Outcome::Run;
+    BatchOptions options;
+    QString text;
+    int exitCode() const { return outcome == Outcome::Error ? 2 : 0; }
+};
+
+// True when the arguments (argv without the program) ask for batch mode.
+bool IsBatchCommandLine(const QStringList &arguments);
+
+// Reads the arguments, the program name first (QCoreApplication::arguments()).
+// Relative paths are taken from currentFolder.
+BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &currentFolder);
+
+// --codec: a codec list index (0 to 20) or a codec's key in custom.ini
+// ("lame", "flac", ...; "alac" is also taken for "alac2"); -1 when neither.
+int BatchCodecIndex(const QString &value);
+
+// The exit code of a run that was stopped by a signal (128 + its number).
+inline int BatchSignalExitCode(int signalNumber)
+{
+    return 128 + signalNumber;
+}

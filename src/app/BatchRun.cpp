@@ -1,0 +1,397 @@
+#include "app/BatchRun.h"
+
+#include "app/BatchSignals.h"
+#include "app/Branding.h"
+#include "app/ConsolePrompt.h"
+#include "app/LogFiles.h"
+#include "app/StartupSteps.h"
+#include "app/ToolTable.h"
+#include "app/UnitLog.h"
+#include "builders/RenameList.h"
+#include "builders/RunAssembly.h"
+#include "common/CommandLine.h"
+#include "common/Debug.h"
+#include "common/TextHelpers.h"
+#include "engine/RunReportFiles.h"
+#include "engine/RunScheduler.h"
+#include "engine/UnitEncoder.h"
+#include "intake/FileListAdder.h"
+#include "intake/FileListItem.h"
+#include "intake/FileListModel.h"
+#include "intake/MediaInfoLibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitBadOption = 2;
+
+void out(const QString &line)
+{
+    WriteConsoleLine(stdout, line);
+}
+
+void err(const QString &line)
+{
+    WriteConsoleLine(stderr, line);
+}
+
+QString withoutTrailingSlash(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+void BatchLog::writeLog(LogChannel channel, const QString &line)
+{
+    m_files.writeLog(channel, line);
+    if (channel == LogChannel::Command)
+        m_commandLines.append(line);
+}
+
+struct BatchRun::Assembly {
+    RunInputs inputs;
+    std::unique_ptr<JobBuilder> builder;
+};
+
+BatchRun::BatchRun(const BatchOptions &options, const AppFolders &folders, ConsolePrompt &prompt,
+                   QObject *parent)
+    : QObject(parent), m_options(options), m_folders(folders), m_prompt(prompt),
+      m_assembly(std::make_unique<Assembly>())
+{
+}
+
+BatchRun::~BatchRun()
+{
+    // The scheduler's slots end their tools when they go; they go first.
+    m_scheduler.reset();
+}
+
+int BatchRun::exec()
+{
+    m_signals = std::make_unique<BatchSignals>();
+    connect(m_signals.get(), &BatchSignals::stopRequested, this, &BatchRun::onStopRequested);
+    int code = prepare();
+    if (code == 0)
+        code = addSources();
+    if (code == 0)
+        code = start();
+    if (code == 0 && m_running) {
+        // A signal that came while the jobs were built stops the run at once.
+        if (m_signals->received() != 0)
+            QTimer::singleShot(0, this, &BatchRun::stopRun);
+        return QCoreApplication::exec();
+    }
+    removeWorkFolder();
+    if (m_signals->received() != 0 && code != ExitBadOption)
+        return BatchSignalExitCode(m_signals->received());
+    return code;
+}
+
+// The stored settings with the options' overrides, the start-up checks the
+// window makes, the logs and a work folder of this run's own.
+int BatchRun::prepare()
+{
+    RunInputs &inputs = m_assembly->inputs;
+    inputs = RunInputs::load(m_folders, qEnvironmentVariable("PATH"));
+    int code = applyOptions(inputs);
+    if (code == 0)
+        code = checkStartup(inputs);
+    if (code != 0)
+        return code;
+    prepareFolders(inputs);
+    return 0;
+}
+
+int BatchRun::applyOptions(RunInputs &inputs) const
+{
+    if (!m_options.preset.isEmpty() && !ApplyPresetByName(inputs, m_options.preset)) {
+        err(QStringLiteral("Unknown preset: ") + m_options.preset);
+        return ExitBadOption;
+    }
+    if (m_options.codecIndex)
+        inputs.main.codecIndex = *m_options.codecIndex;
+    if (m_options.method)
+        inputs.main.audioMethod = *m_options.method;
+    if (!m_options.outputFolder.isEmpty()) {
+        inputs.main.outputFolder = m_options.outputFolder;
+        inputs.main.sameAsSource = false;
+    }
+    if (m_options.sameAsSource)
+        inputs.main.sameAsSource = true;
+    if (m_options.processes)
+        inputs.general.processIndex = *m_options.processes - 1;
+    // Nothing follows a batch run: no sound, no window to close, no power action.
+    inputs.main.postEncodeAction = int(PostEncodeAction::DoNothing);
+    inputs.general.playSoundWhenDone = false;
+
+    if (inputs.method() == RunMethod::MergeAudio) {
+        err(QStringLiteral("Merge mode is not available in batch mode yet."));
+        return ExitFailed;
+    }
+    if (!m_options.mergeOutput.isEmpty()) {
+        err(QStringLiteral("--merge-output is used only in merge mode."));
+        return ExitBadOption;
+    }
+    return 0;
+}
+
+int BatchRun::checkStartup(const RunInputs &inputs)
+{
+    StartupStatus status;
+    CheckToolsAtStart(inputs.tools, m_prompt, status);
+    const QString mediaInfoError = LoadMediaInfoLibrary();
+    if (!mediaInfoError.isEmpty()) {
+        m_prompt.message(QStringLiteral("Fatal Error"), mediaInfoError, UserPrompt::Icon::Error);
+        status.endRequested = true;
+    }
+    if (status.endRequested)
+        return ExitFailed;
+    SetTools(inputs.tools);
+    return 0;
+}
+
+void BatchRun::prepareFolders(RunInputs &inputs)
+{
+    m_folders.createSettingsDir();
+    DeleteLogs(m_folders.settingsDir);
+    m_fileLog = std::make_unique<FileLogWriter>(m_folders.settingsDir);
+    m_log = std::make_unique<BatchLog>(*m_fileLog);
+
+    // An output folder named on the command line is made with its parents.
+    if (!m_options.outputFolder.isEmpty())
+        QDir().mkpath(m_options.outputFolder);
+
+    // The run cleans its temporary folder at start and end; a folder of its
+    // own inside the one of the settings keeps a window's run (or another
+    // batch run) that shares it out of reach.
+    const QString base = withoutTrailingSlash(inputs.general.tempFolder);
+    PrepareTempFolder(base, *m_log);
+    m_workFolder = base + QStringLiteral("/batch-") + QString::number(::getpid());
+    QDir().mkdir(m_workFolder);
+    inputs.general.tempFolder = m_workFolder + QLatin1Char('/');
+}
+
+int BatchRun::addSources()
+{
+    QStringList present;
+    for (const QString &source : std::as_const(m_options.sources)) {
+        if (QFileInfo::exists(source)) {
+            present << source;
+        } else {
+            err(QStringLiteral("Cannot find ") + source);
+            ++m_missingSources;
+        }
+    }
+    const RunInputs &inputs = m_assembly->inputs;
+    m_model = std::make_unique<FileListModel>();
+    m_adder = std::make_unique<FileListAdder>(*m_model, m_log.get(), &m_prompt);
+    m_adder->setSettings(AddSourceSettings::from(inputs.general,
+                                                 inputs.tools.path(ToolRole::ProbeTool),
+                                                 inputs.tools.path(ToolRole::PictureTool)));
+    m_adder->addCommandLine(present);
+    if (m_signals->received() != 0)
+        return BatchSignalExitCode(m_signals->received());
+    return 0;
+}
+
+int BatchRun::start()
+{
+    const RunInputs &inputs = m_assembly->inputs;
+    m_assembly->builder =
+        MakeJobBuilder(inputs, FileListEntries(m_model->items()), m_log.get());
+    RunSettings settings = AssembleRunSettings(inputs);
+    settings.buildOnly = m_options.dryRun;
+    if (m_options.dryRun)
+        settings.doNotKeepLogs = false; // the block to print is the command log's
+
+    // The slot logs and the compression report are written; the settings
+    // are not saved, so the options stay out of them.
+    m_reports = std::make_unique<RunReportFiles>(m_folders.settingsDir, *m_fileLog);
+    m_scheduler = std::make_unique<RunScheduler>(&m_prompt, m_log.get());
+    m_scheduler->setReports(m_reports.get());
+    connect(m_scheduler.get(), &RunScheduler::totalProgressLabelChanged, this,
+            &BatchRun::onProgressLabel);
+    connect(m_scheduler.get(), &RunScheduler::runStateChanged, this, &BatchRun::onStateChanged);
+
+    const bool started = m_scheduler->Start(settings, *m_assembly->builder);
+    if (!started)
+        return ExitFailed;
+    if (m_options.dryRun) {
+        for (const QString &line : m_log->commandLines())
+            out(line);
+        return m_missingSources > 0 ? ExitFailed : 0;
+    }
+    return 0;
+}
+
+void BatchRun::onStopRequested(int signalNumber)
+{
+    err(QStringLiteral("Stopping (signal ") + QString::number(signalNumber) +
+        QStringLiteral(")..."));
+    if (m_adder && m_adder->isAdding())
+        m_adder->abort();
+    if (m_running)
+        stopRun();
+    // Otherwise the run is not launched yet: exec stops it once it is.
+}
+
+void BatchRun::stopRun()
+{
+    // Only a running run stops; one that is completing ends by itself.
+    if (!m_running || m_stopping || m_scheduler->state() != RunScheduler::RunState::Running)
+        return;
+    m_stopping = true;
+    const QStringList partial = interruptedOutputs();
+    m_prompt.confirmNextQuestion();
+    m_scheduler->Stop();
+    // A stopped tool leaves its half-written intermediate file (a GUID name
+    // of the run's own) in the output folder.
+    for (const QString &path : partial) {
+        if (QFileInfo(path).isFile() && QFile::remove(path))
+            m_log->writeLog(LogChannel::Deletion, QStringLiteral("Deleted: ") + path);
+    }
+    finish(BatchSignalExitCode(m_signals->received()));
+}
+
+// The intermediate outputs of the jobs, from their rename lists (read before
+// the stop empties the temporary folder).
+QStringList BatchRun::interruptedOutputs() const
+{
+    QStringList paths;
+    for (int number = 1; number <= RunScheduler::SlotCount; ++number) {
+        const TEncoder *slot = m_scheduler->slot(number);
+        for (int i = 0; i < slot->CommandCount(); ++i) {
+            if (slot->stage(i).kind != etRenameTool)
+                continue;
+            const QStringList arguments = SplitArguments(slot->stage(i).arguments);
+            RenameList list;
+            QString error;
+            if (!arguments.isEmpty() && ReadRenameList(arguments.last(), &list, &error))
+                paths << list.intermediatePath;
+        }
+    }
+    return paths;
+}
+
+void BatchRun::onStateChanged()
+{
+    const RunScheduler::RunState state = m_scheduler->state();
+    if (state == RunScheduler::RunState::Running && !m_running) {
+        m_running = true;
+        m_clock.start();
+        return;
+    }
+    if (state != RunScheduler::RunState::Idle || !m_running || m_stopping)
+        return;
+    // The run completed: the scheduler verified the outputs and logged them.
+    int missing = 0;
+    for (const QString &path : m_scheduler->runData().expectedOutputs) {
+        if (!QFileInfo::exists(path)) {
+            err(QStringLiteral("Missing output: ") + path);
+            ++missing;
+        }
+    }
+    finish(missing > 0 || m_missingSources > 0 ? ExitFailed : 0);
+}
+
+void BatchRun::onProgressLabel(const QString &text)
+{
+    const int position = m_scheduler->position();
+    if (m_stopping || position == m_lastPosition)
+        return;
+    m_lastPosition = position;
+    err(text);
+}
+
+void BatchRun::finish(int exitCode)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_running = false;
+    m_exitCode = exitCode;
+    int verified = 0;
+    for (const QString &path : m_scheduler->runData().expectedOutputs)
+        verified += QFileInfo::exists(path) ? 1 : 0;
+    printSummary(verified);
+    removeWorkFolder();
+    QCoreApplication::exit(exitCode);
+}
+
+void BatchRun::printSummary(int verified)
+{
+    const RunData &run = m_scheduler->runData();
+    const qint64 ms = qMax<qint64>(m_clock.isValid() ? m_clock.elapsed() : 0, 1);
+    if (m_stopping)
+        out(QStringLiteral("Stopped by signal ") + QString::number(m_signals->received()) +
+            QLatin1Char('.'));
+    out(QStringLiteral("Entries: ") + QString::number(m_model->count()) +
+        QStringLiteral(" from ") + QString::number(m_options.sources.size()) +
+        QStringLiteral(" source(s)") +
+        (m_missingSources > 0 ? QStringLiteral(", ") + QString::number(m_missingSources) +
+                                    QStringLiteral(" not found")
+                              : QString()));
+    out(QStringLiteral("Outputs verified: ") + QString::number(verified) + QStringLiteral(" of ") +
+        QString::number(run.expectedOutputs.size()));
+    out(QStringLiteral("Speed: x") + QString::number(double(run.totalDuration) * 1000.0 / double(ms),
+                                                     'f', 1) +
+        QStringLiteral(" (converted ") + FormatHms(run.totalDuration) + QStringLiteral(" in ") +
+        FormatHms(ms / 1000) + QStringLiteral(")"));
+    out(QStringLiteral("Logs: ") + m_folders.settingsDir);
+}
+
+void BatchRun::removeWorkFolder()
+{
+    if (m_workFolder.isEmpty())
+        return;
+    if (m_scheduler && m_scheduler->state() == RunScheduler::RunState::Idle)
+        m_scheduler->CleanTempFolder(false);
+    QDir(m_workFolder).removeRecursively();
+    m_workFolder.clear();
+}
+
+int RunBatch(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const BatchParse parse =
+        ParseBatchCommandLine(QCoreApplication::arguments(), QDir::currentPath());
+    switch (parse.outcome) {
+    case BatchParse::Outcome::Help:
+        out(parse.text);
+        return 0;
+    case BatchParse::Outcome::Error:
+        err(parse.text);
+        return parse.exitCode();
+    case BatchParse::Outcome::Version:
+    case BatchParse::Outcome::Run:
+        break;
+    }
+
+    ConsolePrompt prompt;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    Branding branding;
+    StartupStatus status;
+    if (parse.outcome == BatchParse::Outcome::Version) {
+        const bool branded =
+            LoadBrandingFile(programDir + QLatin1Char('/') + BrandingFileName(), &branding);
+        out((branded && !branding.name.isEmpty() ? branding.name : QStringLiteral("SonicMill")) +
+            QLatin1Char(' ') + QStringLiteral(SONICMILL_VERSION));
+        return 0;
+    }
+    if (!LoadBrandingAtStart(programDir, prompt, &branding, status))
+        return ExitFailed;
+    QCoreApplication::setApplicationName(branding.name);
+
+    BatchRun run(parse.options, AppFolders::forRunningProgram(ApplicationTitle()), prompt);
+    return run.exec();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/AppFolders.h"
+#include "app/BatchOptions.h"
+#include "app/LogWriter.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+class BatchSignals;
+class ConsolePrompt;
+class FileListAdder;
+class FileListModel;
+class RunReports;
+struct RunInputs;
+class RunScheduler;
+
+// The log of batch mode: every line goes to the program's log files; the
+// command log's lines are also kept, for the dry run to print.
+class BatchLog : public LogWriter
+{
+public:
+    explicit BatchLog(LogWriter &files) : m_files(files) {}
+    void writeLog(LogChannel channel, const QString &line) override;
+    void addOutputLine(const QString &) override {}
+    const QStringList &commandLines() const { return m_commandLines; }
+
+private:
+    LogWriter &m_files;
+    QStringList m_commandLines;
+};
+
+// One batch run: the window's Start over the sources of the command line,
+// with the stored settings and the options' overrides, on a core
+// application. Progress lines and messages go to stderr, the summary (or the
+// dry run's command block) to stdout.
+class BatchRun : public QObject
+{
+    Q_OBJECT
+public:
+    BatchRun(const BatchOptions &options, const AppFolders &folders, ConsolePrompt &prompt,
+             QObject *parent = nullptr);
+    ~BatchRun() override;
+
+    // Runs to the end; the process's exit code: 0 when every expected output
+    // exists, 1 when the run could not start or left outputs missing (or a
+    // source was missing), 2 for an option the settings cannot take, 128 +
+    // the signal's number after SIGINT or SIGTERM.
+    int exec();
+
+private:
+    int prepare();
+    int applyOptions(RunInputs &inputs) const;
+    int checkStartup(const RunInputs &inputs);
+    void prepareFolders(RunInputs &inputs);
+    int addSources();
+    int start();
+    void onStopRequested(int signalNumber);
+    void stopRun();
+    void onStateChanged();
+    void onProgressLabel(const QString &text);
+    void finish(int exitCode);
+    void printSummary(int verified);
+    QStringList interruptedOutputs() const;
+    void removeWorkFolder();
+
+    BatchOptions m_options;
+    AppFolders m_folders;
+    ConsolePrompt &m_prompt;
+    std::unique_ptr<LogWriter> m_fileLog;
+    std::unique_ptr<BatchLog> m_log;
+    std::unique_ptr<BatchSignals> m_signals;
+    std::unique_ptr<FileListModel> m_model;
+    std::unique_ptr<FileListAdder> m_adder;
+    std::unique_ptr<RunReports> m_reports;
+    std::unique_ptr<RunScheduler> m_scheduler;
+    struct Assembly;
+    std::unique_ptr<Assembly> m_assembly;
+    QString m_workFolder;
+    int m_missingSources = 0;
+    int m_lastPosition = -1;
+    bool m_running = false;
+    bool m_stopping = false;
+    bool m_finished = false;
+    int m_exitCode = 0;
+    QElapsedTimer m_clock;
+};
+
+// Batch mode's entry: makes the core application, reads the command line
+// and runs. Called from main before any other application object exists.
+int RunBatch(int argc, char **argv);

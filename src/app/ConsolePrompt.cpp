@@ -1,0 +1,36 @@
+#include "app/ConsolePrompt.h"
+
+void WriteConsoleLine(FILE *stream, const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void ConsolePrompt::write(const QString &title, const QString &text)
+{
+    // The window's texts break lines with CR and LF in either order.
+    QString lines = text;
+    lines.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    WriteConsoleLine(m_stream, title.isEmpty() ? lines : title + QStringLiteral(": ") + lines);
+}
+
+void ConsolePrompt::message(const QString &title, const QString &text, Icon)
+{
+    write(title, text);
+}
+
+bool ConsolePrompt::askYesNo(const QString &title, const QString &text, Icon)
+{
+    const bool yes = m_confirmNext;
+    m_confirmNext = false;
+    write(title, text + (yes ? QStringLiteral(" Yes") : QStringLiteral(" No")));
+    return yes;
+}
+
+void ConsolePrompt::balloon(const QString &title, const QString &text)
+{
+    write(title, text);
+}

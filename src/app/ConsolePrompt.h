@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/UserPrompt.h"
+
+#include <QString>
+
+#include <cstdio>
+
+// The user prompt of batch mode, where nobody is there to answer: messages
+// and balloons are written to stderr as "<title>: <text>", and every
+// question gets its safe answer, No, written after it. A caller that asks a
+// question on the user's own behalf (the stop a signal requests) confirms it
+// beforehand with confirmNextQuestion().
+class ConsolePrompt : public UserPrompt
+{
+public:
+    explicit ConsolePrompt(FILE *stream = stderr) : m_stream(stream) {}
+
+    void message(const QString &title, const QString &text, Icon icon) override;
+    bool askYesNo(const QString &title, const QString &text, Icon icon) override;
+    void balloon(const QString &title, const QString &text) override;
+
+    // The next question only is answered Yes.
+    void confirmNextQuestion() { m_confirmNext = true; }
+
+private:
+    void write(const QString &title, const QString &text);
+
+    FILE *m_stream;
+    bool m_confirmNext = false;
+};
+
+// Writes one line of text to a stream as UTF-8 and flushes it.
+void WriteConsoleLine(FILE *stream, const QString &line);
