@@ -89,3 +89,26 @@ void ProgressView::fitColumns()
         ProgressList->viewport()->width() - ProgressList->columnWidth(1) - 20;
     ProgressList->setColumnWidth(0, qMax(0, width));
 }
+
+namespace {
+void addSummaryNodes(QTreeWidgetItem *parent, const QVector<SummaryNode> &nodes)
+{
+    for (const SummaryNode &node : nodes) {
+        auto *item = new QTreeWidgetItem(parent, QStringList{node.text});
+        addSummaryNodes(item, node.children);
+        item->setExpanded(node.expanded);
+    }
+}
+} // namespace
+
+void ProgressView::showSummary(const QVector<SummaryNode> &tree)
+{
+    SummaryView->clear();
+    for (const SummaryNode &node : tree) {
+        auto *item = new QTreeWidgetItem(SummaryView, QStringList{node.text});
+        addSummaryNodes(item, node.children);
+        item->setExpanded(node.expanded);
+    }
+    if (QTreeWidgetItem *first = SummaryView->topLevelItem(0))
+        SummaryView->setCurrentItem(first);
+}
