@@ -369,13 +369,15 @@ void TestMainRun::endOfRunFollowsSettings_data()
     QTest::addColumn<QStringList>("desktopCalls");
     QTest::addColumn<QStringList>("powerCalls");
     QTest::addColumn<int>("endRequests");
+    QTest::addColumn<bool>("onTop");
     const QString sound = QStringLiteral("playSound|") + TestMedia::ProgramDir() + "/done.wav";
-    QTest::newRow("Do nothing") << 0 << QStringList{sound} << QStringList() << 0;
-    QTest::newRow("Close") << 1 << QStringList{sound} << QStringList() << 1;
-    QTest::newRow("Open output folder") << 2 << QStringList{sound, "openFolder|"} << QStringList()
-                                        << 0;
-    QTest::newRow("Shutdown PC") << 3 << QStringList{sound} << QStringList{"powerOff"} << 0;
-    QTest::newRow("Log Off") << 5 << QStringList{sound} << QStringList{"logOff"} << 0;
+    QTest::newRow("Do nothing") << 0 << QStringList{sound} << QStringList() << 0 << true;
+    QTest::newRow("Close") << 1 << QStringList{sound} << QStringList() << 1 << false;
+    QTest::newRow("Open output folder")
+        << 2 << QStringList{sound, "openFolder|"} << QStringList() << 0 << false;
+    QTest::newRow("Shutdown PC") << 3 << QStringList{sound} << QStringList{"powerOff"} << 0
+                                 << false;
+    QTest::newRow("Log Off") << 5 << QStringList{sound} << QStringList{"logOff"} << 0 << false;
 }
 
 void TestMainRun::endOfRunFollowsSettings()
@@ -384,6 +386,7 @@ void TestMainRun::endOfRunFollowsSettings()
     QFETCH(QStringList, desktopCalls);
     QFETCH(QStringList, powerCalls);
     QFETCH(int, endRequests);
+    QFETCH(bool, onTop);
     if (desktopCalls.size() > 1)
         desktopCalls.last() += w().outputDir();
     const QString wav = w().media("short.wav");
@@ -391,6 +394,8 @@ void TestMainRun::endOfRunFollowsSettings()
     w().general.clearListAfterEncoding = true;
     w().general.playSoundWhenDone = true;
     w().openWindow();
+    // "Always on top" changed in the settings window during the run.
+    w().general.alwaysOnTop = onTop;
     w().chooseCodec(etWAV);
     child<QComboBox>("PostEncodeList")->setCurrentIndex(postAction);
     w().addFiles({wav});
@@ -402,6 +407,9 @@ void TestMainRun::endOfRunFollowsSettings()
     QCOMPARE(w().desktop.calls, desktopCalls);
     QCOMPARE(w().power.calls, powerCalls);
     QCOMPARE(w().endRequests, endRequests);
+    // Leaving the run view puts the windows on top as the setting says.
+    QCOMPARE(w().form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    QCOMPARE(w().filters->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
     // Every action saves the main window's values first.
     QCOMPARE(LoadMainSettings(w().folders().settingsFile()).postEncodeAction, postAction);
 }
