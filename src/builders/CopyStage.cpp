@@ -68,6 +68,11 @@ QString GetCopyExtension(const QString &codec, const QString &aac)
     return QString();
 }
 
+bool CopyExtensionWritable(const QString &extension)
+{
+    return !extension.isEmpty() && extension.compare(QLatin1String(".ape"), Qt::CaseInsensitive) != 0;
+}
+
 QString CopyContainerSwitch(const QString &extension, const QString &sourcePcmSwitch)
 {
     if (extension == QLatin1String(".flac"))

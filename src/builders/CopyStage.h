@@ -18,6 +18,11 @@
 // output is built).
 QString GetCopyExtension(const QString &codec, const QString &aacExtension);
 
+// Whether ffmpeg can write a copied stream into a file of this extension.
+// Monkey's Audio (".ape") has a reader in ffmpeg but no writer: a copy to it
+// would only fail at run time, so such an entry is refused when it is built.
+bool CopyExtensionWritable(const QString &extension);
+
 // The container switch after the codec switch: " -f flac " for ".flac", a
 // blank and the source's PCM switch for ".wav", " -f ipod " for ".m4r" (a
 // name ffmpeg cannot pick a container from), a single blank otherwise.

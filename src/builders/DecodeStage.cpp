@@ -123,8 +123,12 @@ QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &reque
     const QString map = request.audioOnly ? QStringLiteral(" ")
                                           : QStringLiteral("-map ") +
                                                 StreamMapValue(request.trackId) + QLatin1Char(' ');
+    // The temporary WAV carries none of the source's tags: ffmpeg would write
+    // them into its INFO chunk and the ffmpeg-based encoders would carry them
+    // on into outputs that must have only the tags the tag stage gives them
+    // (none with "Copy tags from source" off).
     QString arguments = QStringLiteral(" -y -i ") + QuoteArg(request.source) +
-                        QStringLiteral(" -threads 1 -vn ") + request.pcmSwitch +
+                        QStringLiteral(" -threads 1 -vn -map_metadata -1 ") + request.pcmSwitch +
                         QStringLiteral(" -f wav ") + map;
     if (options.codec == etWAV)
         arguments += QLatin1Char(' ') + options.wavCustomOptions;

@@ -88,7 +88,8 @@ struct DecodeRequest {
     QString output;
 };
 
-// ` -y -i "<source>" -threads 1 -vn <pcm> -f wav <map>` followed by the WAV
+// ` -y -i "<source>" -threads 1 -vn -map_metadata -1 <pcm> -f wav <map>` (no
+// source tags in the temporary WAV) followed by the WAV
 // codec's custom options, the channel, sample-rate and cut switches, and the
 // output in quotes.
 QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &request);

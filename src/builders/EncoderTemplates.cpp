@@ -1,6 +1,7 @@
 #include "builders/EncoderTemplates.h"
 
 #include "builders/CodecSettings.h"
+#include "builders/OutputNaming.h"
 #include "common/CommandLine.h"
 
 #include <QFileInfo>
@@ -276,6 +277,20 @@ QString aiff(const CodecSettings &, const EncodeValues &e)
 
 } // namespace
 
+EncodeValues MergeEncodeValues(const QString &mergedWav, const QString &outputPath,
+                               const QString &custom, int existingFileAction)
+{
+    EncodeValues values;
+    values.input = mergedWav;
+    values.output = outputPath;
+    values.custom = custom;
+    values.mergeMode = true;
+    const QFileInfo existing(outputPath);
+    values.overwrite =
+        existingFileAction == OverwriteIt || existing.exists() || existing.isSymLink();
+    return values;
+}
+
 QString EncoderArguments(TEncoderType kind, const CodecSettings &s, const EncodeValues &e)
 {
     switch (kind) {
@@ -306,6 +321,14 @@ QString EncoderArguments(TEncoderType kind, const CodecSettings &s, const Encode
 bool HasEncodeStage(TEncoderType kind)
 {
     return kind >= etFDKAAC && kind < CodecCount && kind != etWAV;
+}
+
+QStringList EncoderCompanionExtensions(TEncoderType kind, const CodecSettings &settings)
+{
+    if (kind == etWavPack && settings.wavPackMethod == L::WavPackHybrid &&
+        settings.wavPackCorrection)
+        return {QStringLiteral(".wvc")};
+    return {};
 }
 
 ToolRole EncoderToolRole(TEncoderType kind)

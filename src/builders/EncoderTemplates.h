@@ -5,6 +5,7 @@
 #include "engine/EncoderStage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,14 @@ struct EncodeValues {
     bool mergeMode = false;
 };
 
+// The encode of merge mode: the merged WAV straight to the output path, no tag
+// switches, the merge form of the FDK switches. The encoder writes a final
+// path, so every overwrite switch is given (mpcenc --overwrite among them,
+// which would otherwise wait for an answer) when the policy is "Overwrite it"
+// or the output exists when the job is built.
+EncodeValues MergeEncodeValues(const QString &mergedWav, const QString &outputPath,
+                               const QString &custom, int existingFileAction);
+
 // What every stage of one job carries.
 struct JobStageValues {
     QString source;      // the entry's source path
@@ -44,6 +53,10 @@ struct JobStageValues {
 QString EncoderArguments(TEncoderType kind, const CodecSettings &settings,
                          const EncodeValues &values);
 bool HasEncodeStage(TEncoderType kind);
+
+// The extensions of the files the encoder writes beside its output under the
+// output's name: ".wvc" for WavPack "Hybrid" with "Create correction file".
+QStringList EncoderCompanionExtensions(TEncoderType kind, const CodecSettings &settings);
 
 // The tool that runs a codec's encode stage (the decoder tool for the codecs
 // ffmpeg writes).

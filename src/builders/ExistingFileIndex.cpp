@@ -10,6 +10,13 @@ static int extensionStart(const QString &path)
     return dot >= nameStart ? dot : -1;
 }
 
+// Any entry, a folder or a dangling link too.
+static bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString FileExtension(const QString &path)
 {
     const int start = extensionStart(path);
@@ -40,7 +47,30 @@ QString FirstFreeIndexedPath(const QString &path, const QString &extension,
 QString FirstFreeIndexedPath(const QString &path, const QString &extension)
 {
     return FirstFreeIndexedPath(path, extension, [](const QString &candidate) {
-        const QFileInfo info(candidate);
-        return info.exists() || info.isSymLink();
+        return entryExists(candidate);
     });
+}
+
+QStringList CompanionExtensions(const QString &outputExtension)
+{
+    if (outputExtension.compare(QLatin1String(".wv"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral(".wvc")};
+    return {};
+}
+
+QString CompanionPath(const QString &outputPath, const QString &companionExtension)
+{
+    return ReplaceExtension(outputPath, companionExtension);
+}
+
+QString ExistingOutputName(const QString &path, const QStringList &companionExtensions)
+{
+    if (entryExists(path))
+        return path;
+    for (const QString &extension : companionExtensions) {
+        const QString companion = CompanionPath(path, extension);
+        if (entryExists(companion))
+            return companion;
+    }
+    return QString();
 }

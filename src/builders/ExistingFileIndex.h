@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,3 +26,23 @@ QString FirstFreeIndexedPath(const QString &path, const QString &extension,
                              const std::function<bool(const QString &)> &exists);
 // The same against the file system (any entry, a folder too, counts).
 QString FirstFreeIndexedPath(const QString &path, const QString &extension);
+
+// Files a tool writes beside an output under the output's name belong to it:
+// the correction file of a WavPack hybrid encode (".wvc" beside ".wv"). Such a
+// companion takes every step its output takes: it gets the output's final
+// name (the same index), is skipped or replaced with it, and never stays
+// behind under the intermediate name.
+
+// The extensions of the companions an output with this extension may have
+// (".wv" gives ".wvc"); letter case is ignored.
+QStringList CompanionExtensions(const QString &outputExtension);
+
+// The companion of an output path: the output's extension replaced by
+// companionExtension.
+QString CompanionPath(const QString &outputPath, const QString &companionExtension);
+
+// The first of the path and its companions (for the given companion
+// extensions) that exists as any entry; empty when none does. A name is taken
+// for an output when this is not empty: an output never lands beside a
+// companion of another file.
+QString ExistingOutputName(const QString &path, const QStringList &companionExtensions);

@@ -162,9 +162,20 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
                   QStringLiteral("\" cannot be copied to a known file type, ignored."));
         return;
     }
+    if (m_settings.method == RunMethod::CopyAudio && !CopyExtensionWritable(job.extension)) {
+        writeMain(entry.SourceFile + QStringLiteral(": the audio stream \"") + entry.TrackCodec +
+                  QStringLiteral("\" cannot be copied: ffmpeg cannot write \"") + job.extension +
+                  QStringLiteral("\" files; convert it with Encode Audio instead. Ignored."));
+        return;
+    }
+    const QStringList companions =
+        m_settings.method == RunMethod::EncodeAudio
+            ? EncoderCompanionExtensions(m_settings.codec, m_settings.codecSettings)
+            : QStringList();
     const std::optional<QString> finalPath =
         ResolveExistingOutput(FinalOutputPath(m_settings.naming, entry, job.extension),
-                              job.extension, m_settings.naming.existingFileAction, m_log);
+                              job.extension, m_settings.naming.existingFileAction, m_log,
+                              companions);
     if (!finalPath)
         return;
     job.finalPath = *finalPath;

@@ -363,10 +363,11 @@ QString CollapseSeparators(const QString &path)
 }
 
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
-                                             int existingFileAction, LogWriter *log)
+                                             int existingFileAction, LogWriter *log,
+                                             const QStringList &companionExtensions)
 {
-    const QFileInfo info(finalPath);
-    if (!info.exists() && !info.isSymLink())
+    const QString existing = ExistingOutputName(finalPath, companionExtensions);
+    if (existing.isEmpty())
         return finalPath;
     auto writeMain = [log](const QString &line) {
         if (log)
@@ -374,12 +375,14 @@ std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QSt
     };
     switch (existingFileAction) {
     case SkipIt:
-        writeMain(finalPath + QStringLiteral(" already exists, so it is skipped."));
+        writeMain(existing + QStringLiteral(" already exists, so it is skipped."));
         return std::nullopt;
     case OverwriteIt:
-        writeMain(finalPath + QStringLiteral(" already exists, overwriting."));
+        writeMain(existing + QStringLiteral(" already exists, overwriting."));
         return finalPath;
     default:
-        return FirstFreeIndexedPath(finalPath, extension);
+        return FirstFreeIndexedPath(finalPath, extension, [&](const QString &candidate) {
+            return !ExistingOutputName(candidate, companionExtensions).isEmpty();
+        });
     }
 }

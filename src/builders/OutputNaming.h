@@ -108,6 +108,9 @@ QString CollapseSeparators(const QString &path);
 // The existing-file policy at build time. "Skip it": an existing path is
 // logged "<path> already exists, so it is skipped." and nothing comes back.
 // "Overwrite it": logged "<path> already exists, overwriting." and kept.
-// "Add index to new files": the first free name of the "_1_2" rule.
+// "Add index to new files": the first free name of the "_1_2" rule. The
+// companions the job writes beside its output (companionExtensions, see
+// ExistingFileIndex.h) make a name taken as the output itself does.
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
-                                             int existingFileAction, LogWriter *log);
+                                             int existingFileAction, LogWriter *log,
+                                             const QStringList &companionExtensions = {});

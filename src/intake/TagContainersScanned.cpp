@@ -102,14 +102,18 @@ public:
         return QString();
     }
 
-    // The date comes from the year frame only. TagLib reads an ID3v2.2 or
-    // ID3v2.3 year frame as a recording-time frame (joined with the day and
-    // month frame when there is one); an ID3v2.4 recording time is not a year
-    // frame.
+    // The date: the year frame. TagLib reads an ID3v2.2 or ID3v2.3 year
+    // frame as a recording-time frame (joined with the day and month frame
+    // when there is one), so there the year is its first four characters. An
+    // ID3v2.4 tag has no year frame of its own (writers put the date into the
+    // recording time): there the recording time is the date, as stored, where
+    // no year frame is present.
     QString year() const
     {
-        if (m_tag->header()->majorVersion() >= 4)
-            return frame("TYER");
+        if (m_tag->header()->majorVersion() >= 4) {
+            const QString year = frame("TYER");
+            return year.isEmpty() ? frame("TDRC") : year;
+        }
         const QString date = frame("TDRC");
         if (!m_tag->frameListMap()["TDAT"].isEmpty() && date.size() > 4)
             return date.left(4);

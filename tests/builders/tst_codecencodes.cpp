@@ -40,6 +40,8 @@ private Q_SLOTS:
     void initTestCase();
     void encode_data();
     void encode();
+    void mergeEncodeOverAnExistingOutput_data();
+    void mergeEncodeOverAnExistingOutput();
     void flacclTagPassRewritesTags();
     void shippedPresetsEncode();
 
@@ -169,6 +171,39 @@ void TestCodecEncodes::encode()
         // Hybrid with the correction box checked writes the .wvc beside the output.
         QVERIFY(QFile::exists(output.left(output.size() - 3) + QStringLiteral(".wvc")));
     }
+}
+
+// Merge mode writes the final path: over a file that is there when the job is
+// built, the tools that would ask (mpcenc waits for an answer even on the
+// null device) or refuse (flac, wavpack) replace it.
+void TestCodecEncodes::mergeEncodeOverAnExistingOutput_data()
+{
+    QTest::addColumn<TEncoderType>("kind");
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("mpcenc") << etMPC << "musepack8";
+    QTest::newRow("flac") << etFLAC << "flac";
+    QTest::newRow("wavpack") << etWavPack << "wavpack";
+}
+
+void TestCodecEncodes::mergeEncodeOverAnExistingOutput()
+{
+    QFETCH(TEncoderType, kind);
+    QFETCH(QString, codec);
+    if (!m_tools.has(EncoderToolRole(kind)))
+        QSKIP("the encoder is not installed");
+    const QString output = m_folder + QStringLiteral("/merged \"") +
+                           QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("\"") +
+                           CodecExtension(kind, 0);
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const EncodeValues values = MergeEncodeValues(m_wav, output, QString(), 0);
+    const QString arguments = EncoderArguments(kind, CodecSettings(), values);
+    const TestMedia::ToolResult run =
+        TestMedia::Run(m_tools.path(EncoderToolRole(kind)), SplitArguments(arguments), 30000);
+    QVERIFY2(run.exitCode == 0, qPrintable(arguments + QLatin1Char('\n') + run.output));
+    QCOMPARE(TestMedia::ProbeCodec(output), codec);
 }
 
 // FLACCL without the tag tool: the FLAC encoder rewrites the finished file

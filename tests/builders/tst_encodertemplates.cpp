@@ -6,6 +6,8 @@
 #include "fixtures/CodecFixtures.h"
 #include "fixtures/TestMedia.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TEncoderType)
@@ -31,7 +33,8 @@ private Q_SLOTS:
     void pathsComeBackWhole();
     void alacContainerByExtension_data();
     void alacContainerByExtension();
-    void mergeModeFdk();
+    void mergeMode_data();
+    void mergeMode();
     void decimalCommaReachesToolsAsDot();
     void encodeStageRecord_data();
     void encodeStageRecord();
@@ -110,6 +113,8 @@ void TestEncoderTemplates::arguments_data()
     row("ac3 cbr dialnorm", etFFMpegAC3, "AftenEncode=1;AftenBitrate=448;aftendlg2=1;AfternDlg=-20",
         "", blank, false,
         " -y -i \"/tmp/w/in.wav\"  -b:a 448000 -dialnorm -20  -acodec ac3 \"/out/o.ac3\"");
+    row("ac3 custom with a leading blank", etFFMpegAC3, "", " -ac 2", blank, false,
+        " -y -i \"/tmp/w/in.wav\"  -q:a 240  -ac 2 -acodec ac3 \"/out/o.ac3\"");
     row("ac3 dialnorm value without its box", etFFMpegAC3, "AfternDlg=-20", "", blank, false,
         " -y -i \"/tmp/w/in.wav\"  -q:a 240  -acodec ac3 \"/out/o.ac3\"");
     // LAME
@@ -123,6 +128,8 @@ void TestEncoderTemplates::arguments_data()
     row("lame abr id3v1 mono", etLAME, "LAmeEncode=1;LameBit=192;LameTag=1;lamechannel=5", "",
         blank, false,
         " --abr 192  --nohist  -q 3 --id3v1-only  -m m    \"/tmp/w/in.wav\" -o \"/out/o.mp3\"");
+    row("lame has no overwrite switch", etLAME, "", " --noreplaygain", blank, true,
+        " -V 2  --nohist  -q 3  --noreplaygain  \"/tmp/w/in.wav\" -o \"/out/o.mp3\"");
     row("lame tags after mode", etLAME, "", "", QStringLiteral(" --tt \"T\""), false,
         " -V 2 --tt \"T\" --nohist  -q 3   \"/tmp/w/in.wav\" -o \"/out/o.mp3\"");
     // MusePack (the Debian build takes no --unicode)
@@ -145,6 +152,11 @@ void TestEncoderTemplates::arguments_data()
         " --vbr  --comp 8 --bitrate 128   \"/tmp/w/in.wav\" \"/out/o.opus\"");
     row("opus cvbr", etOpus, "OpusEnc=1;OpusBitrate=96", "", blank, false,
         " --cvbr  --comp 8 --bitrate 96   \"/tmp/w/in.wav\" \"/out/o.opus\"");
+    row("opus has no overwrite switch", etOpus, "", "", blank, true,
+        " --vbr  --comp 8 --bitrate 128   \"/tmp/w/in.wav\" \"/out/o.opus\"");
+    row("opus tags after custom", etOpus, "", "--downmix-mono",
+        QStringLiteral(" --artist \"A\""), false,
+        " --vbr  --comp 8 --bitrate 128 --downmix-mono --artist \"A\" \"/tmp/w/in.wav\" \"/out/o.opus\"");
     row("opus hard cbr", etOpus, "OpusEnc=2;OpusBitrate=64;OpusQuality=10", "--framesize 20",
         blank, false,
         " --hard-cbr  --comp 10 --bitrate 64 --framesize 20  \"/tmp/w/in.wav\" \"/out/o.opus\"");
@@ -153,6 +165,8 @@ void TestEncoderTemplates::arguments_data()
         " --bitrate 128 --codec std    \"/tmp/w/in.wav\" \"/out/o.wma\"");
     row("wma quality professional", etWMA, "WMAMethod=0;WMAQaulity=4;WMACodec=1", "", blank, false,
         " --quality 90 --codec pro    \"/tmp/w/in.wav\" \"/out/o.wma\"");
+    row("wma lossless", etWMA, "WMACodec=2", "", blank, false,
+        " --bitrate 128 --codec lsl    \"/tmp/w/in.wav\" \"/out/o.wma\"");
     row("wma voice", etWMA, "WMABitrate=32;WMACodec=3", "", blank, false,
         " --bitrate 32 --codec voice    \"/tmp/w/in.wav\" \"/out/o.wma\"");
     // dcaenc
@@ -173,6 +187,8 @@ void TestEncoderTemplates::arguments_data()
         " -5-V   \"/tmp/w/in.wav\" -o \"/out/o.flac\"");
     row("flac custom with a leading blank", etFLAC, "", " -V", blank, false,
         " -5 -V   \"/tmp/w/in.wav\" -o \"/out/o.flac\"");
+    row("flac tags after custom", etFLAC, "", "-V", QStringLiteral(" --tag=artist=\"A\" "),
+        false, " -5-V --tag=artist=\"A\"   \"/tmp/w/in.wav\" -o \"/out/o.flac\"");
     row("flac lossywav block size", etFLAC, "lossywav=3;lossyextra=1", "", blank, false,
         " -5 -b 512 --keep-foreign-metadata    \"/tmp/w/in.wav\" -o \"/out/o.flac\"");
     row("flac lossywav without extra options", etFLAC, "lossywav=3", "", blank, false,
@@ -210,6 +226,8 @@ void TestEncoderTemplates::arguments_data()
         "  -h  -x    \"/tmp/w/in.wav\" -o \"/out/o.wv\"");
     row("wavpack hybrid correction overwrite", etWavPack, "WPMethod=1;WPBitrate=320;WPExtra=0", "",
         blank, true, " -b320 -c  -h  -y    \"/tmp/w/in.wav\" -o \"/out/o.wv\"");
+    row("wavpack hybrid without correction file", etWavPack, "WPMethod=1;WPCorrect=0", "",
+        blank, false, " -b256 -h  -x    \"/tmp/w/in.wav\" -o \"/out/o.wv\"");
     row("wavpack hybrid keeps the lossywav block size", etWavPack,
         "WPMethod=1;WPCorrect=0;lossywav=3;lossyextra=1", "", blank, false,
         " -b256 -h  -x  --blocksize=512 --merge-blocks    \"/tmp/w/in.wav\" -o \"/out/o.wv\"");
@@ -291,15 +309,56 @@ void TestEncoderTemplates::alacContainerByExtension()
     QCOMPARE(EncoderArguments(etFFmpegALAC, CodecSettings(), values), expected);
 }
 
-void TestEncoderTemplates::mergeModeFdk()
+// Merge mode: the encoder writes the final path itself, with no tag switches;
+// where that path exists (or the policy overwrites), each tool that would
+// refuse or ask gets its overwrite switch. The string keeps "%OUT%" for the
+// quoted output path.
+void TestEncoderTemplates::mergeMode_data()
 {
-    EncodeValues values;
-    values.input = In;
-    values.output = QStringLiteral("/out/merged.m4a");
-    values.mergeMode = true;
-    QCOMPARE(EncoderArguments(etFDKAAC, CodecSettings(), values),
-             QStringLiteral("  -m 0 -b 128 -p 2 -G 0 --moov-before-mdat   \"/tmp/w/in.wav\" -o "
-                            "\"/out/merged.m4a\""));
+    QTest::addColumn<TEncoderType>("kind");
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("expected");
+    const int index = 0, overwrite = 2;
+    QTest::newRow("fdk without the length switch")
+        << etFDKAAC << index << false
+        << "  -m 0 -b 128 -p 2 -G 0 --moov-before-mdat   \"/tmp/w/merge.wav\" -o %OUT%";
+    QTest::newRow("mpc, policy overwrites")
+        << etMPC << overwrite << false
+        << " --quality 5.00  --overwrite    \"/tmp/w/merge.wav\" %OUT%";
+    QTest::newRow("mpc, the output exists")
+        << etMPC << index << true << " --quality 5.00  --overwrite    \"/tmp/w/merge.wav\" %OUT%";
+    QTest::newRow("mpc, a new output") << etMPC << index << false
+                                       << " --quality 5.00    \"/tmp/w/merge.wav\" %OUT%";
+    QTest::newRow("flac, the output exists")
+        << etFLAC << index << true << " -5 -f   \"/tmp/w/merge.wav\" -o %OUT%";
+    QTest::newRow("wavpack, the output exists")
+        << etWavPack << index << true << "  -h  -x  -y    \"/tmp/w/merge.wav\" -o %OUT%";
+    QTest::newRow("tak, policy overwrites")
+        << etTAK << overwrite << false
+        << "\" \" -e -p4 -overwrite   \"/tmp/w/merge.wav\" %OUT% ";
+    QTest::newRow("lame, the output exists")
+        << etLAME << index << true << " -V 2  --nohist  -q 3   \"/tmp/w/merge.wav\" -o %OUT%";
+}
+
+void TestEncoderTemplates::mergeMode()
+{
+    QFETCH(TEncoderType, kind);
+    QFETCH(int, policy);
+    QFETCH(bool, exists);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("merged \"all\"")) + CodecExtension(kind, 0);
+    if (exists) {
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const EncodeValues values =
+        MergeEncodeValues(QStringLiteral("/tmp/w/merge.wav"), output, QString(), policy);
+    QVERIFY(values.mergeMode);
+    QCOMPARE(values.tags, QStringLiteral(" "));
+    QCOMPARE(EncoderArguments(kind, CodecSettings(), values),
+             expected.replace(QStringLiteral("%OUT%"), QuoteArg(output)));
 }
 
 // The edits show reals with the locale's separator; the tools run under a C

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<DecodeRequest>("request");
         QTest::addColumn<QString>("arguments");
 
-        const QString base = QStringLiteral(" -y -i \"/in/a.flac\" -threads 1 -vn ");
+        const QString base = QStringLiteral(" -y -i \"/in/a.flac\" -threads 1 -vn -map_metadata -1 ");
         DecodeRequest plain = request();
         QTest::newRow("audio-only source, WAV output")
             << options(etWAV) << plain

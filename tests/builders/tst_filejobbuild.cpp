@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(decode.displayName, QStringLiteral("tone.wav"));
         QCOMPARE(decode.source, m_wav);
         QCOMPARE(decode.fileIndex, QStringLiteral("0"));
-        QVERIFY(!decode.arguments.contains(QStringLiteral("-map")));
+        QVERIFY(!decode.arguments.contains(QStringLiteral("-map 0:")));
         QVERIFY(decode.arguments.contains(QStringLiteral("-acodec pcm_s16le")));
 
         const QString finalPath = s.naming.outputFolder + QStringLiteral("/tone.wav");
@@ -340,6 +340,20 @@ private Q_SLOTS:
         QCOMPARE(unknown.log.main.size(), 1);
         QVERIFY(unknown.run.expectedOutputs.isEmpty());
 
+        // ffmpeg reads Monkey's Audio but cannot write it: refused with the
+        // reason instead of a stage that fails and an output that never comes.
+        FileListEntry ape = AudioFileEntry(m_wav);
+        ape.TrackCodec = QStringLiteral("Monkey's Audio");
+        Built refused;
+        build(refused, copy, {ape});
+        QCOMPARE(refused.slot.CommandCount(), 0);
+        QCOMPARE(refused.log.main,
+                 QStringList{m_wav + ": the audio stream \"Monkey's Audio\" cannot be copied: "
+                                     "ffmpeg cannot write \".ape\" files; convert it with Encode "
+                                     "Audio instead. Ignored."});
+        QVERIFY(refused.run.expectedOutputs.isEmpty());
+        QCOMPARE(refused.run.totalDuration, qint64(0));
+
         FileJobSettings skip = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
         skip.naming.existingFileAction = SkipIt;
         const QString existing = skip.naming.outputFolder + QStringLiteral("/tone.wav");
@@ -463,7 +477,7 @@ private Q_SLOTS:
             builder.buildJob(i, 1, slot, run);
         QCOMPARE(labels(slot), (QStringList{"Decoding", "Decoding"}));
         QCOMPARE(slot.stage(1).displayName, QStringLiteral("tone.flac"));
-        QVERIFY(!slot.stage(1).arguments.contains(QStringLiteral("-map")));
+        QVERIFY(!slot.stage(1).arguments.contains(QStringLiteral("-map 0:")));
         QCOMPARE(run.totalDuration, qint64(4));
         QCOMPARE(run.mergeTotalDuration, qint64(4));
         QVERIFY(run.expectedOutputs.isEmpty());

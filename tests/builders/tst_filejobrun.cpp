@@ -17,52 +17,7 @@
 
 using namespace BuilderFixtures;
 
-namespace {
-
-// A scheduler wired to recorders, running the file builder's jobs.
-struct Run {
-    RecordingPrompt prompt;
-    RecordingLog log;
-    RunScheduler scheduler{&prompt, &log};
-
-    Run() { scheduler.setTimerIntervals(20, 3600 * 1000); }
-
-    bool start(const FileJobSettings &settings, const QVector<FileListEntry> &entries,
-               int processes = 2)
-    {
-        RunSettings run;
-        run.method = settings.method;
-        run.codec = settings.codec;
-        run.processIndex = processes - 1;
-        run.cpuCount = 64;
-        run.programFolder = TestMedia::ProgramDir();
-        run.tempFolder = settings.tempFolder;
-        run.outputFolder = settings.naming.outputFolder;
-        run.sameAsSource = settings.naming.sameAsSource;
-        run.playSound = false;
-        FileJobBuilder builder(settings, entries, &log);
-        return scheduler.Start(run, builder);
-    }
-
-    bool finish()
-    {
-        return QTest::qWaitFor(
-            [this] { return scheduler.state() == RunScheduler::RunState::Idle; }, 120000);
-    }
-
-    bool allOutputsFound() const
-    {
-        for (const QString &line : log.main) {
-            if (line.endsWith(QStringLiteral(" could locate all the output files")))
-                return true;
-        }
-        return false;
-    }
-
-    QString report() const { return log.main.join('\n'); }
-};
-
-} // namespace
+using Run = SchedulerRun;
 
 class TestFileJobRun : public QObject
 {

@@ -2,6 +2,7 @@
 // structure mode, the name patterns and their safety, the existing-file policy.
 
 #include "app/GeneralSettings.h"
+#include "builders/ExistingFileIndex.h"
 #include "builders/OutputNaming.h"
 #include "common/IniFile.h"
 #include "fixtures/BuilderFixtures.h"
@@ -399,41 +400,70 @@ private Q_SLOTS:
         QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, on), QStringLiteral("P"));
     }
 
+    // Columns: the policy, the output's name, the companions its job writes
+    // beside it (a WavPack correction file), the files present, the name that
+    // comes back (empty: skipped) and the log line's file and text.
     void existingOutputs_data()
     {
         QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("companions");
         QTest::addColumn<QStringList>("present");
-        QTest::addColumn<QString>("expected"); // empty: skipped
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("logged");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("free name") << int(AddIndexToNewFiles) << QStringList() << "x.mp3" << "";
-        QTest::newRow("index after two") << int(AddIndexToNewFiles)
-                                         << QStringList{"x.mp3", "x_1.mp3"} << "x_1_2.mp3" << "";
-        QTest::newRow("index after one") << int(AddIndexToNewFiles) << QStringList{"x.mp3"}
-                                         << "x_1.mp3" << "";
-        QTest::newRow("skip") << int(SkipIt) << QStringList{"x.mp3"} << ""
-                              << " already exists, so it is skipped.";
-        QTest::newRow("skip nothing there") << int(SkipIt) << QStringList() << "x.mp3" << "";
-        QTest::newRow("overwrite") << int(OverwriteIt) << QStringList{"x.mp3"} << "x.mp3"
-                                   << " already exists, overwriting.";
+        const QStringList none;
+        const QStringList wvc{QStringLiteral(".wvc")};
+        auto row = [](const char *tag, int action, const char *name, const QStringList &companions,
+                      const QStringList &present, const char *expected, const char *logged,
+                      const char *logLine) {
+            QTest::newRow(tag) << action << QString::fromLatin1(name) << companions << present
+                               << QString::fromLatin1(expected) << QString::fromLatin1(logged)
+                               << QString::fromLatin1(logLine);
+        };
+        const int index = AddIndexToNewFiles;
+        row("free name", index, "x.mp3", none, {}, "x.mp3", "", "");
+        row("index after two", index, "x.mp3", none, {"x.mp3", "x_1.mp3"}, "x_1_2.mp3", "", "");
+        row("index after one", index, "x.mp3", none, {"x.mp3"}, "x_1.mp3", "", "");
+        row("skip", SkipIt, "x.mp3", none, {"x.mp3"}, "", "x.mp3",
+            " already exists, so it is skipped.");
+        row("skip nothing there", SkipIt, "x.mp3", none, {}, "x.mp3", "", "");
+        row("overwrite", OverwriteIt, "x.mp3", none, {"x.mp3"}, "x.mp3", "x.mp3",
+            " already exists, overwriting.");
+        // A correction file takes a name as its output does: the pair never
+        // lands beside another file's half.
+        row("pair after a pair", index, "x.wv", wvc, {"x.wv", "x.wvc"}, "x_1.wv", "", "");
+        row("stray correction file takes the name", index, "x.wv", wvc, {"x.wvc", "x_1.wv"},
+            "x_1_2.wv", "", "");
+        row("stray correction file without one of our own", index, "x.wv", none, {"x.wvc"},
+            "x.wv", "", "");
+        row("skip for a stray correction file", SkipIt, "x.wv", wvc, {"x.wvc"}, "", "x.wvc",
+            " already exists, so it is skipped.");
+        row("overwrite the pair", OverwriteIt, "x.wv", wvc, {"x.wv", "x.wvc"}, "x.wv", "x.wv",
+            " already exists, overwriting.");
     }
     void existingOutputs()
     {
         QFETCH(int, action);
+        QFETCH(QString, name);
+        QFETCH(QStringList, companions);
         QFETCH(QStringList, present);
         QFETCH(QString, expected);
+        QFETCH(QString, logged);
         QFETCH(QString, logLine);
         QTemporaryDir dir;
-        for (const QString &name : present)
-            touch(dir.filePath(name));
+        for (const QString &file : present)
+            touch(dir.filePath(file));
         RecordingLog log;
-        const QString path = dir.filePath(QStringLiteral("x.mp3"));
+        const QString path = dir.filePath(name);
         const std::optional<QString> result =
-            ResolveExistingOutput(path, QStringLiteral(".mp3"), action, &log);
+            ResolveExistingOutput(path, FileExtension(path), action, &log, companions);
         if (expected.isEmpty())
             QVERIFY(!result.has_value());
         else
             QCOMPARE(result.value_or(QString()), dir.filePath(expected));
-        QCOMPARE(log.main, logLine.isEmpty() ? QStringList() : QStringList{path + logLine});
+        QCOMPARE(log.main,
+                 logLine.isEmpty() ? QStringList() : QStringList{dir.filePath(logged) + logLine});
     }
 };
 

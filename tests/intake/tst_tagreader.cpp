@@ -157,6 +157,9 @@ QString TestTagReader::makeFile(const QString &kind)
         return run(ffmpeg, ffIn + QStringList{"-id3v2_version", "4", "-metadata", "title=Four",
                                               "-metadata", "date=2005", "-metadata", "genre=17",
                                               "-metadata", "artist=A\"rt", out});
+    if (kind == QLatin1String("ffmpeg-id3v24-day.mp3"))
+        return run(ffmpeg, ffIn + QStringList{"-id3v2_version", "4", "-metadata", "title=Day",
+                                              "-metadata", "date=2005-03-04", out});
     if (kind == QLatin1String("ffmpeg-id3v23.mp3"))
         return run(ffmpeg, ffIn + QStringList{"-id3v2_version", "3", "-metadata", "date=2005-03-04",
                                               "-metadata", "track=9", out});
@@ -249,9 +252,12 @@ void TestTagReader::madeFiles_data()
                "TrackNumber=3",         "TotalTracks=12",  "Genre=Rock",        "AlbumArtist=Band",
                "DiscNumber=1",          "TotalDiscs=2",    "ArtistSort=Sorted", "Performer=Perf",
                "AlbumComposer=AlbComp", "TrackGain=-7.03", "AlbumPeak=0.9",     "ImageType=png"};
-    QTest::newRow("ID3v2.4 recording time is not a year")
+    QTest::newRow("ID3v2.4 date in the recording time")
         << "ffmpeg-id3v24.mp3" << int(TagContainer::ID3v2)
-        << QStringList{"Title=Four", "Genre=Rock", "Artist=A\"rt", "ImageType=fff"};
+        << QStringList{"Title=Four", "Date=2005", "Genre=Rock", "Artist=A\"rt", "ImageType=fff"};
+    QTest::newRow("ID3v2.4 full recording time as stored")
+        << "ffmpeg-id3v24-day.mp3" << int(TagContainer::ID3v2)
+        << QStringList{"Title=Day", "Date=2005-03-04", "ImageType=fff"};
     QTest::newRow("ID3v2.3 year with day and month")
         << "ffmpeg-id3v23.mp3" << int(TagContainer::ID3v2)
         << QStringList{"Date=2005", "TrackNumber=9", "ImageType=fff"};
@@ -453,7 +459,7 @@ void TestTagReader::sharedFiles_data()
                                                        "TotalDiscs=5",
                                                        "AlbumArtist=the album artist",
                                                        "Comment=the comments",
-                                                       "Date=",
+                                                       "Date=2001",
                                                        "ImageType=fff"}
                                  << true;
     QTest::newRow("ogg") << "mediafile-full.ogg" << int(TagContainer::OggVorbisOpus)

@@ -1,5 +1,6 @@
 // The main window's codec and preset choosers together with the codec
 // settings window.
+#include "builders/CodecList.h"
 #include "builders/CodecSummary.h"
 #include "common/IniFile.h"
 #include "fixtures/MainWindowFixture.h"
@@ -54,6 +55,10 @@ void TestMainEncoding::init()
                 "[general]\nencoder=6\nLAmeEncode=0\nLameBit=320\n");
     writePreset(QStringLiteral("FLAC level 8"), "[general]\nencoder=13\nFlacComp=8\n");
     writePreset(QStringLiteral("No codec"), "[general]\nSample=3\n");
+    // For the search: "320" before "lame" does not match "lame 320"; a later
+    // name that matches is not the first.
+    writePreset(QStringLiteral("Ogg from 320 lame"), "[general]\nencoder=8\n");
+    writePreset(QStringLiteral("Vorbis lame 128 then 320"), "[general]\nencoder=8\n");
 }
 
 void TestMainEncoding::cleanup()
@@ -90,7 +95,8 @@ void TestMainEncoding::presetsAreListedByName()
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         names.append(list->itemText(i));
-    QCOMPARE(names, (QStringList{"FLAC level 8", "LAME MP3 CBR 320 kbps", "No codec"}));
+    QCOMPARE(names, (QStringList{"FLAC level 8", "LAME MP3 CBR 320 kbps", "No codec",
+                                 "Ogg from 320 lame", "Vorbis lame 128 then 320"}));
     QCOMPARE(list->currentIndex(), 0);
 }
 
@@ -99,10 +105,12 @@ void TestMainEncoding::choosingAPresetSelectsItsCodec_data()
     QTest::addColumn<int>("preset");
     QTest::addColumn<int>("codecIndex");
     QTest::addColumn<int>("kind");
-    QTest::newRow("LAME") << 1 << 6 << int(etLAME);
-    QTest::newRow("FLAC") << 0 << 13 << int(etFLAC);
+    QTest::addColumn<QString>("sampleRate");
+    // A preset without "Sample" resamples to 44100.
+    QTest::newRow("LAME") << 1 << 6 << int(etLAME) << "44100";
+    QTest::newRow("FLAC") << 0 << 13 << int(etFLAC) << "44100";
     // A preset without a codec leaves the codec as it was.
-    QTest::newRow("no codec") << 2 << 9 << int(etOpus);
+    QTest::newRow("no codec") << 2 << 9 << int(etOpus) << "32000";
 }
 
 void TestMainEncoding::choosingAPresetSelectsItsCodec()
@@ -110,6 +118,7 @@ void TestMainEncoding::choosingAPresetSelectsItsCodec()
     QFETCH(int, preset);
     QFETCH(int, codecIndex);
     QFETCH(int, kind);
+    QFETCH(QString, sampleRate);
     showWindows();
     bottom()->AudioCodecList->setCurrentIndex(9); // Opus
     bottom()->ProfilesList->setCurrentIndex(preset == 0 ? 1 : 0);
@@ -119,6 +128,9 @@ void TestMainEncoding::choosingAPresetSelectsItsCodec()
     QCOMPARE(bottom()->ProfilesList->toolTip(), bottom()->ProfilesList->currentText());
     QCOMPARE(bottom()->SummaryLabel->text(),
              CodecSummaryLabel(TEncoderType(kind), m_form->encoding()->codecSettings()));
+    QVERIFY2(bottom()->SummaryLabel->text().startsWith(QStringLiteral("Sample rate: ") +
+                                                        sampleRate + QStringLiteral(" | ")),
+             qPrintable(bottom()->SummaryLabel->text()));
     if (preset == 1)
         QCOMPARE(m_form->encoding()->codecSettings().lameBitrate, QStringLiteral("320"));
 }
@@ -189,13 +201,17 @@ void TestMainEncoding::summaryDoubleClickOpensOnlyWhenEncoding()
 void TestMainEncoding::closingSavesCodecSettings()
 {
     showWindows();
-    m_form->encoding()->customOptions().setText(6, QStringLiteral("--noreplaygain"));
+    // Every codec's custom text, FLACCL's included, is stored on closing.
+    const int codecs = CodecListEntries().size();
+    for (int i = 0; i < codecs; ++i)
+        m_form->encoding()->customOptions().setText(i, QStringLiteral(" --opt \"%1\"").arg(i));
     m_form->encoding()->codecSettings().lameBitrate = QStringLiteral("224");
     m_world->prompt.answerYes = true;
     m_form->menus()->E1->trigger();
     QVERIFY(QFile::exists(m_world->folders().customFile()));
-    QCOMPARE(CustomOptions::load(m_world->folders().customFile()).text(6),
-             QStringLiteral("--noreplaygain"));
+    const CustomOptions stored = CustomOptions::load(m_world->folders().customFile());
+    for (int i = 0; i < codecs; ++i)
+        QCOMPARE(stored.text(i), QStringLiteral(" --opt \"%1\"").arg(i));
     QCOMPARE(LoadCodecSettings(m_world->settingsFile()).lameBitrate, QStringLiteral("224"));
 }
 

@@ -9,7 +9,12 @@
 // intermediate is removed) or overwrite (replaced without a moment where
 // neither file exists). Exit code 0 when the final path holds the result,
 // otherwise non-zero with one line that says why; on failure the intermediate
-// file stays where it was.
+// file stays where it was. A companion the tool wrote beside the intermediate
+// file (a WavPack correction file, ".wvc" beside ".wv") travels with it: it
+// takes the final name with the same index, a name is taken when either file
+// of the pair exists there, it is removed with a skipped output, and with
+// "overwrite" a correction file of the replaced output that the new one does
+// not replace is removed (it would no longer match).
 
 #include "FileCopy.h"
 #include "FileMover.h"
@@ -52,15 +57,71 @@ int fail(const QString &error)
     return MoveFailed;
 }
 
+bool entryExists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The companion extensions of the output with a file beside the intermediate.
+QStringList producedCompanions(const RenameList &list)
+{
+    QStringList produced;
+    for (const QString &extension : CompanionExtensions(FileExtension(list.intermediatePath))) {
+        if (entryExists(CompanionPath(list.intermediatePath, extension)))
+            produced.append(extension);
+    }
+    return produced;
+}
+
+// Moves the companions to the names of the output's target, after the output
+// itself is in place: there the names belong to the new output.
+int moveCompanions(const RenameList &list, const QString &target, const QStringList &produced,
+                   bool removeStale)
+{
+    for (const QString &extension : CompanionExtensions(FileExtension(list.intermediatePath))) {
+        const QString to = CompanionPath(target, extension);
+        if (produced.contains(extension)) {
+            QString error;
+            if (MoveReplacing(CompanionPath(list.intermediatePath, extension), to, &error) !=
+                MoveOutcome::Moved)
+                return fail(error);
+            PrintLine(QStringLiteral("Renamed ") + CompanionPath(list.intermediatePath, extension) +
+                      QStringLiteral(" to ") + to);
+        } else if (removeStale && entryExists(to)) {
+            if (::unlink(QFile::encodeName(to).constData()) != 0)
+                return fail(QStringLiteral("Cannot remove ") + to + QStringLiteral(": ") +
+                            SystemError(errno));
+            PrintLine(QStringLiteral("Removed ") + to +
+                      QStringLiteral(", which belonged to the replaced file"));
+        }
+    }
+    return reportMoved(list, target);
+}
+
+// A target whose companion name is taken by another file.
+bool companionTaken(const QString &target, const QStringList &produced)
+{
+    for (const QString &extension : produced) {
+        if (entryExists(CompanionPath(target, extension)))
+            return true;
+    }
+    return false;
+}
+
 int moveAddingIndex(const RenameList &list)
 {
     const QString extension = FileExtension(list.finalPath);
+    const QStringList produced = producedCompanions(list);
     QString target = list.finalPath;
     for (int n = 1;; ++n) {
         QString error;
-        switch (MoveWithoutReplacing(list.intermediatePath, target, &error)) {
+        const MoveOutcome outcome = companionTaken(target, produced)
+                                        ? MoveOutcome::TargetExists
+                                        : MoveWithoutReplacing(list.intermediatePath, target, &error);
+        switch (outcome) {
         case MoveOutcome::Moved:
-            return reportMoved(list, target);
+            return moveCompanions(list, target, produced, false);
         case MoveOutcome::Failed:
             return fail(error);
         case MoveOutcome::TargetExists:
@@ -72,27 +133,38 @@ int moveAddingIndex(const RenameList &list)
 
 int moveSkipping(const RenameList &list)
 {
-    QString error;
-    switch (MoveWithoutReplacing(list.intermediatePath, list.finalPath, &error)) {
-    case MoveOutcome::Moved:
-        return reportMoved(list, list.finalPath);
-    case MoveOutcome::Failed:
-        return fail(error);
-    case MoveOutcome::TargetExists:
-        break;
+    const QStringList produced = producedCompanions(list);
+    QString existing = ExistingOutputName(list.finalPath, produced);
+    if (existing.isEmpty()) {
+        QString error;
+        switch (MoveWithoutReplacing(list.intermediatePath, list.finalPath, &error)) {
+        case MoveOutcome::Moved:
+            return moveCompanions(list, list.finalPath, produced, false);
+        case MoveOutcome::Failed:
+            return fail(error);
+        case MoveOutcome::TargetExists:
+            existing = list.finalPath;
+            break;
+        }
     }
     if (!QFile::remove(list.intermediatePath))
         return fail(QStringLiteral("Cannot remove ") + list.intermediatePath);
-    PrintLine(list.finalPath + QStringLiteral(" already exists, so it is skipped."));
+    for (const QString &extension : produced) {
+        const QString companion = CompanionPath(list.intermediatePath, extension);
+        if (!QFile::remove(companion))
+            return fail(QStringLiteral("Cannot remove ") + companion);
+    }
+    PrintLine(existing + QStringLiteral(" already exists, so it is skipped."));
     return Success;
 }
 
 int moveOverwriting(const RenameList &list)
 {
+    const QStringList produced = producedCompanions(list);
     QString error;
     if (MoveReplacing(list.intermediatePath, list.finalPath, &error) != MoveOutcome::Moved)
         return fail(error);
-    return reportMoved(list, list.finalPath);
+    return moveCompanions(list, list.finalPath, produced, true);
 }
 
 } // namespace
