@@ -1,12 +1,13 @@
 // Conversion runs started from the main window with "Start" and ended by
 // themselves or with "Stop": the real tools on audio the test makes, the
 // progress view while the run goes, and the window afterwards.
+#include "app/CompressionReport.h"
+#include "common/IniFile.h"
 #include "engine/ProgressListModel.h"
 #include "engine/UnitEncoder.h"
 #include "fixtures/BuilderFixtures.h"
 #include "fixtures/MainRunFixture.h"
 #include "ui/FloatingPanels.h"
-#include "common/IniFile.h"
 #include "ui/ProgressView.h"
 
 #include <QDoubleSpinBox>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void endOfRunFollowsSettings_data();
     void endOfRunFollowsSettings();
     void stopAsksAndLeavesNoProcess();
+    void closingDuringARunLeavesNoProcess();
 
 private:
     RunWorld &w() { return *m_world; }
@@ -91,6 +93,10 @@ private:
     void clickRow(int row);
     // Every row of the progress list ended well ("Done " + label, image 2).
     void verifyRowsDone();
+    // Starts LAME encodes of six 3-second files and waits until tools run.
+    void startLongRun();
+    // The process ids of the tools the slots run now.
+    QList<qint64> runningTools();
 
     std::unique_ptr<RunWorld> m_world;
 };
@@ -209,6 +215,12 @@ void TestMainRun::wavMp3AndFlacToWav()
     QCOMPARE(view()->TotalProgressBar->value(), 0);
     QVERIFY(w().prompt.calls.last().startsWith("balloon|SonicMill|SonicMill converted files with speed of x"));
     QCOMPARE(QDir(w().general.tempFolder).entryList(QDir::Files), QStringList());
+    // The slot logs and the compression report were written.
+    QVERIFY(QFileInfo::exists(w().folders().settingsDir + "log_encoder1.txt"));
+    QVERIFY(QFileInfo::exists(w().folders().settingsDir + "log_encoder2.txt"));
+    QVERIFY(w().log.compression.contains("[" + FormatCompressionRatio(
+                                             QFileInfo(out1).size() * 100.0 / QFileInfo(wav).size()) +
+                                         "%] " + wav + " to " + out1));
     // The run saved the main window's values.
     QCOMPARE(LoadMainSettings(w().folders().settingsFile()).outputFolder, w().outputDir());
     // The list stays unless told otherwise.
@@ -414,7 +426,7 @@ void TestMainRun::endOfRunFollowsSettings()
     QCOMPARE(LoadMainSettings(w().folders().settingsFile()).postEncodeAction, postAction);
 }
 
-void TestMainRun::stopAsksAndLeavesNoProcess()
+void TestMainRun::startLongRun()
 {
     QStringList sources;
     for (int i = 0; i < 6; ++i) {
@@ -424,20 +436,26 @@ void TestMainRun::stopAsksAndLeavesNoProcess()
     w().openWindow();
     w().chooseCodec(etLAME);
     w().addFiles(sources);
-    RunScheduler &scheduler = w().form->run()->scheduler();
     QTest::mouseClick(w().form->bottom()->StartBtn, Qt::LeftButton);
     QVERIFY(w().form->run()->isConverting());
-
-    // Wait until tools run, then answer No: the run goes on.
-    auto runningTools = [&scheduler] {
-        QList<qint64> pids;
-        for (int n = 1; n <= RunScheduler::SlotCount; ++n) {
-            if (const qint64 pid = scheduler.slot(n)->ProcessHandle())
-                pids << pid;
-        }
-        return pids;
-    };
     QVERIFY(QTest::qWaitFor([&] { return !runningTools().isEmpty(); }, 30000));
+}
+
+QList<qint64> TestMainRun::runningTools()
+{
+    QList<qint64> pids;
+    RunScheduler &scheduler = w().form->run()->scheduler();
+    for (int n = 1; n <= RunScheduler::SlotCount; ++n) {
+        if (const qint64 pid = scheduler.slot(n)->ProcessHandle())
+            pids << pid;
+    }
+    return pids;
+}
+
+void TestMainRun::stopAsksAndLeavesNoProcess()
+{
+    startLongRun();
+    // No: the run goes on.
     w().prompt.answerYes = false;
     QTest::mouseClick(view()->StopBtn, Qt::LeftButton);
     QCOMPARE(w().prompt.calls.last(), QStringLiteral("ask|Stop|Stop encoding?"));
@@ -466,6 +484,18 @@ void TestMainRun::stopAsksAndLeavesNoProcess()
     QTest::qWait(300);
     QCOMPARE(view()->ProgressList->topLevelItemCount(), rowsAtStop);
     QVERIFY(runningTools().isEmpty());
+}
+
+void TestMainRun::closingDuringARunLeavesNoProcess()
+{
+    startLongRun();
+    const QList<qint64> pids = runningTools();
+    w().form->close();
+    for (const qint64 pid : pids)
+        QVERIFY2(!processGroupAlive(pid), qPrintable(QString::number(pid)));
+    QVERIFY(runningTools().isEmpty());
+    // Closing asks nothing.
+    QVERIFY(!w().prompt.calls.join('\n').contains("Stop encoding?"));
 }
 
 QTEST_MAIN(TestMainRun)
