@@ -6,7 +6,8 @@
 #include <QGuiApplication>
 #include <QVariantMap>
 
-namespace {
+namespace
+{
 const char LauncherInterface[] = "com.canonical.Unity.LauncherEntry";
 
 // Looked at before the bus is touched: without an address the library could
@@ -46,7 +47,8 @@ void LauncherEntryProgress::send(const QVariantMap &properties)
 {
     if (!sessionBusAvailable())
         return;
-    const QByteArray id = QCryptographicHash::hash(m_appUri.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QByteArray id =
+        QCryptographicHash::hash(m_appUri.toUtf8(), QCryptographicHash::Md5).toHex();
     QDBusMessage signal = QDBusMessage::createSignal(
         QStringLiteral("/com/canonical/unity/launcherentry/") + QString::fromLatin1(id),
         QLatin1String(LauncherInterface), QStringLiteral("Update"));

@@ -21,8 +21,7 @@ QIcon ProgressListMirror::StateImageIcon(int stateImage)
     }
 }
 
-ProgressListMirror::ProgressListMirror(ProgressListModel &model, QTreeWidget &list,
-                                       QObject *parent)
+ProgressListMirror::ProgressListMirror(ProgressListModel &model, QTreeWidget &list, QObject *parent)
     : QObject(parent), m_model(model), m_list(list)
 {
     connect(&model, &QAbstractItemModel::rowsInserted, this,

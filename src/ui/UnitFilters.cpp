@@ -23,7 +23,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 constexpr double MinimumSpeedPercent = 0.001; // the smallest step of three decimals
 constexpr double MaximumSpeedPercent = 100000.0;
 constexpr double DefaultSpeedPercent = 100.0;
@@ -66,8 +67,7 @@ void ShowFiltersButtonState(QToolButton *button, bool effectsEnabled)
     button->setToolTip(FiltersButtonHint(effectsEnabled));
 }
 
-TFiltersForm::TFiltersForm(EffectsSettings &settings, const QString &settingsFile,
-                           QWidget *parent)
+TFiltersForm::TFiltersForm(EffectsSettings &settings, const QString &settingsFile, QWidget *parent)
     : QWidget(parent, Qt::Window), m_settings(settings), m_settingsFile(settingsFile)
 {
     setObjectName(QStringLiteral("FiltersForm"));

@@ -20,8 +20,7 @@ class TFiltersForm : public QWidget
 {
     Q_OBJECT
 public:
-    TFiltersForm(EffectsSettings &settings, const QString &settingsFile,
-                 QWidget *parent = nullptr);
+    TFiltersForm(EffectsSettings &settings, const QString &settingsFile, QWidget *parent = nullptr);
 
     // Shows the window in front ("Filters").
     void showWindow();

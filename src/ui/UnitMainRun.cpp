@@ -37,7 +37,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 // The progress window of long log writes: the main window disabled, the
 // text shown, "Abort" disabled.
 LongTaskHooks logWriteHooks(TMainForm &form)
@@ -110,7 +111,8 @@ void RunController::connectScheduler()
         view->TotalProgressBar->setMaximum(qMax(maximum, 1));
         view->TotalProgressBar->setValue(position);
     });
-    connect(s, &RunScheduler::totalProgressLabelChanged, view->TotalProgressLabel, &QLabel::setText);
+    connect(s, &RunScheduler::totalProgressLabelChanged, view->TotalProgressLabel,
+            &QLabel::setText);
     connect(s, &RunScheduler::timeTextChanged, view->TimeEdit, &QLineEdit::setText);
     connect(s, &RunScheduler::buildingStarted, this, &RunController::showBuilding);
     connect(s, &RunScheduler::buildingProgress, this, [this](int entryIndex) {
@@ -166,9 +168,8 @@ void RunController::StartBtnClick()
         UserPrompt *prompt = m_form.context().prompt;
         if (prompt) {
             prompt->message(QStringLiteral("Error"),
-                            entries.isEmpty()
-                                ? QStringLiteral("Add files first!")
-                                : QStringLiteral("Merge mode is not available yet."),
+                            entries.isEmpty() ? QStringLiteral("Add files first!")
+                                              : QStringLiteral("Merge mode is not available yet."),
                             UserPrompt::Icon::Error);
         }
         return;

@@ -18,7 +18,8 @@
 
 using namespace MainWindowFixture;
 
-namespace {
+namespace
+{
 const QStringList AllControls = {"EnableBtn", "VolumeBtn", "VolumeEdit", "NormBtn",
                                  "ThreadBtn", "GuardBtn",  "SpeedEdit"};
 
@@ -124,9 +125,8 @@ void TestFilters::storedKeysAreShown_data()
                       "Speed=150.5\n")
         << QStringList{"EnableBtn", "VolumeBtn", "NormBtn", "ThreadBtn", "GuardBtn"} << 250
         << 150.5;
-    QTest::newRow("only threaded, guard off")
-        << QByteArray("[sox]\nThread=1\nguard=0\nspeed=75\n") << QStringList{"ThreadBtn"} << 100
-        << 75.0;
+    QTest::newRow("only threaded, guard off") << QByteArray("[sox]\nThread=1\nguard=0\nspeed=75\n")
+                                              << QStringList{"ThreadBtn"} << 100 << 75.0;
     QTest::newRow("comma speed, damaged volume")
         << QByteArray("[sox]\nEnable=1\nVolEdit2=loud\nspeed=\"99,25\"\n")
         << QStringList{"EnableBtn", "GuardBtn"} << 100 << 99.25;
@@ -152,8 +152,7 @@ void TestFilters::storedKeysAreShown()
     QCOMPARE(SpeedPercentFromText(model.speedText), speed);
     const bool enabled = checked.contains("EnableBtn");
     QCOMPARE(filtersButton()->toolTip(), FiltersButtonHint(enabled));
-    QCOMPARE(iconImage(filtersButton()->icon()),
-             iconImage(FiltersButtonIcon(enabled ? 0 : 1)));
+    QCOMPARE(iconImage(filtersButton()->icon()), iconImage(FiltersButtonIcon(enabled ? 0 : 1)));
 }
 
 void TestFilters::editingAndClosingStoresEveryKey_data()

@@ -23,7 +23,8 @@
 
 using namespace MainRunFixture;
 
-namespace {
+namespace
+{
 bool near(double actual, double expected, double tolerance = 0.05)
 {
     return qAbs(actual - expected) <= tolerance;
@@ -158,8 +159,8 @@ void TestMainRun::wavMp3AndFlacToWav()
     });
     connect(&scheduler, &RunScheduler::runViewEntered, this, [&] {
         running << QStringLiteral("enabled=%1").arg(w().form->isEnabled())
-                << QStringLiteral("front=%1").arg(
-                       child<QStackedWidget>("ViewStack")->currentWidget()->objectName())
+                << QStringLiteral("front=%1")
+                       .arg(child<QStackedWidget>("ViewStack")->currentWidget()->objectName())
                 << QStringLiteral("start=%1 stop=%2")
                        .arg(w().form->bottom()->StartBtn->isEnabled())
                        .arg(view()->StopBtn->isEnabled())
@@ -176,7 +177,8 @@ void TestMainRun::wavMp3AndFlacToWav()
     QCOMPARE(building, (QStringList{"0 1 0/3", "0 1 1/3", "0 1 2/3"}));
     QCOMPARE(running, (QStringList{"enabled=1", "front=ProgressPanel", "start=0 stop=1",
                                    "folder=0 same=0", "menu=0 drops=0"}));
-    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"), qPrintable(w().report()));
+    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"),
+             qPrintable(w().report()));
 
     const QString out1 = w().output("one.wav");
     const QString out2 = w().output("two \"quoted\".wav");
@@ -197,7 +199,8 @@ void TestMainRun::wavMp3AndFlacToWav()
     QCOMPARE(view()->SummaryView->topLevelItem(0)->text(0),
              QStringLiteral("Number of processes: 2"));
     QCOMPARE(view()->SummaryView->currentItem(), view()->SummaryView->topLevelItem(0));
-    QVERIFY(!view()->SummaryView->findItems("Encoder: Wav", Qt::MatchExactly | Qt::MatchRecursive)
+    QVERIFY(!view()
+                 ->SummaryView->findItems("Encoder: Wav", Qt::MatchExactly | Qt::MatchRecursive)
                  .isEmpty());
     QVERIFY(captions.contains(QVariantList{QStringLiteral("0% [SonicMill]")}));
     QVERIFY(captions.contains(QVariantList{QStringLiteral("100% [SonicMill]")}));
@@ -213,14 +216,15 @@ void TestMainRun::wavMp3AndFlacToWav()
     QCOMPARE(w().form->windowTitle(), Title);
     QCOMPARE(view()->TimeEdit->text(), QStringLiteral("00:00:00"));
     QCOMPARE(view()->TotalProgressBar->value(), 0);
-    QVERIFY(w().prompt.calls.last().startsWith("balloon|SonicMill|SonicMill converted files with speed of x"));
+    QVERIFY(w().prompt.calls.last().startsWith(
+        "balloon|SonicMill|SonicMill converted files with speed of x"));
     QCOMPARE(QDir(w().general.tempFolder).entryList(QDir::Files), QStringList());
     // The slot logs and the compression report were written.
     QVERIFY(QFileInfo::exists(w().folders().settingsDir + "log_encoder1.txt"));
     QVERIFY(QFileInfo::exists(w().folders().settingsDir + "log_encoder2.txt"));
-    QVERIFY(w().log.compression.contains("[" + FormatCompressionRatio(
-                                             QFileInfo(out1).size() * 100.0 / QFileInfo(wav).size()) +
-                                         "%] " + wav + " to " + out1));
+    QVERIFY(w().log.compression.contains(
+        "[" + FormatCompressionRatio(QFileInfo(out1).size() * 100.0 / QFileInfo(wav).size()) +
+        "%] " + wav + " to " + out1));
     // The run saved the main window's values.
     QCOMPARE(LoadMainSettings(w().folders().settingsFile()).outputFolder, w().outputDir());
     // The list stays unless told otherwise.
@@ -255,7 +259,8 @@ void TestMainRun::trimming()
     w().list().values(0).EndMs = 2000;
     w().list().notifyEntryChanged(0);
     QVERIFY2(w().startAndWait(), qPrintable(w().report()));
-    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"), qPrintable(w().report()));
+    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"),
+             qPrintable(w().report()));
     const QString out = w().output("long.wav");
     QVERIFY2(near(TestMedia::ProbeDuration(out), seconds, 0.01), qPrintable(durationText(out)));
 }
@@ -273,7 +278,8 @@ void TestMainRun::copyAudioKeepsTheMp3Packets()
     const QString hash = BuilderFixtures::AudioPacketHash(mp3);
     QVERIFY(!hash.isEmpty());
     QCOMPARE(BuilderFixtures::AudioPacketHash(out), hash);
-    QVERIFY(!view()->SummaryView->findItems("Copying audio", Qt::MatchExactly | Qt::MatchRecursive)
+    QVERIFY(!view()
+                 ->SummaryView->findItems("Copying audio", Qt::MatchExactly | Qt::MatchRecursive)
                  .isEmpty());
 }
 
@@ -311,7 +317,8 @@ void TestMainRun::unsavedEffectsWindowValuesApply()
     const QString out = w().output("tone.flac");
     QCOMPARE(TestMedia::ProbeCodec(out), QStringLiteral("flac"));
     QVERIFY2(near(TestMedia::ProbeDuration(out), 1.0), qPrintable(durationText(out)));
-    QVERIFY(!view()->SummaryView->findItems("Speed: 200%", Qt::MatchExactly | Qt::MatchRecursive)
+    QVERIFY(!view()
+                 ->SummaryView->findItems("Speed: 200%", Qt::MatchExactly | Qt::MatchRecursive)
                  .isEmpty());
 }
 

@@ -9,7 +9,8 @@
 
 using namespace MainRunFixture;
 
-namespace {
+namespace
+{
 const char LauncherInterface[] = "com.canonical.Unity.LauncherEntry";
 }
 
@@ -62,8 +63,7 @@ void TestMainRunLauncher::runShowsAndHidesLauncherProgress()
     QVERIFY(watcher.isConnected());
     // The bus delivers signals by slot name; there is no member-pointer form.
     QVERIFY(watcher.connect(QString(), QString(), QLatin1String(LauncherInterface),
-                            QStringLiteral("Update"), this,
-                            SLOT(update(QString, QVariantMap))));
+                            QStringLiteral("Update"), this, SLOT(update(QString, QVariantMap))));
 
     const QString wav = world.media("tone.wav");
     QVERIFY(TestMedia::MakeWav(wav, 1));
