@@ -10,6 +10,7 @@
 #include "ui/LogForm.h"
 #include "ui/UiFont.h"
 #include "ui/UnitCodecSettings.h"
+#include "ui/UnitFilters.h"
 #include "ui/UnitInfo.h"
 #include "ui/UnitMainEncoding.h"
 #include "ui/LogindPowerActions.h"
@@ -67,7 +68,12 @@ void createOtherWindows(TMainForm &mainForm, const MainFormContext &context)
                                context.folders, *context.prompt, *context.desktop, &mainForm);
     encoding->setCodecSettingsForm(codecSettingsForm);
 
-    for (QWidget *window : std::initializer_list<QWidget *>{logForm, infoForm, codecSettingsForm})
+    auto *filtersForm =
+        new TFiltersForm(mainForm.effects(), context.folders.settingsFile(), &mainForm);
+    mainForm.setFiltersForm(filtersForm);
+
+    for (QWidget *window :
+         std::initializer_list<QWidget *>{logForm, infoForm, codecSettingsForm, filtersForm})
         ApplyUiFont(window, UiFontFace());
 }
 } // namespace

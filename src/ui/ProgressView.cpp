@@ -23,9 +23,9 @@ ProgressView::ProgressView(QWidget *parent) : QWidget(parent)
     layout->addWidget(buildToolBar());
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
-    ProgressList = Widgets::reportList(splitter, "ProgressList",
-                                       {{QStringLiteral("File"), 400, false},
-                                        {QStringLiteral("Status"), 120, true}});
+    ProgressList = Widgets::reportList(
+        splitter, "ProgressList",
+        {{QStringLiteral("File"), 400, false}, {QStringLiteral("Status"), 120, true}});
     SummaryView = new QTreeWidget(splitter);
     SummaryView->setObjectName(QStringLiteral("SummaryView"));
     SummaryView->setHeaderHidden(true);
@@ -49,9 +49,9 @@ QWidget *ProgressView::buildToolBar()
                                       s->standardIcon(QStyle::SP_DirOpenIcon));
     SendtoTrayBtn = Widgets::toolButton(bar, "SendtoTrayBtn", QStringLiteral("Send to tray"),
                                         QString(), s->standardIcon(QStyle::SP_TitleBarMinButton));
-    StopBtn = Widgets::toolButton(bar, "StopBtn", QStringLiteral("Stop"),
-                                  QStringLiteral("Stop encoding"),
-                                  s->standardIcon(QStyle::SP_MediaStop));
+    StopBtn =
+        Widgets::toolButton(bar, "StopBtn", QStringLiteral("Stop"), QStringLiteral("Stop encoding"),
+                            s->standardIcon(QStyle::SP_MediaStop));
     StopBtn->setEnabled(false);
     for (QToolButton *b : {OpenOut2Btn, SendtoTrayBtn, StopBtn})
         bar->addWidget(b);
@@ -67,7 +67,8 @@ QWidget *ProgressView::buildBottomRow()
     TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
     TimeEdit->setReadOnly(true);
     TimeEdit->setMaximumWidth(90);
-    PostEncodeList = Widgets::comboBox(row, "PostEncodeList", GeneralSettingsLists::PostEncodeActions());
+    PostEncodeList =
+        Widgets::comboBox(row, "PostEncodeList", GeneralSettingsLists::PostEncodeActions());
     TotalProgressBar = new QProgressBar(row);
     TotalProgressBar->setObjectName(QStringLiteral("TotalProgressBar"));
     TotalProgressBar->setToolTip(QStringLiteral("Total progress"));
@@ -85,7 +86,30 @@ QWidget *ProgressView::buildBottomRow()
 
 void ProgressView::fitColumns()
 {
-    const int width =
-        ProgressList->viewport()->width() - ProgressList->columnWidth(1) - 20;
+    const int width = ProgressList->viewport()->width() - ProgressList->columnWidth(1) - 20;
     ProgressList->setColumnWidth(0, qMax(0, width));
+}
+
+namespace
+{
+void addSummaryNodes(QTreeWidgetItem *parent, const QVector<SummaryNode> &nodes)
+{
+    for (const SummaryNode &node : nodes) {
+        auto *item = new QTreeWidgetItem(parent, QStringList{node.text});
+        addSummaryNodes(item, node.children);
+        item->setExpanded(node.expanded);
+    }
+}
+} // namespace
+
+void ProgressView::showSummary(const QVector<SummaryNode> &tree)
+{
+    SummaryView->clear();
+    for (const SummaryNode &node : tree) {
+        auto *item = new QTreeWidgetItem(SummaryView, QStringList{node.text});
+        addSummaryNodes(item, node.children);
+        item->setExpanded(node.expanded);
+    }
+    if (QTreeWidgetItem *first = SummaryView->topLevelItem(0))
+        SummaryView->setCurrentItem(first);
 }

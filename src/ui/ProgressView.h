@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/SettingsSummary.h"
+
+#include <QVector>
 #include <QWidget>
 
 class QComboBox;
@@ -21,6 +24,9 @@ public:
     // The first column takes the list's client width less the second
     // column's width less 20.
     void fitColumns();
+    // Rebuilds the "Encoding settings summary" tree (expanded nodes as the
+    // tree says) and selects its first node.
+    void showSummary(const QVector<SummaryNode> &tree);
 
     QToolButton *OpenOut2Btn = nullptr;
     QToolButton *SendtoTrayBtn = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/UnitMainPlayer.h"
 #include "ui/UnitMainRun.h"
 #include "ui/UnitMainWindows.h"
+#include "ui/UnitFilters.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -134,6 +135,17 @@ void TMainForm::createControllers()
     m_run = new RunController(*this);
     m_cd = new CdRipperController(*this);
     m_toolWindows = new ToolWindowsController(*this);
+}
+
+void TMainForm::setFiltersForm(TFiltersForm *filtersForm)
+{
+    m_filtersForm = filtersForm;
+    if (!filtersForm)
+        return;
+    connect(filtersForm, &TFiltersForm::effectsChanged, this, [this](bool enabled) {
+        ShowFiltersButtonState(m_converter->AudioEffectsBtn, enabled);
+    });
+    ShowFiltersButtonState(m_converter->AudioEffectsBtn, m_effects.enabled);
 }
 
 void TMainForm::showMainView()

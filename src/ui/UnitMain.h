@@ -2,6 +2,7 @@
 
 #include "app/MainSettings.h"
 #include "app/StartupSteps.h"
+#include "builders/EffectsSettings.h"
 #include "ui/MainFormContext.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class QSystemTrayIcon;
 class QTabWidget;
 class RipProgressView;
 class RunController;
+class TFiltersForm;
 class TInfoForm;
 class TLogForm;
 class ToolWindowsController;
@@ -69,6 +71,11 @@ public:
     TLogForm *logForm() const { return m_logForm; }
     void setInfoForm(TInfoForm *infoForm) { m_infoForm = infoForm; }
     TInfoForm *infoForm() const { return m_infoForm; }
+    // The effects window, created after the main window; it edits effects().
+    // The Filters button follows its state from then on.
+    void setFiltersForm(TFiltersForm *filtersForm);
+    TFiltersForm *filtersForm() const { return m_filtersForm; }
+    EffectsSettings &effects() { return m_effects; }
 
     QString lastFolder() const { return m_lastFolder; }
     void setLastFolder(const QString &folder) { m_lastFolder = folder; }
@@ -135,6 +142,8 @@ private:
     QSystemTrayIcon *m_trayIcon = nullptr;
     TLogForm *m_logForm = nullptr;
     TInfoForm *m_infoForm = nullptr;
+    TFiltersForm *m_filtersForm = nullptr;
+    EffectsSettings m_effects;
 
     MainCommands *m_commands = nullptr;
     EncodingControls *m_encoding = nullptr;

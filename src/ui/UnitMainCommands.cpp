@@ -15,6 +15,7 @@
 #include "ui/NumberBoxFilter.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitMainEncoding.h"
+#include "ui/UnitFilters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,7 +96,8 @@ void MainCommands::TagEditorBtnClick()
 
 void MainCommands::AudioEffectsBtnClick()
 {
-    // Shows the effects window once it is part of the program.
+    if (TFiltersForm *filters = m_form.filtersForm())
+        filters->showWindow();
 }
 
 void MainCommands::G1Click()

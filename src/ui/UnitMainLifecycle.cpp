@@ -18,6 +18,8 @@
 #include "ui/UnitMainCd.h"
 #include "ui/UnitMainEncoding.h"
 #include "ui/UnitMainPlayer.h"
+#include "ui/UnitMainRun.h"
+#include "ui/UnitFilters.h"
 #include "ui/WindowPlacement.h"
 
 #include <QComboBox>
@@ -128,6 +130,10 @@ QString TMainForm::tempFolder() const
 void TMainForm::runClosingSteps()
 {
     m_encoding->SaveCodecSettings();
+    m_run->StopSlots();
+    // An open effects window saves its values as it closes.
+    if (m_filtersForm && m_filtersForm->isVisible())
+        m_filtersForm->close();
     SaveSettings();
     CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
     QFile::remove(DownloadedCoverFile());

@@ -1,18 +1,90 @@
 #include "ui/UnitMainRun.h"
 
+#include "app/GeneralSettings.h"
+#include "app/ToolTable.h"
+#include "app/UserPrompt.h"
+#include "builders/RunAssembly.h"
+#include "common/IniFile.h"
+#include "engine/RunReportFiles.h"
+#include "engine/RunScheduler.h"
+#include "engine/UnitEncoder.h"
+#include "intake/FileListModel.h"
+#include "ui/AddingFilesForm.h"
 #include "ui/BottomControls.h"
+#include "ui/ConverterPage.h"
+#include "ui/FileListBinding.h"
+#include "ui/FloatingPanels.h"
+#include "ui/LauncherEntryProgress.h"
+#include "ui/LogForm.h"
 #include "ui/MainMenus.h"
+#include "ui/ProgressListMirror.h"
 #include "ui/ProgressView.h"
+#include "ui/UnitFilters.h"
+#include "ui/UnitInfo.h"
 #include "ui/UnitMain.h"
+#include "ui/UnitMainCommands.h"
+#include "ui/UnitMainEncoding.h"
+#include "ui/UnitMainPlayer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
+
+namespace
+{
+// The progress window of long log writes: the main window disabled, the
+// text shown, "Abort" disabled.
+LongTaskHooks logWriteHooks(TMainForm &form)
+{
+    LongTaskHooks hooks;
+    hooks.begin = [&form](const QString &text) {
+        AddingFilesForm &window = form.fileList()->progressForm();
+        window.begin();
+        window.showCurrentFile(text);
+        window.AbortBtn->setEnabled(false);
+    };
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    hooks.end = [&form] {
+        AddingFilesForm &window = form.fileList()->progressForm();
+        window.AbortBtn->setEnabled(true);
+        window.end();
+    };
+    return hooks;
+}
+} // namespace
 
 RunController::RunController(TMainForm &form) : QObject(&form), m_form(form)
 {
+    const MainFormContext &ctx = form.context();
+    m_scheduler = new RunScheduler(ctx.prompt, ctx.log, this);
+    m_scheduler->setDesktopActions(ctx.desktop);
+    m_scheduler->setPowerActions(ctx.power);
+    m_taskbar = std::make_unique<LauncherEntryProgress>(LauncherEntryProgress::DefaultAppUri());
+    m_scheduler->setTaskbar(m_taskbar.get());
+    if (ctx.log) {
+        m_reports = std::make_unique<RunReportFiles>(
+            ctx.folders.settingsDir, *ctx.log, [this] { m_form.SaveSettings(); },
+            logWriteHooks(form));
+        m_scheduler->setReports(m_reports.get());
+    }
+    m_progressMirror = new ProgressListMirror(*m_scheduler->progressList(),
+                                              *form.progressView()->ProgressList, this);
     connectSignals();
+    connectScheduler();
+}
+
+RunController::~RunController() = default;
+
+bool RunController::isConverting() const
+{
+    return m_scheduler->state() != RunScheduler::RunState::Idle;
 }
 
 void RunController::connectSignals()
@@ -30,9 +102,163 @@ void RunController::connectSignals()
     }
 }
 
-// Runs come with the scheduler.
-void RunController::StartBtnClick() {}
-void RunController::StopBtnClick() {}
+void RunController::connectScheduler()
+{
+    RunScheduler *s = m_scheduler;
+    ProgressView *view = m_form.progressView();
+    connect(s, &RunScheduler::captionChanged, &m_form, &QWidget::setWindowTitle);
+    connect(s, &RunScheduler::totalProgressChanged, view, [view](int position, int maximum) {
+        view->TotalProgressBar->setMaximum(qMax(maximum, 1));
+        view->TotalProgressBar->setValue(position);
+    });
+    connect(s, &RunScheduler::totalProgressLabelChanged, view->TotalProgressLabel,
+            &QLabel::setText);
+    connect(s, &RunScheduler::timeTextChanged, view->TimeEdit, &QLineEdit::setText);
+    connect(s, &RunScheduler::buildingStarted, this, &RunController::showBuilding);
+    connect(s, &RunScheduler::buildingProgress, this, [this](int entryIndex) {
+        if (QProgressBar *bar = m_form.floatingPanels()->CreateCMDPanel->Bar)
+            bar->setValue(entryIndex);
+    });
+    connect(s, &RunScheduler::buildingFinished, this, &RunController::hideBuilding);
+    connect(s, &RunScheduler::summaryChanged, view,
+            [this, view] { view->showSummary(m_scheduler->summary()); });
+    connect(s, &RunScheduler::runViewEntered, this, &RunController::EnterRunView);
+    connect(s, &RunScheduler::runViewLeft, this, &RunController::LeaveRunView);
+    connect(s, &RunScheduler::logWindowReloadRequested, this, [this] {
+        if (TLogForm *logForm = m_form.logForm())
+            logForm->ReloadIfShown();
+    });
+    connect(s, &RunScheduler::fileListClearRequested, this, &RunController::clearFileList);
+    connect(s, &RunScheduler::previewStopRequested, m_form.player(),
+            &PlayerController::StopPlaybackBtnClick);
+    connect(s, &RunScheduler::closeRequested, this, [this] {
+        if (m_form.context().endApplication)
+            m_form.context().endApplication();
+    });
+}
+
+RunInputs RunController::currentInputs() const
+{
+    const MainFormContext &ctx = m_form.context();
+    RunInputs inputs;
+    if (ctx.general)
+        inputs.general = *ctx.general;
+    inputs.main = m_form.currentMainSettings();
+    EncodingControls *encoding = m_form.encoding();
+    inputs.codec = encoding->codecSettings();
+    inputs.customOptions = encoding->customOptions();
+    inputs.effects = m_form.effects();
+    // The custom-tag window keeps only its check box between sessions; until
+    // the window holds it, the stored value is the one in force.
+    ReadCustomTagUse(inputs.customTags.values, IniFile(ctx.folders.settingsFile()));
+    inputs.tools = Tools();
+    inputs.programFolder = ctx.folders.programDir;
+    return inputs;
+}
+
+void RunController::StartBtnClick()
+{
+    if (isConverting())
+        return;
+    const RunInputs inputs = currentInputs();
+    const QVector<FileListEntry> entries = FileListEntries(m_form.fileList()->model().items());
+    std::unique_ptr<JobBuilder> builder = MakeJobBuilder(inputs, entries, m_form.context().log);
+    if (!builder) {
+        // Only "Merge Audio" has no builder; an empty list still says so first.
+        UserPrompt *prompt = m_form.context().prompt;
+        if (prompt) {
+            prompt->message(QStringLiteral("Error"),
+                            entries.isEmpty() ? QStringLiteral("Add files first!")
+                                              : QStringLiteral("Merge mode is not available yet."),
+                            UserPrompt::Icon::Error);
+        }
+        return;
+    }
+    m_scheduler->Start(AssembleRunSettings(inputs), *builder);
+}
+
+void RunController::StopBtnClick()
+{
+    m_scheduler->Stop();
+}
+
+void RunController::StopSlots()
+{
+    for (int number = 1; number <= RunScheduler::SlotCount; ++number)
+        m_scheduler->slot(number)->RequestStop();
+    m_scheduler->mergeSlot()->RequestStop();
+    for (int number = 1; number <= RunScheduler::SlotCount; ++number)
+        m_scheduler->slot(number)->FinishStop();
+    m_scheduler->mergeSlot()->FinishStop();
+}
+
+void RunController::showBuilding(int entryCount)
+{
+    m_form.setEnabled(false);
+    FloatingPanel *panel = m_form.floatingPanels()->CreateCMDPanel;
+    if (panel->Bar) {
+        panel->Bar->setMaximum(qMax(entryCount, 1));
+        panel->Bar->setValue(0);
+    }
+    panel->showCentred();
+}
+
+void RunController::hideBuilding()
+{
+    m_form.floatingPanels()->CreateCMDPanel->hide();
+    m_form.setEnabled(true);
+}
+
+void RunController::EnterRunView()
+{
+    BottomControls *b = m_form.bottom();
+    b->StartBtn->setEnabled(false);
+    m_form.progressView()->StopBtn->setEnabled(true);
+    b->DirectoryEdit->setEnabled(false);
+    b->SameAsSourceBtn->setEnabled(false);
+    m_form.showProgressView();
+    m_form.progressView()->fitColumns();
+    m_form.setAcceptDrops(false);
+    m_form.menus()->setMainMenuEnabled(false);
+    m_form.repaint();
+}
+
+void RunController::LeaveRunView()
+{
+    BottomControls *b = m_form.bottom();
+    b->StartBtn->setEnabled(true);
+    m_form.progressView()->StopBtn->setEnabled(false);
+    m_form.floatingPanels()->MergePanel->hide();
+    b->SameAsSourceBtn->setEnabled(true);
+    m_form.commands()->SameAsSourceBtnClick();
+    m_form.showMainView();
+    m_form.menus()->setMainMenuEnabled(true);
+    m_form.setAcceptDrops(true);
+    const GeneralSettings *general = m_form.context().general;
+    applyAlwaysOnTop(general && general->alwaysOnTop);
+}
+
+// The main window and the program's other windows that exist.
+void RunController::applyAlwaysOnTop(bool onTop)
+{
+    m_form.SetAlwaysOnTop(onTop);
+    const QList<QWidget *> windows = {m_form.logForm(), m_form.infoForm(), m_form.filtersForm(),
+                                      &m_form.fileList()->progressForm()};
+    for (QWidget *window : windows) {
+        if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+            continue;
+        const bool visible = window->isVisible();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (visible)
+            window->show();
+    }
+}
+
+void RunController::clearFileList()
+{
+    m_form.fileList()->model().clear();
+    m_form.converter()->AudioTrackList->clear();
+}
 
 void RunController::SendtoTrayBtnClick()
 {

@@ -3,17 +3,37 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
-class TMainForm;
+#include <memory>
 
-// A conversion run as the window sees it: "Start", "Stop", and the tray.
+class ProgressListMirror;
+class RunReports;
+class RunScheduler;
+class TaskbarProgress;
+class TMainForm;
+struct RunInputs;
+
+// A conversion run as the window sees it: "Start" gathers the window's
+// current values and the file list and hands them to the scheduler; the
+// progress view shows what the scheduler reports; "Stop" asks it to stop;
+// the tray buttons hide and restore the window.
 class RunController : public QObject
 {
     Q_OBJECT
 public:
     explicit RunController(TMainForm &form);
+    ~RunController() override;
 
-    // True while a conversion runs (its progress timer is on).
-    bool isConverting() const { return false; }
+    // True from Start until the run has ended (stopped, completed or
+    // nothing built).
+    bool isConverting() const;
+    RunScheduler &scheduler() { return *m_scheduler; }
+
+    // The values a run is assembled from, as the window holds them now
+    // (the models in memory, not the files).
+    RunInputs currentInputs() const;
+
+    // Closing the program: every slot's tool ends, without a question.
+    void StopSlots();
 
 public Q_SLOTS:
     void StartBtnClick();
@@ -23,8 +43,21 @@ public Q_SLOTS:
     void TrayIconBalloonClick();
     void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
 
+    // The window in and out of the run state.
+    void EnterRunView();
+    void LeaveRunView();
+
 private:
     void connectSignals();
+    void connectScheduler();
+    void showBuilding(int entryCount);
+    void hideBuilding();
+    void clearFileList();
+    void applyAlwaysOnTop(bool onTop);
 
     TMainForm &m_form;
+    std::unique_ptr<RunReports> m_reports;
+    std::unique_ptr<TaskbarProgress> m_taskbar;
+    RunScheduler *m_scheduler = nullptr;
+    ProgressListMirror *m_progressMirror = nullptr;
 };
