@@ -38,6 +38,9 @@ public:
     // The progress timer (500 ms) and the clock timer (1000 ms).
     void setTimerIntervals(int positionMs, int clockMs);
     void setStopGraceMs(int ms);
+    // The post-encode action may change while the run goes on; the one set
+    // when the run ends is taken.
+    void setPostAction(PostEncodeAction action) { m_settings.postAction = action; }
 
     TEncoder *slot(int number) const; // 1 to 16
     TEncoder *mergeSlot() const { return m_mergeSlot; }

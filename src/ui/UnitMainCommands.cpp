@@ -5,6 +5,7 @@
 #include "app/ToolTable.h"
 #include "app/UnitLog.h"
 #include "app/UserPrompt.h"
+#include "engine/RunScheduler.h"
 #include "ui/LogForm.h"
 #include "ui/BottomControls.h"
 #include "ui/CdRipperPage.h"
@@ -15,6 +16,7 @@
 #include "ui/NumberBoxFilter.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitMainEncoding.h"
+#include "ui/UnitMainRun.h"
 #include "ui/UnitFilters.h"
 
 #include <QAction>
@@ -218,9 +220,13 @@ void MainCommands::SameAsSourceBtnClick()
 
 void MainCommands::PostEncodeListChange()
 {
-    // The settings window's post-encode list shows the same item.
+    // The settings window's post-encode list shows the same item; a running
+    // conversion takes the new action at its end.
+    const int index = m_form.progressView()->PostEncodeList->currentIndex();
     if (GeneralSettings *general = m_form.context().general)
-        general->postEncodeAction = m_form.progressView()->PostEncodeList->currentIndex();
+        general->postEncodeAction = index;
+    if (index >= 0 && m_form.run())
+        m_form.run()->scheduler().setPostAction(PostEncodeAction(index));
 }
 
 void MainCommands::MainSummarListDblClick()

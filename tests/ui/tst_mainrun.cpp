@@ -389,14 +389,19 @@ void TestMainRun::endOfRunFollowsSettings_data()
     QTest::addColumn<QStringList>("powerCalls");
     QTest::addColumn<int>("endRequests");
     QTest::addColumn<bool>("onTop");
+    QTest::addColumn<bool>("chosenDuringRun");
     const QString sound = QStringLiteral("playSound|") + TestMedia::ProgramDir() + "/done.wav";
-    QTest::newRow("Do nothing") << 0 << QStringList{sound} << QStringList() << 0 << true;
-    QTest::newRow("Close") << 1 << QStringList{sound} << QStringList() << 1 << false;
+    QTest::newRow("Do nothing") << 0 << QStringList{sound} << QStringList() << 0 << true << false;
+    QTest::newRow("Close") << 1 << QStringList{sound} << QStringList() << 1 << false << false;
     QTest::newRow("Open output folder")
-        << 2 << QStringList{sound, "openFolder|"} << QStringList() << 0 << false;
+        << 2 << QStringList{sound, "openFolder|"} << QStringList() << 0 << false << false;
     QTest::newRow("Shutdown PC") << 3 << QStringList{sound} << QStringList{"powerOff"} << 0
-                                 << false;
-    QTest::newRow("Log Off") << 5 << QStringList{sound} << QStringList{"logOff"} << 0 << false;
+                                 << false << false;
+    QTest::newRow("Log Off") << 5 << QStringList{sound} << QStringList{"logOff"} << 0 << false << false;
+    // The list sits on the progress view: a choice made while the run goes on
+    // is the one taken at its end.
+    QTest::newRow("Shutdown PC chosen during the run")
+        << 3 << QStringList{sound} << QStringList{"powerOff"} << 0 << false << true;
 }
 
 void TestMainRun::endOfRunFollowsSettings()
@@ -406,6 +411,7 @@ void TestMainRun::endOfRunFollowsSettings()
     QFETCH(QStringList, powerCalls);
     QFETCH(int, endRequests);
     QFETCH(bool, onTop);
+    QFETCH(bool, chosenDuringRun);
     if (desktopCalls.size() > 1)
         desktopCalls.last() += w().outputDir();
     const QString wav = w().media("short.wav");
@@ -416,9 +422,18 @@ void TestMainRun::endOfRunFollowsSettings()
     // "Always on top" changed in the settings window during the run.
     w().general.alwaysOnTop = onTop;
     w().chooseCodec(etWAV);
-    child<QComboBox>("PostEncodeList")->setCurrentIndex(postAction);
+    auto *postList = child<QComboBox>("PostEncodeList");
+    postList->setCurrentIndex(chosenDuringRun ? 0 : postAction);
     w().addFiles({wav});
-    QVERIFY2(w().startAndWait(), qPrintable(w().report()));
+    if (chosenDuringRun) {
+        QTest::mouseClick(w().form->bottom()->StartBtn, Qt::LeftButton);
+        QVERIFY(w().form->run()->isConverting());
+        postList->setCurrentIndex(postAction);
+        QVERIFY2(QTest::qWaitFor([this] { return !w().form->run()->isConverting(); }, 60000),
+                 qPrintable(w().report()));
+    } else {
+        QVERIFY2(w().startAndWait(), qPrintable(w().report()));
+    }
     QVERIFY(QFileInfo::exists(w().output("short.wav")));
     QCOMPARE(w().list().count(), 0);
     QCOMPARE(w().form->converter()->FileList->topLevelItemCount(), 0);
