@@ -7,9 +7,8 @@
 #include "app/StartupSteps.h"
 #include "app/ToolTable.h"
 #include "app/UnitLog.h"
-#include "builders/RenameList.h"
 #include "builders/RunAssembly.h"
-#include "common/CommandLine.h"
+#include "builders/StoppedRunOutputs.h"
 #include "common/Debug.h"
 #include "common/TextHelpers.h"
 #include "engine/RunReportFiles.h"
@@ -251,36 +250,11 @@ void BatchRun::stopRun()
     if (!m_running || m_stopping || m_scheduler->state() != RunScheduler::RunState::Running)
         return;
     m_stopping = true;
-    const QStringList partial = interruptedOutputs();
+    const QStringList partial = IntermediateOutputs(*m_scheduler);
     m_prompt.confirmNextQuestion();
     m_scheduler->Stop();
-    // A stopped tool leaves its half-written intermediate file (a GUID name
-    // of the run's own) in the output folder.
-    for (const QString &path : partial) {
-        if (QFileInfo(path).isFile() && QFile::remove(path))
-            m_log->writeLog(LogChannel::Deletion, QStringLiteral("Deleted: ") + path);
-    }
+    RemoveIntermediateOutputs(partial, m_log.get());
     finish(BatchSignalExitCode(m_signals->received()));
-}
-
-// The intermediate outputs of the jobs, from their rename lists (read before
-// the stop empties the temporary folder).
-QStringList BatchRun::interruptedOutputs() const
-{
-    QStringList paths;
-    for (int number = 1; number <= RunScheduler::SlotCount; ++number) {
-        const TEncoder *slot = m_scheduler->slot(number);
-        for (int i = 0; i < slot->CommandCount(); ++i) {
-            if (slot->stage(i).kind != etRenameTool)
-                continue;
-            const QStringList arguments = SplitArguments(slot->stage(i).arguments);
-            RenameList list;
-            QString error;
-            if (!arguments.isEmpty() && ReadRenameList(arguments.last(), &list, &error))
-                paths << list.intermediatePath;
-        }
-    }
-    return paths;
 }
 
 void BatchRun::onStateChanged()

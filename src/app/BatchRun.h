@@ -65,7 +65,6 @@ private:
     void onProgressLabel(const QString &text);
     void finish(int exitCode);
     void printSummary(int verified);
-    QStringList interruptedOutputs() const;
     void removeWorkFolder();
 
     BatchOptions m_options;

@@ -4,6 +4,7 @@
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "builders/RunAssembly.h"
+#include "builders/StoppedRunOutputs.h"
 #include "common/IniFile.h"
 #include "engine/RunReportFiles.h"
 #include "engine/RunScheduler.h"
@@ -179,7 +180,9 @@ void RunController::StartBtnClick()
 
 void RunController::StopBtnClick()
 {
-    m_scheduler->Stop();
+    const QStringList partial = IntermediateOutputs(*m_scheduler);
+    if (m_scheduler->Stop())
+        RemoveIntermediateOutputs(partial, m_form.context().log);
 }
 
 void RunController::StopSlots()
