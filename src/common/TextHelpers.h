@@ -8,6 +8,8 @@ bool IsDigits(const QString &text);
 // Whole seconds as "hh:mm:ss"; hours may have more than two digits; zero or a
 // negative count gives "00:00:00".
 QString FormatHms(qint64 seconds);
+// Milliseconds as "hh:mm:ss.mmm" (the Start and End columns of the file list).
+QString FormatClock(qint64 ms);
 
 // Drops " * / : < > ? | from a text; when nothing is left, the text comes back
 // unchanged. The backslash stays.

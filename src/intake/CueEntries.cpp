@@ -41,21 +41,22 @@ TTagInfo sheetTags(const TCueSplitter &cue, const MediaInfoFile &file, const QSt
     return tags;
 }
 
-SourceEntry trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &shared,
-                       const AudioStreamTexts &texts, const QString &fileSize,
-                       const QString &audioPath)
+FileListItem trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &shared,
+                        const AudioStreamTexts &texts, const QString &fileSize,
+                        const QString &audioPath)
 {
-    SourceEntry e;
-    e.Kind = EntryKind::CueTrack;
-    e.Caption = QFileInfo(audioPath).fileName() + QStringLiteral(" - ") + track.TagInfo.Title;
-    e.BitRate = texts.bitRate;
-    e.SamplingRate = texts.samplingRate;
-    e.Channels = texts.channels;
-    e.BitDepth = texts.bitDepth + QStringLiteral(" bit");
+    FileListItem item;
+    item.Kind = EntryKind::CueTrack;
+    item.Caption = QFileInfo(audioPath).fileName() + QStringLiteral(" - ") + track.TagInfo.Title;
+    item.BitRate = texts.bitRate;
+    item.SamplingRate = texts.samplingRate;
+    item.Channels = texts.channels;
+    item.BitDepth = texts.bitDepth + QStringLiteral(" bit");
+    FileListEntry &e = item.Entry;
     e.TrackId = QStringLiteral("0");
     e.TrackCodec = texts.codec;
-    e.CodecList = texts.codec;
-    e.TrackDescriptions = QStringList{QStringLiteral("1"),
+    e.CodecList = QStringList{texts.codec};
+    e.TrackDescriptions = QStringList{QStringList{QStringLiteral("1"),
                                       texts.codec,
                                       texts.bitRate,
                                       texts.channels,
@@ -64,7 +65,7 @@ SourceEntry trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &s
                                       FormatHms(track.LengthMs / 1000),
                                       texts.bitDepth + QStringLiteral(" bit"),
                                       fileSize}
-                              .join(QStringLiteral(", "));
+                              .join(QStringLiteral(", "))};
     e.SourceFile = audioPath;
     e.StartMs = track.StartMs;
     e.EndMs = track.EndMs;
@@ -80,12 +81,12 @@ SourceEntry trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &s
     e.Tags.SafeAlbum = track.TagInfo.SafeAlbum;
     e.Tags.Composer = track.TagInfo.Spare;
     e.Tags.TrackNumber = (number < 10 ? QStringLiteral("0") : QString()) + QString::number(number);
-    return e;
+    return item;
 }
 
 } // namespace
 
-QVector<SourceEntry> BuildCueEntries(const QString &cuePath, LogWriter *log)
+QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log)
 {
     TCueSplitter cue(cuePath);
     const QString audioPath = cue.AudioFilePath();
@@ -126,7 +127,7 @@ QVector<SourceEntry> BuildCueEntries(const QString &cuePath, LogWriter *log)
 
     const AudioStreamTexts texts = ReadAudioStreamTexts(file, 0);
     const TTagInfo shared = sheetTags(cue, file, audioPath);
-    QVector<SourceEntry> entries;
+    QVector<FileListItem> entries;
     entries.reserve(cue.Tracks.size());
     for (int i = 0; i < cue.Tracks.size(); ++i)
         entries.append(trackEntry(cue.Tracks.at(i), i + 1, shared, texts, fileSize, audioPath));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/SourceEntry.h"
+#include "intake/FileListItem.h"
 
 #include <QVector>
 
@@ -14,4 +14,4 @@ class LogWriter;
 // A sheet the parser refuses, a missing audio file and an audio file the
 // library cannot read or that has no audio stream give no entries and one
 // main-log line.
-QVector<SourceEntry> BuildCueEntries(const QString &cuePath, LogWriter *log);
+QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log);

@@ -1,5 +1,7 @@
 #include "intake/FileListItem.h"
 
+#include "common/TextHelpers.h"
+
 QStringList FileListItem::ColumnTexts() const
 {
     return {Caption,
@@ -13,27 +15,4 @@ QStringList FileListItem::ColumnTexts() const
             Entry.Tags.Album,
             Entry.Tags.Artist,
             Entry.Tags.Genre};
-}
-
-FileListItem FileListItemFrom(const SourceEntry &entry)
-{
-    FileListItem item;
-    item.Caption = entry.Caption;
-    item.BitRate = entry.BitRate;
-    item.SamplingRate = entry.SamplingRate;
-    item.Channels = entry.Channels;
-    item.BitDepth = entry.BitDepth;
-    item.Kind = entry.Kind;
-    FileListEntry &v = item.Entry;
-    v.TrackId = entry.TrackId;
-    v.TrackDescriptions = QStringList{entry.TrackDescriptions};
-    v.SourceFile = entry.SourceFile;
-    v.CodecList = QStringList{entry.CodecList};
-    v.TrackCodec = entry.TrackCodec;
-    v.StartMs = entry.StartMs;
-    v.EndMs = entry.EndMs;
-    v.OriginalLengthMs = entry.OriginalLengthMs;
-    v.LengthMs = entry.LengthMs;
-    v.Tags = entry.Tags;
-    return item;
 }

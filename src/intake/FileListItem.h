@@ -2,11 +2,13 @@
 
 #include "common/UnitTagTypes.h"
 #include "intake/FileListEntry.h"
-#include "intake/SourceEntry.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+// What a list entry is; the row's state image shows it.
+enum class EntryKind { Video = 0, AudioOnly = 1, CueTrack = 2 };
 
 // One row of the source list: the texts the row shows besides the tags, its
 // kind, and the entry's hidden values. Rows and values live in one record,
@@ -23,9 +25,6 @@ struct FileListItem {
     // The eleven column texts, caption first.
     QStringList ColumnTexts() const;
 };
-
-// An entry the intake built (a cue track) as a list item.
-FileListItem FileListItemFrom(const SourceEntry &entry);
 
 // The entries of the list's items, in list order.
 inline QVector<FileListEntry> FileListEntries(const QVector<FileListItem> &items)

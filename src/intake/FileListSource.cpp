@@ -288,8 +288,7 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
         return p;
     p.route = PreparedSource::Route::CueSheet;
     CollectingLog log(p.logLines);
-    for (const SourceEntry &entry : BuildCueEntries(path, &log))
-        p.items.append(FileListItemFrom(entry));
+    p.items += BuildCueEntries(path, &log);
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "fixtures/IntakeMedia.h"
 #include "fixtures/Recorders.h"
 #include "fixtures/TestMedia.h"
+#include "common/TextHelpers.h"
 #include "intake/CueEntries.h"
 #include "intake/MediaInfoLibrary.h"
 
@@ -63,25 +64,26 @@ void TestCueEntries::threeTracks()
                                    "    PERFORMER \"Guest\"\r\n    INDEX 01 00:01:00\r\n"
                                    "  TRACK 03 AUDIO\r\n    INDEX 01 00:02:37\r\n");
     RecordingLog log;
-    const QVector<SourceEntry> entries = BuildCueEntries(cue, &log);
+    const QVector<FileListItem> entries = BuildCueEntries(cue, &log);
     QVERIFY2(log.main.isEmpty(), qPrintable(log.main.join(QLatin1Char('\n'))));
     QCOMPARE(entries.size(), 3);
 
-    const SourceEntry &first = entries.at(0);
+    const FileListItem &first = entries.at(0);
     QCOMPARE(first.Kind, EntryKind::CueTrack);
     QCOMPARE(first.Caption, QStringLiteral("Album é.flac - One: Intro"));
-    QCOMPARE(first.SourceFile, m_flac);
-    QCOMPARE(first.TrackId, QStringLiteral("0"));
-    QCOMPARE(first.TrackCodec, QStringLiteral("FLAC"));
-    QCOMPARE(first.CodecList, QStringLiteral("FLAC"));
+    QCOMPARE(first.Entry.SourceFile, m_flac);
+    QCOMPARE(first.Entry.TrackId, QStringLiteral("0"));
+    QCOMPARE(first.Entry.TrackCodec, QStringLiteral("FLAC"));
+    QCOMPARE(first.Entry.CodecList, QStringList{QStringLiteral("FLAC")});
     QCOMPARE(first.BitDepth, QStringLiteral("16 bit"));
     QCOMPARE(first.Channels, QStringLiteral("2 channels"));
     QCOMPARE(first.SamplingRate, QStringLiteral("44.1 kHz"));
-    QCOMPARE(first.StartMs, qint64(0));
-    QCOMPARE(first.EndMs, qint64(1000));
-    QCOMPARE(first.LengthMs, qint64(1000));
-    QCOMPARE(first.OriginalLengthMs, qint64(1000));
-    const QStringList description = first.TrackDescriptions.split(QStringLiteral(", "));
+    QCOMPARE(first.Entry.StartMs, qint64(0));
+    QCOMPARE(first.Entry.EndMs, qint64(1000));
+    QCOMPARE(first.Entry.LengthMs, qint64(1000));
+    QCOMPARE(first.Entry.OriginalLengthMs, qint64(1000));
+    QCOMPARE(first.Entry.TrackDescriptions.size(), 1);
+    const QStringList description = first.Entry.TrackDescriptions.first().split(QStringLiteral(", "));
     QCOMPARE(description.size(), 9);
     QCOMPARE(description.at(0), QStringLiteral("1"));
     QCOMPARE(description.at(1), QStringLiteral("FLAC"));
@@ -93,7 +95,7 @@ void TestCueEntries::threeTracks()
     QCOMPARE(description.at(7), QStringLiteral("16 bit"));
     QVERIFY(description.at(8).endsWith(QLatin1String("KiB")));
 
-    const TTagInfo &t = first.Tags;
+    const TTagInfo &t = first.Entry.Tags;
     QCOMPARE(t.Title, QStringLiteral("One: Intro"));
     QCOMPARE(t.SafeTitle, QStringLiteral("One Intro"));
     QCOMPARE(t.Artist, QStringLiteral("The Band"));
@@ -108,17 +110,17 @@ void TestCueEntries::threeTracks()
     QVERIFY(t.Lossless);
 
     // The second track has its own performer; the album artist stays the sheet's.
-    QCOMPARE(entries.at(1).Tags.Artist, QStringLiteral("Guest"));
-    QCOMPARE(entries.at(1).Tags.AlbumArtist, QStringLiteral("The Band"));
-    QCOMPARE(entries.at(1).StartMs, qint64(1000));
+    QCOMPARE(entries.at(1).Entry.Tags.Artist, QStringLiteral("Guest"));
+    QCOMPARE(entries.at(1).Entry.Tags.AlbumArtist, QStringLiteral("The Band"));
+    QCOMPARE(entries.at(1).Entry.StartMs, qint64(1000));
     // The third carries the second's title and performer; REM values reach every track.
-    const SourceEntry &last = entries.at(2);
-    QCOMPARE(last.Tags.Title, QStringLiteral("Two"));
-    QCOMPARE(last.Tags.Artist, QStringLiteral("Guest"));
-    QCOMPARE(last.Tags.Genre, QStringLiteral("Art Rock"));
-    QCOMPARE(last.StartMs, qint64(2493));
-    QVERIFY(qAbs(last.EndMs - 3000) < 60); // the audio file's own length
-    QCOMPARE(last.LengthMs, last.EndMs - last.StartMs);
+    const FileListItem &last = entries.at(2);
+    QCOMPARE(last.Entry.Tags.Title, QStringLiteral("Two"));
+    QCOMPARE(last.Entry.Tags.Artist, QStringLiteral("Guest"));
+    QCOMPARE(last.Entry.Tags.Genre, QStringLiteral("Art Rock"));
+    QCOMPARE(last.Entry.StartMs, qint64(2493));
+    QVERIFY(qAbs(last.Entry.EndMs - 3000) < 60); // the audio file's own length
+    QCOMPARE(last.Entry.LengthMs, last.Entry.EndMs - last.Entry.StartMs);
 }
 
 void TestCueEntries::twelveTracks()
@@ -131,13 +133,13 @@ void TestCueEntries::twelveTracks()
                      .toUtf8();
     }
     RecordingLog log;
-    const QVector<SourceEntry> entries =
+    const QVector<FileListItem> entries =
         BuildCueEntries(writeSheet(QStringLiteral("12.cue"), sheet), &log);
     QCOMPARE(entries.size(), 12);
     for (int i = 0; i < 12; ++i) {
         const QString number = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        QCOMPARE(entries.at(i).Tags.TrackNumber, number);
-        QCOMPARE(entries.at(i).Tags.TotalTracks, QStringLiteral("12"));
+        QCOMPARE(entries.at(i).Entry.Tags.TrackNumber, number);
+        QCOMPARE(entries.at(i).Entry.Tags.TotalTracks, QStringLiteral("12"));
         QCOMPARE(entries.at(i).Caption, QStringLiteral("Album é.flac - Song ") + number);
     }
 }
