@@ -250,10 +250,8 @@ void BatchRun::stopRun()
     if (!m_running || m_stopping || m_scheduler->state() != RunScheduler::RunState::Running)
         return;
     m_stopping = true;
-    const QStringList partial = IntermediateOutputs(*m_scheduler);
     m_prompt.confirmNextQuestion();
-    m_scheduler->Stop();
-    RemoveIntermediateOutputs(partial, m_log.get());
+    StopRunAndRemovePartialOutputs(*m_scheduler, m_log.get());
     finish(BatchSignalExitCode(m_signals->received()));
 }
 

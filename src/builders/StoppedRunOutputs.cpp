@@ -8,8 +8,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
-QStringList IntermediateOutputs(const RunScheduler &scheduler)
+namespace {
+
+// The intermediate output paths of every job dealt to the worker slots.
+QStringList intermediateOutputs(const RunScheduler &scheduler)
 {
     QStringList paths;
     for (int number = 1; number <= RunScheduler::SlotCount; ++number) {
@@ -27,10 +31,21 @@ QStringList IntermediateOutputs(const RunScheduler &scheduler)
     return paths;
 }
 
-void RemoveIntermediateOutputs(const QStringList &paths, LogWriter *log)
+void removeExisting(const QStringList &paths, LogWriter *log)
 {
     for (const QString &path : paths) {
         if (QFileInfo(path).isFile() && QFile::remove(path) && log)
             log->writeLog(LogChannel::Deletion, QStringLiteral("Deleted: ") + path);
     }
+}
+
+} // namespace
+
+bool StopRunAndRemovePartialOutputs(RunScheduler &scheduler, LogWriter *log)
+{
+    const QStringList partial = intermediateOutputs(scheduler);
+    if (!scheduler.Stop())
+        return false;
+    removeExisting(partial, log);
+    return true;
 }

@@ -159,6 +159,17 @@ void RunScheduler::OpenOutputFolder()
     }
 }
 
+void RunScheduler::StopSlots()
+{
+    // Every tool gets SIGTERM first, then each slot waits for its own.
+    for (TEncoder *encoder : m_slots)
+        encoder->RequestStop();
+    m_mergeSlot->RequestStop();
+    for (TEncoder *encoder : m_slots)
+        encoder->FinishStop();
+    m_mergeSlot->FinishStop();
+}
+
 bool RunScheduler::Stop()
 {
     if (m_state != RunState::Running && m_state != RunState::Merging)
@@ -168,13 +179,7 @@ bool RunScheduler::Stop()
         return false;
     m_positionTimer.stop();
     Q_EMIT runStopped();
-    // Every tool gets SIGTERM first, then each slot waits for its own.
-    for (TEncoder *encoder : m_slots)
-        encoder->RequestStop();
-    m_mergeSlot->RequestStop();
-    for (TEncoder *encoder : m_slots)
-        encoder->FinishStop();
-    m_mergeSlot->FinishStop();
+    StopSlots();
 
     finishProgressDisplay();
     m_elapsed = 0;

@@ -67,6 +67,8 @@ public:
     bool StartConversion(const RunSettings &settings, JobBuilder &builder);
     // "Stop": asks first; false when the user says No or nothing runs.
     bool Stop();
+    // Ends every slot's tool without a question (the program is closing).
+    void StopSlots();
     // One ended stage.
     void CountStep();
     // Progress timer tick: caption, task bar, and the end of the run.

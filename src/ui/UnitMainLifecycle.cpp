@@ -8,6 +8,7 @@
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
+#include "engine/RunScheduler.h"
 #include "engine/TempFolderCleaner.h"
 #include "intake/MediaInfoLibrary.h"
 #include "ui/BottomControls.h"
@@ -130,7 +131,7 @@ QString TMainForm::tempFolder() const
 void TMainForm::runClosingSteps()
 {
     m_encoding->SaveCodecSettings();
-    m_run->StopSlots();
+    m_run->scheduler().StopSlots();
     // An open effects window saves its values as it closes.
     if (m_filtersForm && m_filtersForm->isVisible())
         m_filtersForm->close();

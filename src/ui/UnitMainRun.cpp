@@ -180,19 +180,7 @@ void RunController::StartBtnClick()
 
 void RunController::StopBtnClick()
 {
-    const QStringList partial = IntermediateOutputs(*m_scheduler);
-    if (m_scheduler->Stop())
-        RemoveIntermediateOutputs(partial, m_form.context().log);
-}
-
-void RunController::StopSlots()
-{
-    for (int number = 1; number <= RunScheduler::SlotCount; ++number)
-        m_scheduler->slot(number)->RequestStop();
-    m_scheduler->mergeSlot()->RequestStop();
-    for (int number = 1; number <= RunScheduler::SlotCount; ++number)
-        m_scheduler->slot(number)->FinishStop();
-    m_scheduler->mergeSlot()->FinishStop();
+    StopRunAndRemovePartialOutputs(*m_scheduler, m_form.context().log);
 }
 
 void RunController::showBuilding(int entryCount)

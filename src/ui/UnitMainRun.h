@@ -32,9 +32,6 @@ public:
     // (the models in memory, not the files).
     RunInputs currentInputs() const;
 
-    // Closing the program: every slot's tool ends, without a question.
-    void StopSlots();
-
 public Q_SLOTS:
     void StartBtnClick();
     void StopBtnClick();
