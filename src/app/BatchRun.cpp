@@ -134,7 +134,7 @@ int BatchRun::applyOptions(RunInputs &inputs) const
     inputs.general.playSoundWhenDone = false;
 
     if (inputs.method() == RunMethod::MergeAudio) {
-        err(QStringLiteral("Merge mode is not available in batch mode yet."));
+        err(MergeNotAvailableMessage);
         return ExitFailed;
     }
     if (!m_options.mergeOutput.isEmpty()) {

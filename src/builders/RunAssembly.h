@@ -62,7 +62,8 @@ QVector<SummaryNode> AudioSummaryNodes(TEncoderType codec, const CodecSettings &
 // The job builder of the inputs' method over the file list's entries:
 // FileJobBuilder for "Encode Audio" and "Copy Audio". "Merge Audio" is not
 // assembled here yet (its final join stage and merge plan are still to come):
-// the result is nullptr for it, and callers must say so.
+// the result is nullptr for it, and callers say MergeNotAvailableMessage.
+inline const QString MergeNotAvailableMessage = QStringLiteral("Merge mode is not available yet.");
 std::unique_ptr<JobBuilder> MakeJobBuilder(const RunInputs &inputs,
                                            const QVector<FileListEntry> &entries,
                                            LogWriter *log);

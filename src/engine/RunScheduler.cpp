@@ -108,7 +108,7 @@ bool RunScheduler::failStart(const QString &message)
 bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
 {
     if (builder.entryCount() <= 0)
-        return failStart(QStringLiteral("Add files first!"));
+        return failStart(AddFilesFirstMessage);
     const bool merge = s.method == RunMethod::MergeAudio;
     if (merge && (!m_mergePlan || !m_mergePlan->chooseOutput()))
         return false;

@@ -157,6 +157,9 @@ private:
     QString m_timeText = QStringLiteral("00:00:00");
 };
 
+// Start's refusal of an empty file list.
+inline const QString AddFilesFirstMessage = QStringLiteral("Add files first!");
+
 // A number in the pattern "#,##": rounded to a whole number, thousands
 // grouped with the locale's separator, and nothing at all for zero.
 QString FormatSpeedNumber(double value);

@@ -169,8 +169,8 @@ void RunController::StartBtnClick()
         UserPrompt *prompt = m_form.context().prompt;
         if (prompt) {
             prompt->message(QStringLiteral("Error"),
-                            entries.isEmpty() ? QStringLiteral("Add files first!")
-                                              : QStringLiteral("Merge mode is not available yet."),
+                            entries.isEmpty() ? AddFilesFirstMessage
+                                              : MergeNotAvailableMessage,
                             UserPrompt::Icon::Error);
         }
         return;
