@@ -11,6 +11,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgl-dev \
   libtag1-dev libmediainfo-dev libzip-dev zipcmp ziptool \
   libcdio-dev libcdio-paranoia-dev libmpv-dev libebur128-dev libgif-dev \
+  libavformat-dev libavcodec-dev libavutil-dev \
   ffmpeg sox libsox-fmt-all lame flac opus-tools vorbis-tools wavpack \
   musepack-tools mp3gain vorbisgain mediainfo \
   python3 dbus procps ca-certificates fonts-dejavu-core

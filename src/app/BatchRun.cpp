@@ -267,7 +267,7 @@ void BatchRun::onStateChanged()
         return;
     // The run completed: the scheduler verified the outputs and logged them.
     int missing = 0;
-    for (const QString &path : m_scheduler->runData().expectedOutputs) {
+    for (const QString &path : m_scheduler->runData().expectedOutputs()) {
         if (!QFileInfo::exists(path)) {
             err(QStringLiteral("Missing output: ") + path);
             ++missing;
@@ -293,7 +293,7 @@ void BatchRun::finish(int exitCode)
     m_running = false;
     m_exitCode = exitCode;
     int verified = 0;
-    for (const QString &path : m_scheduler->runData().expectedOutputs)
+    for (const QString &path : m_scheduler->runData().expectedOutputs())
         verified += QFileInfo::exists(path) ? 1 : 0;
     printSummary(verified);
     removeWorkFolder();
@@ -314,7 +314,7 @@ void BatchRun::printSummary(int verified)
                                     QStringLiteral(" not found")
                               : QString()));
     out(QStringLiteral("Outputs verified: ") + QString::number(verified) + QStringLiteral(" of ") +
-        QString::number(run.expectedOutputs.size()));
+        QString::number(run.expectedOutputs().size()));
     out(QStringLiteral("Speed: x") + QString::number(double(run.totalDuration) * 1000.0 / double(ms),
                                                      'f', 1) +
         QStringLiteral(" (converted ") + FormatHms(run.totalDuration) + QStringLiteral(" in ") +

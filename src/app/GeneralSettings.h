@@ -66,6 +66,11 @@ struct GeneralSettings {
     QString cddbEmail = DefaultCddbEmail;
     bool cdDownloadCover = true;
     bool revertToDefaultOutput = true;
+    // A stage whose tool neither prints nor grows its output for this many
+    // minutes is stopped as stalled; 0 never stops one.
+    int stallMinutes = 5;
+    // Artwork and tag-file candidates larger than this are not read.
+    int artworkLimitMb = 50;
 
     // The process count a run uses.
     int processCount() const { return processIndex + 1; }
@@ -151,6 +156,8 @@ inline const QVector<SettingsField<GeneralSettings>> &GeneralSettingsFields()
         {s, QStringLiteral("cdemail"), &G::cddbEmail},
         {s, QStringLiteral("cdcover"), &G::cdDownloadCover},
         {s, QStringLiteral("deleteinvalidoutput"), &G::revertToDefaultOutput},
+        {s, QStringLiteral("stallminutes"), &G::stallMinutes, 0, 24 * 60},
+        {s, QStringLiteral("artworklimit"), &G::artworkLimitMb, 1, 4096},
     };
     return fields;
 }

@@ -195,8 +195,11 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     else
         appendEncodeChain(job, run);
     appendFinishingStages(job, run);
-    for (const EncoderStage &stage : job.stages)
+    const int jobIndex = int(run.jobs.size()) - 1;
+    for (EncoderStage &stage : job.stages) {
+        stage.job = jobIndex;
         slot.AddStage(stage);
+    }
 }
 
 void FileJobBuilder::createOutputFolder(const QString &folder)
@@ -321,9 +324,42 @@ void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
     job.stages.append(CopyStage(copy, job.values, m_settings.tools.path(ToolRole::DecoderTool)));
 }
 
+qint64 FileJobBuilder::expectedLengthMs(const Job &job) const
+{
+    const FileListEntry &entry = job.entry;
+    const bool copy = m_settings.method == RunMethod::CopyAudio;
+    if (!copy && EffectsStageApplies(m_settings.effects) &&
+        m_settings.effects.speedText.toDouble() != 100.0)
+        return -1; // a speed change makes its own length
+    const bool cut = copy ? CopyCuts(entry) : DecodeCuts(entry, m_settings.dontUseTrimming);
+    const qint64 ms = cut ? entry.EndMs - entry.StartMs : entry.OriginalLengthMs;
+    return ms > 0 ? ms : -1;
+}
+
+// A whole lossless source written without any change of its samples must
+// come out with exactly its samples (the check compares them where both
+// files turn out to be lossless).
+bool FileJobBuilder::keepsEverySample(const Job &job) const
+{
+    const FileJobSettings &s = m_settings;
+    if (s.method == RunMethod::CopyAudio)
+        return !CopyCuts(job.entry);
+    return !DecodeCuts(job.entry, s.dontUseTrimming) && !EffectsStageApplies(s.effects) &&
+           s.decode.sampleRate == OriginalItem() && !LossyWavApplies(s.codec, s.codecSettings);
+}
+
 void FileJobBuilder::appendFinishingStages(Job &job, RunData &run)
 {
-    run.expectedOutputs.append(job.finalPath);
+    JobRecord record;
+    record.source = job.entry.SourceFile;
+    record.finalPath = job.finalPath;
+    record.intermediatePath = job.intermediatePath;
+    record.companionExtensions = CompanionExtensions(job.extension);
+    record.tempFiles = job.tempFiles;
+    record.expectedMs = job.entry.hasAudio() ? expectedLengthMs(job) : -1;
+    if (job.entry.hasAudio() && keepsEverySample(job))
+        record.exactSamplesOf = job.entry.SourceFile;
+    run.jobs.append(record);
     RenameList list;
     list.mode = ExistingFileMode(m_settings.naming.existingFileAction + 1);
     list.intermediatePath = job.intermediatePath;

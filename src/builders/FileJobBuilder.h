@@ -81,6 +81,8 @@ private:
     void appendTagToolStage(Job &job);
     void appendCopyStage(Job &job, RunData &run);
     void appendFinishingStages(Job &job, RunData &run);
+    qint64 expectedLengthMs(const Job &job) const;
+    bool keepsEverySample(const Job &job) const;
     void createOutputFolder(const QString &folder);
     void writeMain(const QString &line);
 

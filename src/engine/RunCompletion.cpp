@@ -126,7 +126,7 @@ void RunScheduler::runPostAction()
 bool RunScheduler::VerifyOutputs()
 {
     QString missing;
-    for (const QString &path : m_run.expectedOutputs) {
+    for (const QString &path : m_run.expectedOutputs()) {
         if (QFileInfo::exists(path))
             continue;
         writeMain(QStringLiteral("Cannot find output file ") + path);

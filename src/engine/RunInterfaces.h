@@ -2,6 +2,7 @@
 
 #include "app/CompressionReport.h"
 #include "app/SlotLogs.h"
+#include "engine/OutputVerdict.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,14 +15,18 @@ class LogWriter;
 struct RunData {
     // Sum of the entries' durations in whole seconds, once per job.
     qint64 totalDuration = 0;
-    // One final output path per job, in build order.
-    QStringList expectedOutputs;
+    // One record per job that expects an output, in build order; a stage's
+    // EncoderStage::job is its index here.
+    QVector<JobRecord> jobs;
     // (source path, final output path) for the compression report.
     TCompressionFileNamesPairs compressionPairs;
     // The merge preparation's total duration.
     qint64 mergeTotalDuration = 0;
 
     void clear() { *this = RunData(); }
+    // The final output path of every job, in build order.
+    QStringList expectedOutputs() const;
+    RunOutcomeCounts counts() const;
 };
 
 // Builds the job of one entry of the file list into a worker slot: appends

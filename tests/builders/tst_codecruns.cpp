@@ -394,7 +394,7 @@ void TestCodecRuns::correctionFileThatAppearsDuringTheRun()
     TEncoder slot;
     RunData data;
     FileJobBuilder(index, {AudioFileEntry(source)}, nullptr).BuildFileJob(0, slot, data);
-    QCOMPARE(data.expectedOutputs, QStringList{out + QStringLiteral("/late.wv")});
+    QCOMPARE(data.expectedOutputs(), QStringList{out + QStringLiteral("/late.wv")});
     QVERIFY(CompanionMedia::WriteAll(out + QStringLiteral("/late.wvc"), "old"));
     QVector<EncoderStage> stages;
     for (int i = 0; i < slot.CommandCount(); ++i)
@@ -413,7 +413,7 @@ void TestCodecRuns::correctionFileThatAppearsDuringTheRun()
     TEncoder second;
     RunData secondData;
     FileJobBuilder(overwrite, {AudioFileEntry(source)}, nullptr).BuildFileJob(0, second, secondData);
-    QCOMPARE(secondData.expectedOutputs, QStringList{out + QStringLiteral("/late.wv")});
+    QCOMPARE(secondData.expectedOutputs(), QStringList{out + QStringLiteral("/late.wv")});
     QVERIFY(CompanionMedia::WriteAll(out + QStringLiteral("/late.wv"), "old"));
     stages.clear();
     for (int i = 0; i < second.CommandCount(); ++i)

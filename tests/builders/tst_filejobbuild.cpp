@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(rename.duration, QStringLiteral("2"));
         QCOMPARE(RenameListLines(listPath), (QStringList{"1", intermediate, finalPath}));
 
-        QCOMPARE(b.run.expectedOutputs, QStringList{finalPath});
+        QCOMPARE(b.run.expectedOutputs(), QStringList{finalPath});
         QCOMPARE(b.run.totalDuration, qint64(2));
         QCOMPARE(b.run.compressionPairs.size(), 1);
         QCOMPARE(b.run.compressionPairs.first().SourcePath, m_wav);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         const QString intermediate = RenameListLines(s.tempFolder + "/rename1.txt").value(1);
         QVERIFY(encode.arguments.contains(QuoteArg(intermediate)));
         QCOMPARE(QFileInfo(intermediate).suffix(), QStringLiteral("flac"));
-        QCOMPARE(b.run.expectedOutputs, QStringList{s.naming.outputFolder + "/tone.flac"});
+        QCOMPARE(b.run.expectedOutputs(), QStringList{s.naming.outputFolder + "/tone.flac"});
     }
 
     void replayGainAfterTheEncoder()
@@ -295,7 +295,7 @@ private Q_SLOTS:
         build(cue, s, {CueTrackEntry(m_wav, 0, 2000, "01", "Intro")});
         QVERIFY(cue.slot.stage(0).arguments.contains(" -ss 00:00:00 -t 00:00:02 "));
         QCOMPARE(cue.slot.stage(0).displayName, QStringLiteral("01 - Artist - Album - Intro"));
-        QCOMPARE(cue.run.expectedOutputs,
+        QCOMPARE(cue.run.expectedOutputs(),
                  QStringList{s.naming.outputFolder + "/01 - Intro - Album.wav"});
     }
 
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(args.mid(0, 9), (QStringList{"-y", "-i", m_flac, "-vn", "-acodec", "copy", "-map",
                                               "0:0", "-f"}));
         QCOMPARE(b.slot.stage(0).duration, QStringLiteral("2"));
-        QCOMPARE(b.run.expectedOutputs, QStringList{s.naming.outputFolder + "/tone.flac"});
+        QCOMPARE(b.run.expectedOutputs(), QStringList{s.naming.outputFolder + "/tone.flac"});
         QCOMPARE(b.run.totalDuration, qint64(2));
         QCOMPARE(b.run.compressionPairs.size(), 1);
 
@@ -329,7 +329,7 @@ private Q_SLOTS:
         build(gone, s, {AudioFileEntry(missing)});
         QCOMPARE(gone.slot.CommandCount(), 0);
         QCOMPARE(gone.log.main, QStringList{missing + " doesn't exist, ignored."});
-        QVERIFY(gone.run.expectedOutputs.isEmpty());
+        QVERIFY(gone.run.expectedOutputs().isEmpty());
 
         FileJobSettings copy = Settings(m_dir.path(), RunMethod::CopyAudio, etWAV);
         FileListEntry odd = AudioFileEntry(m_wav);
@@ -338,7 +338,7 @@ private Q_SLOTS:
         build(unknown, copy, {odd});
         QCOMPARE(unknown.slot.CommandCount(), 0);
         QCOMPARE(unknown.log.main.size(), 1);
-        QVERIFY(unknown.run.expectedOutputs.isEmpty());
+        QVERIFY(unknown.run.expectedOutputs().isEmpty());
 
         // ffmpeg reads Monkey's Audio but cannot write it: refused with the
         // reason instead of a stage that fails and an output that never comes.
@@ -351,7 +351,7 @@ private Q_SLOTS:
                  QStringList{m_wav + ": the audio stream \"Monkey's Audio\" cannot be copied: "
                                      "ffmpeg cannot write \".ape\" files; convert it with Encode "
                                      "Audio instead. Ignored."});
-        QVERIFY(refused.run.expectedOutputs.isEmpty());
+        QVERIFY(refused.run.expectedOutputs().isEmpty());
         QCOMPARE(refused.run.totalDuration, qint64(0));
 
         FileJobSettings skip = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         build(skipped, skip, {AudioFileEntry(m_wav)});
         QCOMPARE(skipped.slot.CommandCount(), 0);
         QCOMPARE(skipped.log.main, QStringList{existing + " already exists, so it is skipped."});
-        QVERIFY(skipped.run.expectedOutputs.isEmpty());
+        QVERIFY(skipped.run.expectedOutputs().isEmpty());
         QCOMPARE(skipped.run.totalDuration, qint64(0));
         QFile::remove(existing);
     }
@@ -376,7 +376,7 @@ private Q_SLOTS:
         Built b;
         build(b, s, {silent});
         QCOMPARE(labels(b.slot), QStringList{"Renaming"});
-        QCOMPARE(b.run.expectedOutputs.size(), 1);
+        QCOMPARE(b.run.expectedOutputs().size(), 1);
         QCOMPARE(b.run.totalDuration, qint64(0));
     }
 
@@ -389,14 +389,14 @@ private Q_SLOTS:
         QFile(s.naming.outputFolder + "/tone.wav").open(QIODevice::WriteOnly);
         Built over;
         build(over, s, {AudioFileEntry(m_wav)});
-        QCOMPARE(over.run.expectedOutputs, QStringList{s.naming.outputFolder + "/tone.wav"});
+        QCOMPARE(over.run.expectedOutputs(), QStringList{s.naming.outputFolder + "/tone.wav"});
         QCOMPARE(RenameListLines(s.tempFolder + "/rename0.txt").value(0), QStringLiteral("3"));
 
         s.naming.existingFileAction = AddIndexToNewFiles;
         QFile(s.naming.outputFolder + "/tone_1.wav").open(QIODevice::WriteOnly);
         Built index;
         build(index, s, {AudioFileEntry(m_wav)});
-        QCOMPARE(index.run.expectedOutputs, QStringList{s.naming.outputFolder + "/tone_1_2.wav"});
+        QCOMPARE(index.run.expectedOutputs(), QStringList{s.naming.outputFolder + "/tone_1_2.wav"});
         QCOMPARE(RenameListLines(s.tempFolder + "/rename0.txt").value(0), QStringLiteral("1"));
     }
 
@@ -411,7 +411,7 @@ private Q_SLOTS:
         const QString folder = s.naming.outputFolder + QStringLiteral("/src_WAV");
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(QFileInfo(argv(b.slot.stage(0)).last()).path(), folder);
-        QCOMPARE(b.run.expectedOutputs, QStringList{folder + "/tone.wav"});
+        QCOMPARE(b.run.expectedOutputs(), QStringList{folder + "/tone.wav"});
 
         // A file where the folder should be: logged, and the job is still built.
         const QString blocker = path(QStringLiteral("blocker"));
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QVERIFY(!slot.stage(1).arguments.contains(QStringLiteral("-map 0:")));
         QCOMPARE(run.totalDuration, qint64(4));
         QCOMPARE(run.mergeTotalDuration, qint64(4));
-        QVERIFY(run.expectedOutputs.isEmpty());
+        QVERIFY(run.expectedOutputs().isEmpty());
         QCOMPARE(builder.mergeList(),
                  (QStringList{MergeListLine(argv(slot.stage(0)).last()),
                               MergeListLine(argv(slot.stage(1)).last())}));

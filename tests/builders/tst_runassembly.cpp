@@ -235,7 +235,7 @@ void TestRunAssembly::builderWritesTheChosenCodecToTheChosenFolder()
     TEncoder slot;
     RunData run;
     builder->buildJob(0, 1, slot, run);
-    QCOMPARE(run.expectedOutputs, QStringList{out + QStringLiteral("/tone.mp3")});
+    QCOMPARE(run.expectedOutputs(), QStringList{out + QStringLiteral("/tone.mp3")});
     QStringList kinds;
     for (int i = 0; i < slot.CommandCount(); ++i)
         kinds << QString::number(slot.stage(i).kind);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What became of one expected output of a run. An output is verified only
+// when this run wrote it (its rename or final write happened in this run), it
+// decodes, and the audio it holds is as long as its source entry's.
+struct OutputVerdict {
+    enum class State { Pending, Verified, Failed };
+    State state = State::Pending;
+    // Why it failed, in plain words ("Encoding failed: [lame] Exit code: 1",
+    // "holds 79.0 s of audio, the source 120.0 s", "converted, but its tags
+    // could not be written: ..."). Empty unless failed.
+    QString reason;
+};
+
+// One job of a run: the output it should produce and what the check found.
+struct JobRecord {
+    QString source;           // the entry's source path
+    QString finalPath;        // the expected output
+    QString intermediatePath; // the GUID-named file the job's tools write
+    QStringList companionExtensions; // files that travel with the output (".wvc")
+    QString tempFiles;        // the job's temporary files, each followed by "|"
+    // The length the output must hold in milliseconds (the source entry's,
+    // cue track or trimmed range included); -1 when it cannot be known.
+    qint64 expectedMs = -1;
+    // Where the output must hold exactly the source's samples (lossless to
+    // lossless over a whole file): the source path measured for the count.
+    QString exactSamplesOf;
+    OutputVerdict verdict;
+};
+
+// Counts over a run's jobs.
+struct RunOutcomeCounts {
+    int expected = 0;
+    int verified = 0;
+    int failed = 0;
+    int pending = 0;
+};
