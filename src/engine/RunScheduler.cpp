@@ -170,6 +170,7 @@ bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &buil
     }
 
     m_progressList->clear();
+    m_buildCancelled = false;
     setState(RunState::Building);
     Q_EMIT buildingStarted(entries);
     bool mergeSkipped = false;
@@ -188,6 +189,11 @@ bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &buil
     }
     Q_EMIT buildingFinished();
     setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
+    if (m_buildCancelled) {
+        writeMain(QStringLiteral("Building the jobs was stopped."));
+        setState(RunState::Idle);
+        return false;
+    }
     writeCommandLog();
 
     m_totalSteps = 0;
@@ -211,6 +217,8 @@ void RunScheduler::buildJobs(JobBuilder &builder)
     const int entries = builder.entryCount();
     for (int i = 0; i < entries; ++i) {
         QCoreApplication::processEvents();
+        if (m_buildCancelled)
+            return;
         Q_EMIT buildingProgress(i);
         const int number = i % m_processCount + 1;
         builder.buildJob(i, number, *slot(number), m_run);

@@ -65,6 +65,10 @@ public:
     // on: for a caller that made its own checks (the CD ripper, whose builder
     // deals the ticked tracks).
     bool StartConversion(const RunSettings &settings, JobBuilder &builder);
+    // Stops the building of the jobs after the entry being built (a signal
+    // in batch mode); the run then does not start. Nothing outside building.
+    void RequestBuildCancel() { m_buildCancelled = m_state == RunState::Building; }
+    bool buildCancelled() const { return m_buildCancelled; }
     // "Stop": asks first; false when the user says No or nothing runs.
     bool Stop();
     // Ends every slot's tool without a question (the program is closing).
@@ -148,6 +152,7 @@ private:
     RunData m_run;
     RunState m_state = RunState::Idle;
     int m_processCount = 0;
+    bool m_buildCancelled = false;
     int m_totalSteps = 0;
     int m_position = 0;
     qint64 m_elapsed = 0;

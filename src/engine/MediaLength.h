@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The audio a file really holds, measured in-process from the packets of its
+// first audio stream (FFmpeg's libavformat), never from a header: a header
+// can claim a length the file does not hold (a truncated VBR MP3 keeps its
+// full-length header, a cut FLAC copy its whole-album sample count).
+// Reentrant: several threads may measure different files at once.
+struct MeasuredAudio {
+    bool ok = false;       // the file opened and holds an audio stream with packets
+    QString error;         // why not, in plain words, when !ok
+    qint64 samples = 0;    // samples per channel the packets hold
+    int sampleRate = 0;
+    double seconds = 0.0;  // the length the packets hold
+    bool lossless = false; // the stream's codec is lossless (PCM, FLAC, ALAC, WavPack lossless, ...)
+};
+
+MeasuredAudio MeasureAudio(const QString &path);
