@@ -6,7 +6,9 @@
 #include "builders/CopyStage.h"
 #include "builders/EffectsStage.h"
 #include "builders/RenameList.h"
+#include "builders/ExistingFileIndex.h"
 #include "builders/TagSwitches.h"
+#include "engine/OutputCheck.h"
 #include "engine/UnitEncoder.h"
 #include "intake/MediaQueries.h"
 
@@ -126,6 +128,8 @@ struct FileJobBuilder::Job {
     QString currentWav;       // the decoded WAV, then the effects output, ...
     QString tempFiles;        // the job's temporary WAVs, each followed by "|"
     QString tags = QStringLiteral(" "); // the encoder's tag switches
+    QStringList companions;             // extensions of files written beside the output
+    QString decodedWav;                 // the decode stage's temporary WAV
     bool audioOnly = false;
     QVector<EncoderStage> stages;
 };
@@ -172,13 +176,15 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
         m_settings.method == RunMethod::EncodeAudio
             ? EncoderCompanionExtensions(m_settings.codec, m_settings.codecSettings)
             : QStringList();
-    const std::optional<QString> finalPath =
-        ResolveExistingOutput(FinalOutputPath(m_settings.naming, entry, job.extension),
-                              job.extension, m_settings.naming.existingFileAction, m_log,
-                              companions);
+    const std::optional<QString> finalPath = ResolveExistingOutput(
+        FinalOutputPath(m_settings.naming, entry, job.extension), job.extension,
+        m_settings.naming.existingFileAction, m_log, companions,
+        [this](const QString &path) { return claimOf(path); });
     if (!finalPath)
         return;
     job.finalPath = *finalPath;
+    reserve(job.finalPath, companions);
+    job.companions = companions;
     const QString outputFolder = QFileInfo(job.finalPath).path();
     const QString firstWav = NewTemporaryWav(m_settings.tempFolder);
     job.intermediatePath =
@@ -200,6 +206,34 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
         stage.job = jobIndex;
         slot.AddStage(stage);
     }
+}
+
+// Why a path is not free for an output of this run: another job's output
+// took it, or it is one of the run's sources (by its file, so links to a
+// source count too). Empty when it is free.
+QString FileJobBuilder::claimOf(const QString &path)
+{
+    if (m_reserved.contains(path))
+        return QStringLiteral("the output of another job of this run");
+    if (!m_sourcesRead) {
+        m_sourcesRead = true;
+        for (const FileListEntry &entry : std::as_const(m_entries)) {
+            const FileIdentity identity = IdentityOf(entry.SourceFile);
+            if (identity.valid)
+                m_sourceFiles.insert({identity.device, identity.inode});
+        }
+    }
+    const FileIdentity identity = IdentityOf(path);
+    if (identity.valid && m_sourceFiles.contains({identity.device, identity.inode}))
+        return QStringLiteral("a source of this run");
+    return QString();
+}
+
+void FileJobBuilder::reserve(const QString &finalPath, const QStringList &companionExtensions)
+{
+    m_reserved.insert(finalPath);
+    for (const QString &extension : companionExtensions)
+        m_reserved.insert(CompanionPath(finalPath, extension));
 }
 
 void FileJobBuilder::createOutputFolder(const QString &folder)
@@ -235,6 +269,8 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
                                   m_settings.tools.path(ToolRole::DecoderTool)));
     job.currentWav = decode.output;
     job.tempFiles = job.currentWav + TempFileSeparator;
+    if (decode.output != job.intermediatePath)
+        job.decodedWav = decode.output;
     run.totalDuration += entry.LengthMs / 1000;
 
     if (effects) {
@@ -354,8 +390,9 @@ void FileJobBuilder::appendFinishingStages(Job &job, RunData &run)
     record.source = job.entry.SourceFile;
     record.finalPath = job.finalPath;
     record.intermediatePath = job.intermediatePath;
-    record.companionExtensions = CompanionExtensions(job.extension);
+    record.companionExtensions = job.companions;
     record.tempFiles = job.tempFiles;
+    record.decodedWav = job.decodedWav;
     record.expectedMs = job.entry.hasAudio() ? expectedLengthMs(job) : -1;
     if (job.entry.hasAudio() && keepsEverySample(job))
         record.exactSamplesOf = job.entry.SourceFile;

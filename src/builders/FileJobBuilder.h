@@ -11,6 +11,8 @@
 #include "engine/RunInterfaces.h"
 #include "intake/FileListEntry.h"
 
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -85,10 +87,17 @@ private:
     bool keepsEverySample(const Job &job) const;
     void createOutputFolder(const QString &folder);
     void writeMain(const QString &line);
+    QString claimOf(const QString &path);
+    void reserve(const QString &finalPath, const QStringList &companionExtensions);
 
     FileJobSettings m_settings;
     QVector<FileListEntry> m_entries;
     LogWriter *m_log = nullptr;
+    // The final paths (and companions) of the jobs built so far.
+    QSet<QString> m_reserved;
+    // The files of the run's sources (device, inode), read once.
+    QSet<QPair<quint64, quint64>> m_sourceFiles;
+    bool m_sourcesRead = false;
 };
 
 // "Merge Audio": the preparation of one entry (BuildMergePart) and the merge

@@ -364,25 +364,32 @@ QString CollapseSeparators(const QString &path)
 
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
                                              int existingFileAction, LogWriter *log,
-                                             const QStringList &companionExtensions)
+                                             const QStringList &companionExtensions,
+                                             const ClaimCheck &claimedBy)
 {
+    auto claim = [&](const QString &path) { return claimedBy ? claimedBy(path) : QString(); };
     const QString existing = ExistingOutputName(finalPath, companionExtensions);
-    if (existing.isEmpty())
+    const QString claimed = claim(finalPath);
+    if (existing.isEmpty() && claimed.isEmpty())
         return finalPath;
     auto writeMain = [log](const QString &line) {
         if (log)
             log->writeLog(LogChannel::Main, line);
     };
-    switch (existingFileAction) {
-    case SkipIt:
+    if (existingFileAction == SkipIt && !existing.isEmpty()) {
         writeMain(existing + QStringLiteral(" already exists, so it is skipped."));
         return std::nullopt;
-    case OverwriteIt:
+    }
+    if (existingFileAction == OverwriteIt && claimed.isEmpty()) {
         writeMain(existing + QStringLiteral(" already exists, overwriting."));
         return finalPath;
-    default:
-        return FirstFreeIndexedPath(finalPath, extension, [&](const QString &candidate) {
-            return !ExistingOutputName(candidate, companionExtensions).isEmpty();
-        });
     }
+    if (!claimed.isEmpty()) {
+        writeMain(finalPath + QStringLiteral(" is ") + claimed +
+                  QStringLiteral(", so the output gets an index."));
+    }
+    return FirstFreeIndexedPath(finalPath, extension, [&](const QString &candidate) {
+        return !ExistingOutputName(candidate, companionExtensions).isEmpty() ||
+               !claim(candidate).isEmpty();
+    });
 }

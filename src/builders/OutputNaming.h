@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class LogWriter;
@@ -111,6 +112,13 @@ QString CollapseSeparators(const QString &path);
 // "Add index to new files": the first free name of the "_1_2" rule. The
 // companions the job writes beside its output (companionExtensions, see
 // ExistingFileIndex.h) make a name taken as the output itself does.
+//
+// A path this run already claims (claimedBy answers why: the output of
+// another job, a source of the run) is never taken, whatever the policy: the
+// output gets an index instead (a source under "Skip it" is an existing file
+// and is skipped).
+using ClaimCheck = std::function<QString(const QString &path)>;
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
                                              int existingFileAction, LogWriter *log,
-                                             const QStringList &companionExtensions = {});
+                                             const QStringList &companionExtensions = {},
+                                             const ClaimCheck &claimedBy = {});

@@ -126,11 +126,28 @@ void RunScheduler::runPostAction()
 bool RunScheduler::VerifyOutputs()
 {
     QString missing;
-    for (const QString &path : m_run.expectedOutputs()) {
-        if (QFileInfo::exists(path))
+    for (JobRecord &job : m_run.jobs) {
+        const QString &path = job.finalPath;
+        if (job.verdict.state == OutputVerdict::State::Verified)
             continue;
-        writeMain(QStringLiteral("Cannot find output file ") + path);
-        missing += QStringLiteral("\n\r-") + QFileInfo(path).fileName();
+        const QString name = QFileInfo(path).fileName();
+        if (job.verdict.state == OutputVerdict::State::Pending) {
+            // A job the slots never ended (nothing was dealt for it).
+            job.verdict = OutputVerdict{OutputVerdict::State::Failed,
+                                        QFileInfo::exists(path)
+                                            ? QStringLiteral("it was not checked")
+                                            : QStringLiteral("it was not created")};
+        }
+        if (!QFileInfo::exists(path)) {
+            writeMain(QStringLiteral("Cannot find output file ") + path);
+            writeMain(QStringLiteral("    ") + job.verdict.reason);
+            missing += QStringLiteral("\n\r-") + name;
+        } else {
+            writeMain(QStringLiteral("Output file failed its check: ") + path);
+            writeMain(QStringLiteral("    ") + job.verdict.reason);
+            missing += QStringLiteral("\n\r-") + name + QStringLiteral(" (") + job.verdict.reason +
+                       QLatin1Char(')');
+        }
     }
     if (missing.isEmpty()) {
         writeMain(title() + QStringLiteral(" could locate all the output files"));
@@ -161,13 +178,15 @@ void RunScheduler::OpenOutputFolder()
 
 void RunScheduler::StopSlots()
 {
-    // Every tool gets SIGTERM first, then each slot waits for its own.
+    // Every tool gets SIGTERM first; then all of them share one grace
+    // period, so sixteen slots stop as fast as one.
     for (TEncoder *encoder : m_slots)
         encoder->RequestStop();
     m_mergeSlot->RequestStop();
+    const QDeadlineTimer deadline(m_stopGraceMs);
     for (TEncoder *encoder : m_slots)
-        encoder->FinishStop();
-    m_mergeSlot->FinishStop();
+        encoder->FinishStop(deadline);
+    m_mergeSlot->FinishStop(deadline);
 }
 
 bool RunScheduler::Stop()

@@ -6,6 +6,7 @@
 #include "common/Debug.h"
 #include "common/TextHelpers.h"
 #include "engine/ProgressListModel.h"
+#include "engine/OutputVerifier.h"
 #include "engine/ProgressParsers.h"
 #include "engine/TempFolderCleaner.h"
 #include "engine/UnitEncoder.h"
@@ -32,14 +33,20 @@ QString noCommandsMessage()
 } // namespace
 
 RunScheduler::RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent)
-    : QObject(parent), m_prompt(prompt), m_log(log), m_progressList(new ProgressListModel(this))
+    : QObject(parent), m_prompt(prompt), m_log(log), m_progressList(new ProgressListModel(this)),
+      m_verifier(new OutputVerifier(log, this))
 {
     for (TEncoder *&slot : m_slots) {
         slot = new TEncoder(this);
         slot->setLog(log);
         slot->setProgressList(m_progressList);
         connect(slot, &TEncoder::stageEnded, this, &RunScheduler::CountStep);
+        watchJobs(slot);
     }
+    connect(m_verifier, &OutputVerifier::checksDone, this, [this] {
+        if (m_state == RunState::Running && m_position == m_totalSteps)
+            PositionTimerTimer();
+    });
     m_mergeSlot = new TEncoder(this);
     m_mergeSlot->setLog(log);
     m_mergeSlot->setProgressList(m_progressList);
@@ -67,6 +74,20 @@ RunScheduler::~RunScheduler()
     m_clockTimer.stop();
 }
 
+// The slot tells the verifier where each job stands; the verifier checks the
+// decoded WAV between stages and tells the stall watch what the job writes.
+void RunScheduler::watchJobs(TEncoder *slot)
+{
+    OutputVerifier *verifier = m_verifier;
+    slot->setStageCheck([verifier](const EncoderStage &stage) { return verifier->checkStage(stage); });
+    slot->setActivityProbe(
+        [verifier](const EncoderStage &stage) { return verifier->activity(stage); });
+    connect(slot, &TEncoder::stageStarted, verifier,
+            [verifier, slot](int index) { verifier->stageStarting(slot->stage(index)); });
+    connect(slot, &TEncoder::jobStageFailed, verifier, &OutputVerifier::stageFailed);
+    connect(slot, &TEncoder::jobEnded, verifier, &OutputVerifier::jobEnded);
+}
+
 void RunScheduler::setTimerIntervals(int positionMs, int clockMs)
 {
     m_positionTimer.setInterval(positionMs);
@@ -75,6 +96,7 @@ void RunScheduler::setTimerIntervals(int positionMs, int clockMs)
 
 void RunScheduler::setStopGraceMs(int ms)
 {
+    m_stopGraceMs = ms;
     for (TEncoder *slot : m_slots)
         slot->setStopGraceMs(ms);
     m_mergeSlot->setStopGraceMs(ms);
@@ -133,6 +155,7 @@ void RunScheduler::resetRun()
         slot->Reset();
     m_mergeSlot->Reset();
     m_run.clear();
+    m_verifier->reset(&m_run);
     m_totalSteps = 0;
     m_position = 0;
     Q_EMIT previewStopRequested();
@@ -195,6 +218,7 @@ bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &buil
         return false;
     }
     writeCommandLog();
+    m_verifier->reset(&m_run);
 
     m_totalSteps = 0;
     for (TEncoder *slot : m_slots)
@@ -288,6 +312,8 @@ void RunScheduler::launchSlots()
     setTotalProgressLabel(QStringLiteral("0% 0 steps of ") + QString::number(m_totalSteps) +
                           QStringLiteral(" total steps so far"));
     setPosition(0);
+    for (TEncoder *encoder : m_slots)
+        encoder->setStallTimeoutMs(m_settings.stallTimeoutMs);
     for (int number = 1; number <= m_processCount; ++number)
         slot(number)->StartFirst();
     m_positionTimer.start();
@@ -318,7 +344,8 @@ void RunScheduler::PositionTimerTimer()
     setCaption(percentCaption());
     if (m_taskbar)
         m_taskbar->setValue(m_position, m_totalSteps);
-    if (m_state != RunState::Running || m_position != m_totalSteps)
+    // The run ends when every stage has ended and every output is checked.
+    if (m_state != RunState::Running || m_position != m_totalSteps || m_verifier->busy())
         return;
     if (m_settings.method == RunMethod::MergeAudio) {
         m_positionTimer.stop();

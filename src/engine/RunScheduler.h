@@ -10,6 +10,7 @@
 
 class DesktopActions;
 class LogWriter;
+class OutputVerifier;
 class PowerActions;
 class ProgressListModel;
 class TEncoder;
@@ -113,6 +114,7 @@ Q_SIGNALS:
     void runStopped();
 
 private:
+    void watchJobs(TEncoder *slot);
     bool checkStart(const RunSettings &settings, JobBuilder &builder);
     bool failStart(const QString &message);
     void resetRun();
@@ -145,6 +147,7 @@ private:
     std::array<TEncoder *, SlotCount> m_slots{};
     TEncoder *m_mergeSlot = nullptr;
     ProgressListModel *m_progressList = nullptr;
+    OutputVerifier *m_verifier = nullptr;
     QTimer m_positionTimer;
     QTimer m_clockTimer;
 
@@ -153,6 +156,7 @@ private:
     RunState m_state = RunState::Idle;
     int m_processCount = 0;
     bool m_buildCancelled = false;
+    int m_stopGraceMs = 2000;
     int m_totalSteps = 0;
     int m_position = 0;
     qint64 m_elapsed = 0;

@@ -39,6 +39,9 @@ struct RunSettings {
     // A dry run: the jobs are built and the command log and summary written,
     // then the run ends without starting a tool.
     bool buildOnly = false;
+    // A stage that neither prints nor grows its files for this long is
+    // stopped as stalled; 0 never stops one.
+    qint64 stallTimeoutMs = 5 * 60 * 1000;
 };
 
 struct GeneralSettings;

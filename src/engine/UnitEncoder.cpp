@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +26,37 @@ QString trimControls(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+// The longest single argument Linux passes to a program (MAX_ARG_STRLEN:
+// 32 pages of 4 KiB, its terminating NUL included).
+constexpr qint64 MaxArgumentBytes = 32 * 4096;
+
+// How many of a failed tool's last output lines the main log quotes.
+constexpr int QuotedOutputLines = 5;
+
+// The bytes execve needs for the program, its arguments and its environment,
+// and the longest single string among them.
+struct CommandSize {
+    qint64 total = 0;
+    qint64 longest = 0;
+};
+
+CommandSize commandSize(const QString &program, const QStringList &arguments,
+                        const QStringList &environment)
+{
+    CommandSize size;
+    auto add = [&size](const QString &text) {
+        const qint64 bytes = text.toUtf8().size() + 1;
+        size.total += bytes + qint64(sizeof(char *));
+        size.longest = qMax(size.longest, bytes);
+    };
+    add(program);
+    for (const QString &argument : arguments)
+        add(argument);
+    for (const QString &variable : environment)
+        add(variable);
+    return size;
+}
+
 } // namespace
 
 TEncoder::TEncoder(QObject *parent) : QObject(parent), m_process(new QProcess(this))
@@ -34,6 +66,15 @@ TEncoder::TEncoder(QObject *parent) : QObject(parent), m_process(new QProcess(th
     connect(m_process, &QProcess::finished, this, &TEncoder::processFinished);
     connect(m_process, &QProcess::errorOccurred, this, &TEncoder::processError);
     setProgressFunction({});
+    m_stallTimer = new QTimer(this);
+    connect(m_stallTimer, &QTimer::timeout, this, &TEncoder::checkStall);
+}
+
+void TEncoder::setStallTimeoutMs(qint64 ms)
+{
+    m_stallTimeoutMs = qMax<qint64>(ms, 0);
+    // Checked a few times within the timeout, at least once a second.
+    m_stallTimer->setInterval(int(qBound(qint64(20), m_stallTimeoutMs / 4, qint64(1000))));
 }
 
 TEncoder::~TEncoder()
@@ -157,10 +198,41 @@ void TEncoder::startStage()
     m_lastLine.clear();
     m_reader = ConsoleReader();
     ++m_attempt;
+    m_stallKill = false;
     m_process->setProgram(stage.executable);
     m_process->setArguments(SplitArguments(stage.arguments));
     Q_EMIT stageStarted(m_currentIndex);
+    if (startTooLong())
+        return;
     m_process->start();
+    m_lastActivity.start();
+    m_lastProbe = m_activityProbe ? m_activityProbe(stage) : -1;
+    if (m_stallTimeoutMs > 0)
+        m_stallTimer->start();
+}
+
+// A command line longer than the system takes would fail in execve with a
+// bare "Argument list too long": the stage fails before that, saying which
+// limit its values passed (a tag value of megabytes does this).
+bool TEncoder::startTooLong()
+{
+    const CommandSize size = commandSize(m_process->program(), m_process->arguments(),
+                                         m_process->processEnvironment().toStringList());
+    const qint64 systemLimit = ::sysconf(_SC_ARG_MAX);
+    QString reason;
+    if (size.longest > MaxArgumentBytes) {
+        reason = QStringLiteral("a value on its command line is too long (") +
+                 QString::number(size.longest - 1) + QStringLiteral(" bytes; the system takes at most ") +
+                 QString::number(MaxArgumentBytes - 1) + QStringLiteral(" bytes in one argument)");
+    } else if (systemLimit > 0 && size.total > systemLimit) {
+        reason = QStringLiteral("its command line is too long (") + QString::number(size.total) +
+                 QStringLiteral(" bytes with the environment; the system takes at most ") +
+                 QString::number(systemLimit) + QStringLiteral(" bytes)");
+    }
+    if (reason.isEmpty())
+        return false;
+    endStageLater(StageEnd::CommandTooLong, reason);
+    return true;
 }
 
 void TEncoder::readOutput()
@@ -168,6 +240,7 @@ void TEncoder::readOutput()
     const QByteArray chunk = m_process->readAll();
     if (chunk.isEmpty())
         return;
+    m_lastActivity.start();
     const QVector<HandedLine> lines = m_reader.feed(chunk);
     for (const HandedLine &line : lines)
         m_captured.add(line);
@@ -195,9 +268,12 @@ int TEncoder::Progress() const
 void TEncoder::processFinished(int exitCode, QProcess::ExitStatus status)
 {
     readOutput();
+    m_stallTimer->stop();
     if (m_stopRequested) {
         m_stopRequested = false;
         endStage(StageEnd::Stopped, 0, {});
+    } else if (m_stallKill) {
+        endStage(StageEnd::Stalled, 0, QString::number(m_stallTimeoutMs / 1000.0, 'f', 1));
     } else if (status == QProcess::CrashExit) {
         endStage(StageEnd::Crashed, exitCode, {});
     } else {
@@ -209,17 +285,23 @@ void TEncoder::processError(QProcess::ProcessError error)
 {
     if (error != QProcess::FailedToStart)
         return;
-    // QProcess reports this from inside start() or from its own notifier;
-    // the stage ends later from the event loop.
+    // QProcess reports this from inside start() or from its own notifier.
+    endStageLater(StageEnd::StartFailed, m_process->errorString());
+}
+
+// A stage that never ran ends from the event loop, never from inside the
+// call that tried to start it.
+void TEncoder::endStageLater(StageEnd how, const QString &reason)
+{
+    m_stallTimer->stop();
     m_startFailurePending = true;
     const quint64 attempt = m_attempt;
-    const QString reason = m_process->errorString();
     QMetaObject::invokeMethod(
-        this, [this, attempt, reason] {
+        this, [this, attempt, how, reason] {
             if (attempt != m_attempt || !m_startFailurePending)
                 return;
             m_startFailurePending = false;
-            endStage(StageEnd::StartFailed, -1, reason);
+            endStage(how, -1, reason);
         },
         Qt::QueuedConnection);
 }
@@ -231,13 +313,36 @@ void TEncoder::OnEnd(int exitCode)
 
 void TEncoder::endStage(StageEnd how, int code, const QString &reason)
 {
+    m_stallTimer->stop();
     Q_EMIT stageEnded();
-    showStageResult(how, code, reason);
-    if (m_currentIndex >= 0 && m_currentIndex < m_stages.size())
+    const bool inList = m_currentIndex >= 0 && m_currentIndex < m_stages.size();
+    QString detail = reason;
+    if (inList && how == StageEnd::Exited && code == 0 && m_stageCheck && !m_stopped) {
+        const QString problem = m_stageCheck(m_stages.at(m_currentIndex));
+        if (!problem.isEmpty()) {
+            how = StageEnd::CheckFailed;
+            detail = problem;
+        }
+    }
+    showStageResult(how, code, detail);
+    if (inList)
         deleteTempFiles(m_stages.at(m_currentIndex));
     m_state = StateIdle;
     if (m_stopped)
         return;
+    if (inList) {
+        const int job = m_stages.at(m_currentIndex).job;
+        bool jobOver = lastStageOfJob();
+        if (job >= 0 && stageFailed(how, code)) {
+            reportFailure(how, code, detail);
+            if (StageRoleOf(m_stages.at(m_currentIndex)) != StageRole::Decorate) {
+                skipRestOfJob();
+                jobOver = true;
+            }
+        }
+        if (job >= 0 && jobOver)
+            Q_EMIT jobEnded(job);
+    }
     ++m_currentIndex;
     if (m_currentIndex < m_stages.size()) {
         if (m_rowMode == RowMode::RowPerStage)
@@ -251,29 +356,100 @@ void TEncoder::endStage(StageEnd how, int code, const QString &reason)
     Q_EMIT finished();
 }
 
-void TEncoder::showStageResult(StageEnd how, int code, const QString &reason)
+bool TEncoder::stageFailed(StageEnd how, int code) const
+{
+    switch (how) {
+    case StageEnd::Exited:
+        return code != 0;
+    case StageEnd::Stopped:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// What went wrong with the current stage, as the main log and the job's
+// verdict say it: "[lame] Exit code: 1", "[ffmpeg] Stalled: ...".
+QString TEncoder::failureText(StageEnd how, int code, const QString &reason) const
 {
     const QString tool = QLatin1Char('[') +
                          QFileInfo(m_stages.value(m_currentIndex).executable).fileName() +
                          QStringLiteral("] ");
-    QString status = QStringLiteral("Error");
     switch (how) {
     case StageEnd::Exited:
-        if (code == 0)
-            status = QStringLiteral("Done ") + CurrentLabel().toLower();
-        else
-            writeMain(tool + QStringLiteral("Exit code: ") + QString::number(quint32(code)));
-        break;
+        return tool + QStringLiteral("Exit code: ") + QString::number(quint32(code));
     case StageEnd::Crashed:
-        writeMain(tool + QStringLiteral("Ended by signal ") + QString::number(code));
-        break;
+        return tool + QStringLiteral("Ended by signal ") + QString::number(code);
     case StageEnd::StartFailed:
-        writeMain(tool + QStringLiteral("Could not start: ") + reason);
-        break;
+        return tool + QStringLiteral("Could not start: ") + reason;
+    case StageEnd::CommandTooLong:
+        return tool + QStringLiteral("Not started: ") + reason;
+    case StageEnd::Stalled:
+        return tool + QStringLiteral("Stalled: no output and no progress for ") + reason +
+               QStringLiteral(" s; stopped");
+    case StageEnd::CheckFailed:
+        return reason;
     case StageEnd::Stopped:
-        status = QStringLiteral("Stopped");
         break;
     }
+    return QString();
+}
+
+// The main log says which stage of which entry failed, with the tool's last
+// output lines, and the job learns why.
+void TEncoder::reportFailure(StageEnd how, int code, const QString &reason)
+{
+    const EncoderStage &stage = m_stages.at(m_currentIndex);
+    const bool fatal = StageRoleOf(stage) != StageRole::Decorate;
+    const QString detail = failureText(how, code, reason);
+    writeMain(stage.displayName + QStringLiteral(": ") + stage.label + QStringLiteral(" failed: ") +
+              detail +
+              (fatal ? QStringLiteral("; the rest of its job is skipped.") : QStringLiteral(".")));
+    if (how != StageEnd::StartFailed && how != StageEnd::CommandTooLong)
+        writeLastOutputLines();
+    Q_EMIT jobStageFailed(stage.job, stage.label, detail, fatal);
+}
+
+void TEncoder::writeLastOutputLines()
+{
+    const QStringList lines = m_captured.lines();
+    QStringList quoted;
+    for (int i = int(lines.size()) - 1; i >= 0 && quoted.size() < QuotedOutputLines; --i) {
+        const QString line = lines.at(i).trimmed();
+        if (!line.isEmpty())
+            quoted.prepend(line);
+    }
+    for (const QString &line : std::as_const(quoted))
+        writeMain(QStringLiteral("    ") + line);
+}
+
+bool TEncoder::lastStageOfJob() const
+{
+    const int next = m_currentIndex + 1;
+    return next >= m_stages.size() || m_stages.at(next).job != m_stages.at(m_currentIndex).job;
+}
+
+// The job's later stages never run: each counts as an ended step (the run's
+// total stays reachable) and gives up the temporary files it would have
+// deleted.
+void TEncoder::skipRestOfJob()
+{
+    while (!lastStageOfJob()) {
+        ++m_currentIndex;
+        deleteTempFiles(m_stages.at(m_currentIndex));
+        Q_EMIT stageEnded();
+    }
+}
+
+void TEncoder::showStageResult(StageEnd how, int code, const QString &reason)
+{
+    QString status = QStringLiteral("Error");
+    if (how == StageEnd::Stopped)
+        status = QStringLiteral("Stopped");
+    else if (how == StageEnd::Exited && code == 0)
+        status = QStringLiteral("Done ") + CurrentLabel().toLower();
+    else
+        writeMain(failureText(how, code, reason));
     if (!m_progressList || m_currentRow < 0)
         return;
     m_progressList->setStatus(m_currentRow, status);
@@ -334,13 +510,45 @@ void TEncoder::RequestStop()
     SignalToolGroup(m_stoppedPid, SIGTERM, true);
 }
 
+void TEncoder::checkStall()
+{
+    if (m_stallTimeoutMs <= 0 || m_stallKill || m_process->state() == QProcess::NotRunning ||
+        m_currentIndex >= m_stages.size())
+        return;
+    const qint64 probe = m_activityProbe ? m_activityProbe(m_stages.at(m_currentIndex)) : -1;
+    if (probe != m_lastProbe) {
+        m_lastProbe = probe;
+        m_lastActivity.start();
+        return;
+    }
+    if (m_lastActivity.elapsed() < m_stallTimeoutMs)
+        return;
+    // The tool gets SIGTERM, then SIGKILL after the grace period; its end
+    // comes through processFinished as any other and reads as stalled.
+    m_stallKill = true;
+    m_stallTimer->stop();
+    const qint64 pid = m_process->processId();
+    SignalToolGroup(pid, SIGTERM, true);
+    const quint64 attempt = m_attempt;
+    QTimer::singleShot(m_stopGraceMs, this, [this, attempt, pid] {
+        if (attempt == m_attempt && m_process->state() != QProcess::NotRunning)
+            SignalToolGroup(pid, SIGKILL, true);
+    });
+}
+
 void TEncoder::FinishStop()
+{
+    FinishStop(QDeadlineTimer(m_stopGraceMs));
+}
+
+void TEncoder::FinishStop(QDeadlineTimer deadline)
 {
     if (m_stoppedPid <= 0)
         return;
     const qint64 pid = m_stoppedPid;
     m_stoppedPid = 0;
-    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(m_stopGraceMs)) {
+    if (m_process->state() != QProcess::NotRunning &&
+        !m_process->waitForFinished(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
         SignalToolGroup(pid, SIGKILL, true);
         m_process->waitForFinished(5000);
     }

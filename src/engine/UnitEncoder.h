@@ -3,8 +3,11 @@
 #include "engine/ConsoleReader.h"
 #include "engine/EncoderStage.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
+#include <QTimer>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -23,7 +26,19 @@ public:
     // How a stage ends. Besides the exit code of a tool, a stage can end
     // because the slot stopped it, because the tool died from a signal, or
     // because its process could not be started at all.
-    enum class StageEnd { Exited, Stopped, Crashed, StartFailed };
+    // because its process could not be started at all (or its command line
+    // is longer than the system takes), because it stalled
+    // (neither printed nor grew its output for the stall time), or because
+    // its checked result was wrong.
+    enum class StageEnd {
+        Exited,
+        Stopped,
+        Crashed,
+        StartFailed,
+        CommandTooLong,
+        Stalled,
+        CheckFailed
+    };
 
     // How the progress list follows the stages: a new row for every stage, or
     // the row of the first stage for all of them (merge slot, CD mode).
@@ -33,6 +48,12 @@ public:
     // length; the worker slots use SlotProgress, the merge slot its own.
     using ProgressFunction =
         std::function<int(TEncoderType kind, const QString &lastLine, const QString &duration)>;
+    // Checks what a stage that exited 0 produced; a non-empty answer is the
+    // reason the stage counts as failed.
+    using StageCheck = std::function<QString(const EncoderStage &stage)>;
+    // A number that changes while a stage makes progress on disk (the size
+    // of the files its job writes); the stall watch reads it.
+    using ActivityProbe = std::function<qint64(const EncoderStage &stage)>;
 
     explicit TEncoder(QObject *parent = nullptr);
     ~TEncoder() override;
@@ -43,6 +64,11 @@ public:
     void setProgressFunction(ProgressFunction function);
     // How long a stopped tool may take to end after SIGTERM before SIGKILL.
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
+    void setStageCheck(StageCheck check) { m_stageCheck = std::move(check); }
+    void setActivityProbe(ActivityProbe probe) { m_activityProbe = std::move(probe); }
+    // A stage whose tool neither prints nor changes the activity probe for
+    // this long is stopped as stalled; 0 turns the watch off.
+    void setStallTimeoutMs(qint64 ms);
 
     // --- the command list ---
     void Reset();
@@ -78,6 +104,9 @@ public:
     // wait is false (the caller waits with FinishStop); otherwise it waits.
     void StopSlot();
     void RequestStop();
+    // Waits for the stopped tool until the deadline (shared by every slot
+    // stopped together), then kills what is left.
+    void FinishStop(QDeadlineTimer deadline);
     void FinishStop();
     // The percentage of the running stage from LastLine.
     int Progress() const;
@@ -89,6 +118,12 @@ Q_SIGNALS:
     void stageStarted(int index);
     // The last stage has ended and the slot is done.
     void finished();
+    // A stage of a job failed. A fatal failure (of a stage that makes the
+    // audio or gives it its name) skips the rest of the job; otherwise the
+    // job goes on and its output is reported as failed.
+    void jobStageFailed(int job, const QString &label, const QString &detail, bool fatal);
+    // The last stage of a job has ended (or was skipped).
+    void jobEnded(int job);
 
 private:
     void startStage();
@@ -96,8 +131,16 @@ private:
     void readOutput();
     void processFinished(int exitCode, QProcess::ExitStatus status);
     void processError(QProcess::ProcessError error);
-    void startFailed(quint64 attempt);
+    void endStageLater(StageEnd how, const QString &reason);
     void endStage(StageEnd how, int code, const QString &reason);
+    bool stageFailed(StageEnd how, int code) const;
+    QString failureText(StageEnd how, int code, const QString &reason) const;
+    void reportFailure(StageEnd how, int code, const QString &reason);
+    void skipRestOfJob();
+    bool lastStageOfJob() const;
+    bool startTooLong();
+    void checkStall();
+    void writeLastOutputLines();
     void showStageResult(StageEnd how, int code, const QString &reason);
     void deleteTempFiles(const EncoderStage &stage);
     void writeMain(const QString &line);
@@ -126,4 +169,14 @@ private:
     RowMode m_rowMode = RowMode::RowPerStage;
     ProgressFunction m_progressFunction;
     int m_stopGraceMs = 2000;
+
+    StageCheck m_stageCheck;
+    ActivityProbe m_activityProbe;
+    QTimer *m_stallTimer = nullptr;
+    qint64 m_stallTimeoutMs = 0;
+    QElapsedTimer m_lastActivity;
+    qint64 m_lastProbe = -1;
+    // The stall watch fired and the tool was told to end; its end reads as
+    // stalled.
+    bool m_stallKill = false;
 };

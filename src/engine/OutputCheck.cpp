@@ -1,0 +1,107 @@
+#include "engine/OutputCheck.h"
+
+#include "engine/MediaLength.h"
+#include "engine/WavLength.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+// Coarse file-system clocks may stamp a write slightly before the moment
+// the job started by the program's clock.
+constexpr qint64 ClockSlackMs = 1000;
+
+QString seconds(double value)
+{
+    return QString::number(value, 'f', 1) + QStringLiteral(" s");
+}
+
+OutputVerdict failed(const QString &reason)
+{
+    return OutputVerdict{OutputVerdict::State::Failed, reason};
+}
+
+QString writtenByThisRun(const OutputCheckInput &input)
+{
+    const QString &path = input.job.finalPath;
+    if (input.hasRename) {
+        if (IdentityOf(path) == input.renamed)
+            return QString();
+        return QStringLiteral("the file there was not written by this run");
+    }
+    const QFileInfo info(path);
+    if (info.lastModified().toMSecsSinceEpoch() + ClockSlackMs >= input.notBeforeMs)
+        return QString();
+    return QStringLiteral("the file there is older than this run");
+}
+
+QString sampleMismatch(const MeasuredAudio &output, const QString &sourcePath)
+{
+    if (!output.lossless)
+        return QString();
+    const MeasuredAudio source = MeasureAudio(sourcePath);
+    if (!source.ok || !source.lossless || source.sampleRate != output.sampleRate ||
+        source.samples == output.samples)
+        return QString();
+    return QStringLiteral("holds ") + QString::number(output.samples) +
+           QStringLiteral(" samples, the source ") + QString::number(source.samples);
+}
+
+} // namespace
+
+FileIdentity IdentityOf(const QString &path)
+{
+    struct stat info;
+    FileIdentity identity;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        identity.valid = true;
+        identity.device = quint64(info.st_dev);
+        identity.inode = quint64(info.st_ino);
+    }
+    return identity;
+}
+
+QString LengthMismatch(double heldSeconds, qint64 expectedMs, const QString &what)
+{
+    if (expectedMs < 0) {
+        return heldSeconds > 0.0 ? QString() : what + QStringLiteral(" holds no audio");
+    }
+    const double expected = double(expectedMs) / 1000.0;
+    const double tolerance = qMax(0.5, expected * 0.01);
+    if (std::abs(heldSeconds - expected) <= tolerance && (heldSeconds > 0.0 || expected == 0.0))
+        return QString();
+    return what + QStringLiteral(" holds ") + seconds(heldSeconds) +
+           QStringLiteral(" of audio, the source ") + seconds(expected);
+}
+
+QString CheckDecodedWav(const QString &wavPath, qint64 expectedMs)
+{
+    const WavFrames wav = MeasureWavFrames(wavPath);
+    if (wav.frames < 0)
+        return QStringLiteral("the decoded audio cannot be read: ") + wav.error;
+    return LengthMismatch(double(wav.frames) / double(wav.sampleRate), expectedMs,
+                          QStringLiteral("the decoded audio"));
+}
+
+OutputVerdict CheckOutput(const OutputCheckInput &input)
+{
+    const QString &path = input.job.finalPath;
+    if (!QFileInfo(path).isFile())
+        return failed(QStringLiteral("it was not created"));
+    const QString stale = writtenByThisRun(input);
+    if (!stale.isEmpty())
+        return failed(stale);
+    const MeasuredAudio audio = MeasureAudio(path);
+    if (!audio.ok)
+        return failed(QStringLiteral("it does not decode: ") + audio.error);
+    QString problem = LengthMismatch(audio.seconds, input.job.expectedMs, QStringLiteral("it"));
+    if (problem.isEmpty() && !input.job.exactSamplesOf.isEmpty())
+        problem = sampleMismatch(audio, input.job.exactSamplesOf);
+    if (!problem.isEmpty())
+        return failed(problem);
+    return OutputVerdict{OutputVerdict::State::Verified, QString()};
+}

@@ -1,0 +1,162 @@
+#include "engine/OutputVerifier.h"
+
+#include "app/LogWriter.h"
+#include "engine/RunInterfaces.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+OutputVerifier::OutputVerifier(LogWriter *log, QObject *parent) : QObject(parent), m_log(log)
+{
+    m_pool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+}
+
+OutputVerifier::~OutputVerifier()
+{
+    // No check may deliver into a destroyed verifier.
+    m_pool.waitForDone();
+}
+
+void OutputVerifier::reset(RunData *run)
+{
+    ++m_generation;
+    m_pending = 0;
+    m_run = run;
+    m_watch = QVector<Watch>(run ? run->jobs.size() : 0);
+}
+
+bool OutputVerifier::validJob(int job) const
+{
+    return m_run && job >= 0 && job < m_run->jobs.size() && job < m_watch.size();
+}
+
+void OutputVerifier::stageStarting(const EncoderStage &stage)
+{
+    if (!validJob(stage.job))
+        return;
+    Watch &watch = m_watch[stage.job];
+    if (watch.startedMs < 0)
+        watch.startedMs = QDateTime::currentMSecsSinceEpoch();
+    if (StageRoleOf(stage) == StageRole::Finish) {
+        watch.hasRename = true;
+        watch.renamed = IdentityOf(m_run->jobs.at(stage.job).intermediatePath);
+    }
+}
+
+QString OutputVerifier::checkStage(const EncoderStage &stage) const
+{
+    if (!validJob(stage.job) || stage.kind != etFFMpeg ||
+        stage.label != QLatin1String("Decoding"))
+        return QString();
+    const JobRecord &record = m_run->jobs.at(stage.job);
+    if (record.decodedWav.isEmpty())
+        return QString();
+    return CheckDecodedWav(record.decodedWav, record.expectedMs);
+}
+
+qint64 OutputVerifier::activity(const EncoderStage &stage) const
+{
+    if (!validJob(stage.job))
+        return -1;
+    const JobRecord &record = m_run->jobs.at(stage.job);
+    qint64 total = QFileInfo(record.intermediatePath).size();
+    for (const QString &path : record.tempFiles.split(TempFileSeparator, Qt::SkipEmptyParts))
+        total += QFileInfo(path).size();
+    if (!record.decodedWav.isEmpty() && !record.tempFiles.contains(record.decodedWav))
+        total += QFileInfo(record.decodedWav).size();
+    return total;
+}
+
+void OutputVerifier::stageFailed(int job, const QString &label, const QString &detail, bool fatal)
+{
+    if (!validJob(job))
+        return;
+    Watch &watch = m_watch[job];
+    if (fatal) {
+        if (watch.fatal.isEmpty())
+            watch.fatal = label + QStringLiteral(" failed: ") + detail;
+        return;
+    }
+    const QString what = label.compare(QLatin1String("ReplayGain"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("its ReplayGain values could not be written: ")
+                             : QStringLiteral("its tags could not be written: ");
+    if (watch.decorate.isEmpty())
+        watch.decorate = QStringLiteral("converted, but ") + what + detail;
+}
+
+void OutputVerifier::jobEnded(int job)
+{
+    if (!validJob(job))
+        return;
+    const Watch &watch = m_watch.at(job);
+    const JobRecord &record = m_run->jobs.at(job);
+    if (!watch.fatal.isEmpty()) {
+        removeIntermediate(record);
+        setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, watch.fatal});
+        return;
+    }
+    OutputCheckInput input;
+    input.job = record;
+    input.renamed = watch.renamed;
+    input.hasRename = watch.hasRename;
+    input.notBeforeMs = watch.startedMs;
+    const quint64 generation = m_generation;
+    ++m_pending;
+    m_pool.start([this, generation, job, input] {
+        const OutputVerdict verdict = CheckOutput(input);
+        QMetaObject::invokeMethod(
+            this, [this, generation, job, verdict] { deliver(generation, job, verdict); },
+            Qt::QueuedConnection);
+    });
+}
+
+void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &verdict)
+{
+    if (generation != m_generation || !validJob(job))
+        return;
+    const QString &decorate = m_watch.at(job).decorate;
+    if (verdict.state == OutputVerdict::State::Verified && !decorate.isEmpty())
+        setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate});
+    else
+        setVerdict(job, verdict);
+    if (--m_pending == 0)
+        Q_EMIT checksDone();
+}
+
+void OutputVerifier::setVerdict(int job, const OutputVerdict &verdict)
+{
+    m_run->jobs[job].verdict = verdict;
+}
+
+namespace {
+
+// A file a tool writes beside an output under its name (".wvc" beside ".wv").
+QString companionOf(const QString &path, const QString &extension)
+{
+    const int nameStart = int(path.lastIndexOf(QLatin1Char('/'))) + 1;
+    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
+    return (dot >= nameStart ? path.left(dot) : path) + extension;
+}
+
+} // namespace
+
+// What a failed job's tools left under the intermediate name (a half-written
+// file, a correction file beside it) never stays in the output folder.
+void OutputVerifier::removeIntermediate(const JobRecord &record)
+{
+    QStringList paths{record.intermediatePath};
+    for (const QString &extension : record.companionExtensions)
+        paths.append(companionOf(record.intermediatePath, extension));
+    for (const QString &path : std::as_const(paths)) {
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        const bool removed = QFile::remove(path);
+        if (m_log) {
+            m_log->writeLog(LogChannel::Deletion,
+                            (removed ? QStringLiteral("Deleted: ")
+                                     : QStringLiteral("Can't delete: ")) +
+                                path);
+        }
+    }
+}
