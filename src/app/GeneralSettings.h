@@ -67,8 +67,8 @@ struct GeneralSettings {
     bool cdDownloadCover = true;
     bool revertToDefaultOutput = true;
     // A stage whose tool neither prints nor grows its output for this many
-    // minutes is stopped as stalled; 0 never stops one.
-    int stallMinutes = 5;
+    // seconds (5 minutes) is stopped as stalled; 0 never stops one.
+    int stallSeconds = 300;
     // Artwork and tag-file candidates larger than this are not read.
     int artworkLimitMb = 50;
 
@@ -156,7 +156,7 @@ inline const QVector<SettingsField<GeneralSettings>> &GeneralSettingsFields()
         {s, QStringLiteral("cdemail"), &G::cddbEmail},
         {s, QStringLiteral("cdcover"), &G::cdDownloadCover},
         {s, QStringLiteral("deleteinvalidoutput"), &G::revertToDefaultOutput},
-        {s, QStringLiteral("stallminutes"), &G::stallMinutes, 0, 24 * 60},
+        {s, QStringLiteral("stallseconds"), &G::stallSeconds, 0, 24 * 60 * 60},
         {s, QStringLiteral("artworklimit"), &G::artworkLimitMb, 1, 4096},
     };
     return fields;

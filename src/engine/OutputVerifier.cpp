@@ -120,8 +120,7 @@ void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &v
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate});
     else
         setVerdict(job, verdict);
-    if (--m_pending == 0)
-        Q_EMIT checksDone();
+    --m_pending;
 }
 
 void OutputVerifier::setVerdict(int job, const OutputVerdict &verdict)

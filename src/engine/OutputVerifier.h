@@ -40,10 +40,6 @@ public:
     // Checks still running.
     bool busy() const { return m_pending > 0; }
 
-Q_SIGNALS:
-    // The last running check has delivered its verdict.
-    void checksDone();
-
 private:
     struct Watch {
         qint64 startedMs = -1; // when its first stage started (ms since the epoch)

@@ -43,10 +43,6 @@ RunScheduler::RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent)
         connect(slot, &TEncoder::stageEnded, this, &RunScheduler::CountStep);
         watchJobs(slot);
     }
-    connect(m_verifier, &OutputVerifier::checksDone, this, [this] {
-        if (m_state == RunState::Running && m_position == m_totalSteps)
-            PositionTimerTimer();
-    });
     m_mergeSlot = new TEncoder(this);
     m_mergeSlot->setLog(log);
     m_mergeSlot->setProgressList(m_progressList);

@@ -21,7 +21,7 @@ RunSettings RunSettingsFrom(const GeneralSettings &general, const MainSettings &
     run.postAction = PostEncodeAction(qBound(0, main.postEncodeAction, int(PostEncodeAction::LogOff)));
     run.codec = codec;
     run.neroEncoderPath = neroEncoderPath;
-    run.stallTimeoutMs = qint64(general.stallMinutes) * 60 * 1000;
+    run.stallTimeoutMs = qint64(general.stallSeconds) * 1000;
 
     SummarySettings &summary = run.summary;
     summary.copyTags = general.copyTags;

@@ -24,7 +24,7 @@ private Q_SLOTS:
     void speedLine_data();
     void speedLine();
     void missingOutputsAreReported();
-    void failingAndMissingToolsStillEndTheRun();
+    void failingAndMissingToolsEndTheirJobs();
     void stopDuringARun();
     void postEncodeActions_data();
     void postEncodeActions();
@@ -47,7 +47,7 @@ void TestRunCompletion::twentyJobsOnSixteenSlots()
     const QString work = rig.script(
         QStringLiteral("work.sh"),
         QStringLiteral("printf 'P 10\\rP 60\\rP 99\\n'; echo wav > \"$1\""));
-    const QString write = rig.script(QStringLiteral("write.sh"), QStringLiteral("echo out > \"$1\""));
+    const QString write = rig.wavWriter();
     QDir(rig.dir.path()).mkdir(QStringLiteral("temp"));
     for (int i = 0; i < 20; ++i) {
         const QString temp = rig.path(QStringLiteral("temp/%1.wav").arg(i));
@@ -134,11 +134,12 @@ void TestRunCompletion::speedLine()
     QFETCH(QString, tail);
     EngineRig rig;
     rig.scheduler.setTimerIntervals(3600 * 1000, 3600 * 1000);
-    const QString write = rig.script(QStringLiteral("write.sh"), QStringLiteral("echo out > \"$1\""));
+    const QString write = rig.wavWriter();
     const QString output = rig.path(QStringLiteral("out/a.mp3"));
     rig.builder.jobs.append(EngineRig::job(write, {output}, output, duration));
     QVERIFY(rig.scheduler.Start(rig.settings(), rig.builder));
     QVERIFY(rig.waitAllStepsCounted());
+    QVERIFY(rig.waitOutputsChecked());
     for (int i = 0; i < ticks; ++i)
         rig.scheduler.TimerTimer();
     QCOMPARE(rig.scheduler.timeText(), FormatHms(ticks));
@@ -156,13 +157,14 @@ void TestRunCompletion::speedLine()
 void TestRunCompletion::missingOutputsAreReported()
 {
     EngineRig rig;
-    const QString write = rig.script(QStringLiteral("write.sh"), QStringLiteral("echo out > \"$1\""));
+    const QString write = rig.wavWriter();
     const QString made = rig.path(QStringLiteral("out/made.mp3"));
     const QString never = rig.path(QStringLiteral("out/never made.mp3"));
     const QString alsoNever = rig.path(QStringLiteral("out/also never.mp3"));
     rig.builder.jobs.append(EngineRig::job(write, {made}, made));
-    rig.builder.jobs.append(EngineRig::job(write, {made}, never));
-    rig.builder.jobs.append(EngineRig::job(write, {made}, alsoNever));
+    const QString stray = rig.path(QStringLiteral("out/stray.mp3"));
+    rig.builder.jobs.append(EngineRig::job(write, {stray}, never));
+    rig.builder.jobs.append(EngineRig::job(write, {stray}, alsoNever));
     QVERIFY(rig.scheduler.Start(rig.settings(), rig.builder));
     QVERIFY(rig.waitIdle());
     QVERIFY(rig.log.main.contains(QStringLiteral("Cannot find output file ") + never));
@@ -178,16 +180,16 @@ void TestRunCompletion::missingOutputsAreReported()
     QCOMPARE(rig.reports.compressionReports.size(), 1);
 }
 
-void TestRunCompletion::failingAndMissingToolsStillEndTheRun()
+void TestRunCompletion::failingAndMissingToolsEndTheirJobs()
 {
     EngineRig rig;
     const QString fail = rig.script(QStringLiteral("fail.sh"), QStringLiteral("echo bad; exit 2"));
-    const QString write = rig.script(QStringLiteral("write.sh"), QStringLiteral("echo out > \"$1\""));
+    const QString write = rig.wavWriter();
     const QString first = rig.path(QStringLiteral("out/first.mp3"));
     const QString second = rig.path(QStringLiteral("out/second.mp3"));
     FakeJob failing = EngineRig::job(fail, {}, first, 0, QStringLiteral("Encoding"));
     failing.stages.append(Stage(write, ArgumentString({first}), QStringLiteral("Renaming")));
-    // Slot 2's first tool does not exist: its stage fails and the job goes on.
+    // Slot 2's first tool does not exist: its stage fails like the other.
     FakeJob missing = EngineRig::job(rig.path(QStringLiteral("program/no-such-tool")), {}, second,
                                      0, QStringLiteral("Decoding"));
     missing.stages.append(Stage(write, ArgumentString({second}), QStringLiteral("Renaming")));
@@ -201,10 +203,20 @@ void TestRunCompletion::failingAndMissingToolsStillEndTheRun()
     for (int row = 0; row < list->rowCount(); ++row)
         statuses.append(list->status(row));
     statuses.sort();
-    QCOMPARE(statuses, (QStringList{"Done renaming", "Done renaming", "Error", "Error"}));
+    // Each failed stage ends its job: the renames never run, yet every step
+    // counts and the run ends by itself.
+    QCOMPARE(statuses, (QStringList{"Error", "Error"}));
     QVERIFY(rig.log.main.contains(QStringLiteral("[fail.sh] Exit code: 2")));
+    QVERIFY(rig.log.main.contains(QStringLiteral(
+        "entry: Encoding failed: [fail.sh] Exit code: 2; the rest of its job is skipped.")));
+    QVERIFY(rig.log.main.contains(QStringLiteral("    bad")));
     QVERIFY(!rig.log.main.filter(QStringLiteral("[no-such-tool] Could not start: ")).isEmpty());
-    QVERIFY(rig.log.main.contains(QStringLiteral("SonicMill could locate all the output files")));
+    QVERIFY(!QFileInfo::exists(first));
+    QVERIFY(!QFileInfo::exists(second));
+    QCOMPARE(rig.prompt.calls,
+             QStringList{QStringLiteral("balloon|SonicMill|Following files could not be created: "
+                                        "\n\r-first.mp3\n\r-second.mp3\n\r\n\r"
+                                        "See log for more detail.")});
 }
 
 void TestRunCompletion::stopDuringARun()
