@@ -1,10 +1,8 @@
 #include "builders/StoppedRunOutputs.h"
 
 #include "app/LogWriter.h"
-#include "builders/RenameList.h"
-#include "common/CommandLine.h"
+#include "builders/ExistingFileIndex.h"
 #include "engine/RunScheduler.h"
-#include "engine/UnitEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,21 +10,17 @@
 
 namespace {
 
-// The intermediate output paths of every job dealt to the worker slots.
+// The intermediate output paths of every job of the run (with the files
+// their tools write beside them).
 QStringList intermediateOutputs(const RunScheduler &scheduler)
 {
     QStringList paths;
-    for (int number = 1; number <= RunScheduler::SlotCount; ++number) {
-        const TEncoder *slot = scheduler.slot(number);
-        for (int i = 0; i < slot->CommandCount(); ++i) {
-            if (slot->stage(i).kind != etRenameTool)
-                continue;
-            const QStringList arguments = SplitArguments(slot->stage(i).arguments);
-            RenameList list;
-            QString error;
-            if (!arguments.isEmpty() && ReadRenameList(arguments.last(), &list, &error))
-                paths << list.intermediatePath;
-        }
+    for (const JobRecord &job : scheduler.runData().jobs) {
+        if (job.intermediatePath.isEmpty())
+            continue;
+        paths << job.intermediatePath;
+        for (const QString &extension : job.companionExtensions)
+            paths << CompanionPath(job.intermediatePath, extension);
     }
     return paths;
 }
