@@ -5,6 +5,7 @@
 #include "builders/CodecList.h"
 #include "builders/CopyStage.h"
 #include "builders/EffectsStage.h"
+#include "builders/ExistingFileIndex.h"
 #include "builders/RenameList.h"
 #include "builders/ExistingFileIndex.h"
 #include "builders/TagSwitches.h"
