@@ -11,6 +11,7 @@
 #include "builders/StoppedRunOutputs.h"
 #include "common/Debug.h"
 #include "common/TextHelpers.h"
+#include "engine/RunJournal.h"
 #include "engine/RunReportFiles.h"
 #include "engine/RunScheduler.h"
 #include "engine/UnitEncoder.h"
@@ -172,11 +173,17 @@ void BatchRun::prepareFolders(RunInputs &inputs)
 
     // The run cleans its temporary folder at start and end; a folder of its
     // own inside the one of the settings keeps a window's run (or another
-    // batch run) that shares it out of reach.
+    // batch run) that shares it out of reach. Nothing else of the shared
+    // folder is deleted here: only what runs that were killed left behind.
     const QString base = withoutTrailingSlash(inputs.general.tempFolder);
     PrepareTempFolder(base, *m_log);
-    m_workFolder = base + QStringLiteral("/batch-") + QString::number(::getpid());
+    RemoveLeftoverRuns(base, m_log.get());
+    m_workFolder = base + QLatin1Char('/') + BatchWorkFolderName(::getpid());
     QDir().mkdir(m_workFolder);
+    // Marks the folder as this process's until the run's own journal
+    // replaces the mark, so that a later process with the same id does not
+    // keep it alive.
+    WriteRunJournal(m_workFolder, QStringList());
     inputs.general.tempFolder = m_workFolder + QLatin1Char('/');
 }
 
