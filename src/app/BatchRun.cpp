@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 
+#include "app/BatchOutcome.h"
 #include "app/BatchSignals.h"
 #include "app/Branding.h"
 #include "app/ConsolePrompt.h"
@@ -11,6 +12,7 @@
 #include "builders/StoppedRunOutputs.h"
 #include "common/Debug.h"
 #include "common/TextHelpers.h"
+#include "engine/RunJournal.h"
 #include "engine/RunReportFiles.h"
 #include "engine/RunScheduler.h"
 #include "engine/UnitEncoder.h"
@@ -21,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <unistd.h>
@@ -82,6 +83,8 @@ int BatchRun::exec()
     int code = prepare();
     if (code == 0)
         code = addSources();
+    if (code == 0 && m_signals->received() != 0)
+        code = BatchSignalExitCode(m_signals->received());
     if (code == 0)
         code = start();
     if (code == 0 && m_running) {
@@ -172,32 +175,35 @@ void BatchRun::prepareFolders(RunInputs &inputs)
 
     // The run cleans its temporary folder at start and end; a folder of its
     // own inside the one of the settings keeps a window's run (or another
-    // batch run) that shares it out of reach.
+    // batch run) that shares it out of reach. Nothing else of the shared
+    // folder is deleted here: only what runs that were killed left behind.
     const QString base = withoutTrailingSlash(inputs.general.tempFolder);
     PrepareTempFolder(base, *m_log);
-    m_workFolder = base + QStringLiteral("/batch-") + QString::number(::getpid());
+    RemoveLeftoverRuns(base, m_log.get());
+    m_workFolder = base + QLatin1Char('/') + BatchWorkFolderName(::getpid());
     QDir().mkdir(m_workFolder);
+    // Marks the folder as this process's until the run's own journal
+    // replaces the mark, so that a later process with the same id does not
+    // keep it alive.
+    WriteRunJournal(m_workFolder, QStringList());
     inputs.general.tempFolder = m_workFolder + QLatin1Char('/');
 }
 
 int BatchRun::addSources()
 {
-    QStringList present;
-    for (const QString &source : std::as_const(m_options.sources)) {
-        if (QFileInfo::exists(source)) {
-            present << source;
-        } else {
-            err(QStringLiteral("Cannot find ") + source);
-            ++m_missingSources;
-        }
-    }
     const RunInputs &inputs = m_assembly->inputs;
     m_model = std::make_unique<FileListModel>();
     m_adder = std::make_unique<FileListAdder>(*m_model, m_log.get(), &m_prompt);
     m_adder->setSettings(AddSourceSettings::from(inputs.general,
                                                  inputs.tools.path(ToolRole::ProbeTool),
                                                  inputs.tools.path(ToolRole::PictureTool)));
-    m_adder->addCommandLine(present);
+    // Every source that gives nothing is named with its reason.
+    connect(m_adder.get(), &FileListAdder::sourceLeftOut, this,
+            [this](const QString &path, const QString &reason) {
+                err(QStringLiteral("Left out: ") + path + QStringLiteral(": ") + reason);
+                ++m_leftOutSources;
+            });
+    m_adder->addCommandLine(m_options.sources);
     if (m_signals->received() != 0)
         return BatchSignalExitCode(m_signals->received());
     return 0;
@@ -228,7 +234,7 @@ int BatchRun::start()
     if (m_options.dryRun) {
         for (const QString &line : m_log->commandLines())
             out(line);
-        return m_missingSources > 0 ? ExitFailed : 0;
+        return m_leftOutSources > 0 ? ExitFailed : 0;
     }
     return 0;
 }
@@ -239,6 +245,10 @@ void BatchRun::onStopRequested(int signalNumber)
         QStringLiteral(")..."));
     if (m_adder && m_adder->isAdding())
         m_adder->abort();
+    // Building the jobs stops after the entry in work; the run then does
+    // not start and exec ends with the signal's code.
+    if (m_scheduler && m_scheduler->state() == RunScheduler::RunState::Building)
+        m_scheduler->RequestBuildCancel();
     if (m_running)
         stopRun();
     // Otherwise the run is not launched yet: exec stops it once it is.
@@ -265,15 +275,8 @@ void BatchRun::onStateChanged()
     }
     if (state != RunScheduler::RunState::Idle || !m_running || m_stopping)
         return;
-    // The run completed: the scheduler verified the outputs and logged them.
-    int missing = 0;
-    for (const QString &path : m_scheduler->runData().expectedOutputs()) {
-        if (!QFileInfo::exists(path)) {
-            err(QStringLiteral("Missing output: ") + path);
-            ++missing;
-        }
-    }
-    finish(missing > 0 || m_missingSources > 0 ? ExitFailed : 0);
+    // The run completed: each output has the engine's verdict.
+    finish(0);
 }
 
 void BatchRun::onProgressLabel(const QString &text)
@@ -291,30 +294,29 @@ void BatchRun::finish(int exitCode)
         return;
     m_finished = true;
     m_running = false;
+    const BatchOutputReport outputs = JudgeBatchOutputs(m_scheduler->runData(), m_stopping);
+    for (const QString &line : outputs.failures)
+        err(line);
+    // A stop keeps the signal's code; otherwise any source left out or any
+    // output not verified fails the run.
+    if (exitCode == 0 && (m_leftOutSources > 0 || outputs.failed() > 0))
+        exitCode = ExitFailed;
     m_exitCode = exitCode;
-    int verified = 0;
-    for (const QString &path : m_scheduler->runData().expectedOutputs())
-        verified += QFileInfo::exists(path) ? 1 : 0;
-    printSummary(verified);
+    printSummary(outputs);
     removeWorkFolder();
     QCoreApplication::exit(exitCode);
 }
 
-void BatchRun::printSummary(int verified)
+void BatchRun::printSummary(const BatchOutputReport &outputs)
 {
     const RunData &run = m_scheduler->runData();
     const qint64 ms = qMax<qint64>(m_clock.isValid() ? m_clock.elapsed() : 0, 1);
     if (m_stopping)
         out(QStringLiteral("Stopped by signal ") + QString::number(m_signals->received()) +
             QLatin1Char('.'));
-    out(QStringLiteral("Entries: ") + QString::number(m_model->count()) +
-        QStringLiteral(" from ") + QString::number(m_options.sources.size()) +
-        QStringLiteral(" source(s)") +
-        (m_missingSources > 0 ? QStringLiteral(", ") + QString::number(m_missingSources) +
-                                    QStringLiteral(" not found")
-                              : QString()));
-    out(QStringLiteral("Outputs verified: ") + QString::number(verified) + QStringLiteral(" of ") +
-        QString::number(run.expectedOutputs().size()));
+    for (const QString &line : BatchCountLines(int(m_options.sources.size()), m_leftOutSources,
+                                               m_model->count(), outputs))
+        out(line);
     out(QStringLiteral("Speed: x") + QString::number(double(run.totalDuration) * 1000.0 / double(ms),
                                                      'f', 1) +
         QStringLiteral(" (converted ") + FormatHms(run.totalDuration) + QStringLiteral(" in ") +

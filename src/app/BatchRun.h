@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+struct BatchOutputReport;
 class BatchSignals;
 class ConsolePrompt;
 class FileListAdder;
@@ -46,10 +47,11 @@ public:
              QObject *parent = nullptr);
     ~BatchRun() override;
 
-    // Runs to the end; the process's exit code: 0 when every expected output
-    // exists, 1 when the run could not start or left outputs missing (or a
-    // source was missing), 2 for an option the settings cannot take, 128 +
-    // the signal's number after SIGINT or SIGTERM.
+    // Runs to the end; the process's exit code: 0 when every source gave
+    // entries and every expected output was verified, 1 when the run could
+    // not start, a source was left out or an output failed (its check, or
+    // missing, or not checked), 2 for an option the settings cannot take,
+    // 128 + the signal's number after SIGINT or SIGTERM.
     int exec();
 
 private:
@@ -64,7 +66,7 @@ private:
     void onStateChanged();
     void onProgressLabel(const QString &text);
     void finish(int exitCode);
-    void printSummary(int verified);
+    void printSummary(const BatchOutputReport &outputs);
     void removeWorkFolder();
 
     BatchOptions m_options;
@@ -80,7 +82,7 @@ private:
     struct Assembly;
     std::unique_ptr<Assembly> m_assembly;
     QString m_workFolder;
-    int m_missingSources = 0;
+    int m_leftOutSources = 0;
     int m_lastPosition = -1;
     bool m_running = false;
     bool m_stopping = false;

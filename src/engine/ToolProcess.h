@@ -8,6 +8,18 @@
 // (the tools then write UTF-8 tags and the English messages the parsers
 // read), the working folder is the program's own, and the child gets its own
 // process group at the lowest CPU priority. Set once, when a slot is made.
+//
+// A tool never outlives the program, even when the program is killed:
+// - the kernel sends the tool SIGKILL when the thread that started it ends
+//   (PR_SET_PDEATHSIG). QProcess forks on the thread that calls start(), and
+//   the slots start their tools on the main (GUI) thread, which ends only
+//   with the process. A QProcess prepared here must therefore never be
+//   started from a worker thread that may end before the tool does (a pool
+//   thread expires when idle): its tool would be killed with the thread.
+// - what the tool itself starts does not inherit that, so a small guard
+//   process, forked once from the program, is told each tool's process group
+//   as the tool starts and kills the groups still alive when the program is
+//   gone (it sees the end of a socket only the program holds).
 void PrepareToolProcess(QProcess &process);
 
 // Sends a signal to the whole process group a tool leads (its own pid) and,

@@ -21,6 +21,11 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
+QString notReadAfterError()
+{
+    return QStringLiteral("not read: an error ended the adding of files");
+}
+
 // The locale's long time format without its time zone: the elapsed time is
 // written as a time of day, and a zone means nothing there.
 QString elapsedTimeFormat()
@@ -106,15 +111,27 @@ bool FileListAdder::addAll(const QStringList &paths, bool lastDirFollowsFiles)
         PreparedSource prepared = pipeline.take(i);
         const CompletedSource done = CompleteSource(prepared, m_settings, m_log);
         m_model.append(done.items);
+        if (done.items.isEmpty())
+            Q_EMIT sourceLeftOut(path, done.leftOutReason);
         if (!done.error.isEmpty()) {
             if (m_prompt)
                 m_prompt->message(QStringLiteral("Error"), done.error, UserPrompt::Icon::Error);
+            for (int rest = i + 1; rest < paths.size(); ++rest)
+                Q_EMIT sourceLeftOut(paths.at(rest), notReadAfterError());
             return false;
         }
         if (lastDirFollowsFiles && QFileInfo(path).isFile())
             setLastDirTo(folderOf(path));
     }
     return !m_aborted;
+}
+
+void FileListAdder::reportNotRead(const QStringList &paths)
+{
+    if (m_aborted)
+        return;
+    for (const QString &path : paths)
+        Q_EMIT sourceLeftOut(path, notReadAfterError());
 }
 
 bool FileListAdder::searchAndAdd(const QString &root, bool rootBecomesLastDir)
@@ -125,6 +142,13 @@ bool FileListAdder::searchAndAdd(const QString &root, bool rootBecomesLastDir)
         FindFolderTreeSources(root, &m_aborted, [] { QCoreApplication::processEvents(); });
     if (m_aborted)
         return false;
+    if (found.isEmpty()) {
+        const QFileInfo folder(root);
+        Q_EMIT sourceLeftOut(root,
+                             folder.isReadable() && folder.isExecutable()
+                                 ? QStringLiteral("no audio or video file found in the folder")
+                                 : QStringLiteral("the folder cannot be read"));
+    }
     return addAll(found, false);
 }
 
@@ -175,13 +199,20 @@ void FileListAdder::addCommandLine(const QStringList &paths)
         // Runs of files go through one pipeline; a folder is searched where
         // it stands. Only files name the last folder here.
         QStringList files;
-        for (const QString &path : paths) {
+        for (int i = 0; i < paths.size(); ++i) {
+            const QString &path = paths.at(i);
             if (!QFileInfo(path).isDir()) {
                 files.append(path);
                 continue;
             }
-            if (!addAll(files, true) || !searchAndAdd(path, false))
+            if (!addAll(files, true)) {
+                reportNotRead(paths.mid(i));
                 return;
+            }
+            if (!searchAndAdd(path, false)) {
+                reportNotRead(paths.mid(i + 1));
+                return;
+            }
             files.clear();
         }
         addAll(files, true);

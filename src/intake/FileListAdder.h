@@ -71,6 +71,12 @@ public:
 Q_SIGNALS:
     void lastDirChanged(const QString &folder);
     void addingFinished(int added);
+    // A source that gave no item, with the reason in plain words: a file
+    // (given, or found in a folder) that was refused, a given folder in
+    // which nothing was found, and the sources not read because an error
+    // ended the operation. Nothing is reported after an abort. The window
+    // shows none of this (the log has its own lines); batch mode names each.
+    void sourceLeftOut(const QString &path, const QString &reason);
 
 private:
     // Runs an operation in the common frame, or after the running one when
@@ -79,6 +85,8 @@ private:
     // The sources in order through AddSource; false when the operation ends.
     bool addAll(const QStringList &paths, bool lastDirFollowsFiles);
     bool searchAndAdd(const QString &root, bool rootBecomesLastDir = true);
+    // The given sources an error kept from being read (none after an abort).
+    void reportNotRead(const QStringList &paths);
     void setLastDirTo(const QString &folder);
     void begin();
     void end();

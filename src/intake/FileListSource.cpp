@@ -84,8 +84,11 @@ bool likelyAccepted(const PreparedSource &p, const AddSourceSettings &settings)
 void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
 {
     MediaInfoFile file;
-    if (!file.hasInstance())
-        return; // no instance: the source is left out without a message
+    if (!file.hasInstance()) {
+        // No instance: the source is left out without a log line.
+        p.leftOutReason = QStringLiteral("the media information library is not available");
+        return;
+    }
     p.route = PreparedSource::Route::File;
     file.open(p.path);
     p.audioOnly = IsAudioOnlySource(file, p.path);
@@ -203,24 +206,35 @@ CompletedSource completeFile(PreparedSource &p, const AddSourceSettings &setting
         LengthFilterRefusal(settings.lengthFilter, settings.lengthSeconds, p.durationMs, fileName);
     if (!refusal.isEmpty()) {
         logMain(log, refusal);
+        done.leftOutReason =
+            QStringLiteral("refused by the length filter (") + refusal + QLatin1Char(')');
         return done;
     }
     if (isAvs(p.path)) {
         logMain(log, NoAudioStreamsMessage(fileName));
+        done.leftOutReason = QStringLiteral("no audio stream found (a script)");
         return done;
     }
     if (p.durationMs < 1) {
         logMain(log, InvalidDurationMessage(p.path, p.durationMs));
+        done.leftOutReason = QStringLiteral("no audio with a valid duration found (not a media "
+                                            "file, or a damaged one)");
         return done;
     }
-    if (p.audioCount == 0)
-        return done; // a file without audio is left out without a message
+    if (p.audioCount == 0) {
+        // A file without audio is left out without a log line.
+        done.leftOutReason = QStringLiteral("no audio stream found");
+        return done;
+    }
 
     QStringList ids;
     if (!streamIds(p, settings, log, ids, done.error))
         return done;
-    if (ids.size() != p.audioCount)
-        return done; // the probe tool and the library disagree
+    if (ids.size() != p.audioCount) {
+        done.leftOutReason = QStringLiteral("the probe tool and the media information library "
+                                            "disagree on its audio streams");
+        return done;
+    }
 
     if (!p.tagsRead) {
         TTagReader reader;
@@ -270,25 +284,46 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
 {
     PreparedSource p;
     p.path = path;
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
         // A name in another encoding than UTF-8 reaches here with its bytes
         // replaced and cannot be opened; it is named in the log instead of
         // vanishing without a trace.
-        if (path.contains(QChar(QChar::ReplacementCharacter)))
+        if (path.contains(QChar(QChar::ReplacementCharacter))) {
             p.logLines.append(UnreadableNameMessage(path));
+            p.leftOutReason = QStringLiteral("its name is not valid UTF-8");
+        } else if (!info.exists()) {
+            p.leftOutReason = QStringLiteral("not found");
+        } else {
+            p.leftOutReason = QStringLiteral("not a regular file");
+        }
         return p;
     }
-    if (IsExcludedType(path, settings.excludedExtensions))
+    // An unreadable file still goes the usual way (the log says what the
+    // tools made of it); its reason is the one reported.
+    if (!info.isReadable())
+        p.leftOutReason = QStringLiteral("cannot be read (permission denied)");
+    if (IsExcludedType(path, settings.excludedExtensions)) {
+        p.leftOutReason = QStringLiteral("its type is filtered out (setting \"Filter out audio "
+                                         "types\")");
         return p;
+    }
     if (lowerSuffix(path) != QLatin1String("cue")) {
         prepareFile(p, settings);
         return p;
     }
-    if (settings.ignoreCueSheets)
+    if (settings.ignoreCueSheets) {
+        p.leftOutReason = QStringLiteral("cue sheets are ignored by the settings");
         return p;
+    }
     p.route = PreparedSource::Route::CueSheet;
     CollectingLog log(p.logLines);
     p.items += BuildCueEntries(path, &log);
+    if (p.items.isEmpty() && p.leftOutReason.isEmpty()) {
+        p.leftOutReason = p.logLines.isEmpty() ? QStringLiteral("the cue sheet gives no track")
+                                               : QStringLiteral("the cue sheet cannot be used: ") +
+                                                     p.logLines.constLast();
+    }
     return p;
 }
 
@@ -297,15 +332,29 @@ CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings
 {
     for (const QString &line : std::as_const(prepared.logLines))
         logMain(log, line);
+    CompletedSource done;
     switch (prepared.route) {
     case PreparedSource::Route::Nothing:
-        return {};
+        break;
     case PreparedSource::Route::CueSheet:
-        return {prepared.items, QString()};
+        done.items = prepared.items;
+        break;
     case PreparedSource::Route::File:
+        done = completeFile(prepared, settings, log);
         break;
     }
-    return completeFile(prepared, settings, log);
+    if (done.items.isEmpty()) {
+        // What was found before the source was read (missing, unreadable,
+        // filtered out) is the first cause.
+        if (!prepared.leftOutReason.isEmpty())
+            done.leftOutReason = prepared.leftOutReason;
+        else if (done.leftOutReason.isEmpty())
+            done.leftOutReason =
+                done.error.isEmpty()
+                    ? QStringLiteral("not added")
+                    : QStringLiteral("the probe tool could not be started: ") + done.error;
+    }
+    return done;
 }
 
 CompletedSource AddSource(const QString &path, const AddSourceSettings &settings, LogWriter *log)

@@ -39,6 +39,9 @@ struct PreparedSource {
 
     // Main-log lines to write when the source is completed.
     QStringList logLines;
+    // Why the source gives no item, when that is known here (missing,
+    // unreadable, filtered out, a cue sheet that cannot be used, ...).
+    QString leftOutReason;
     // A cue sheet: the finished items.
     QVector<FileListItem> items;
 
@@ -60,6 +63,10 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
 struct CompletedSource {
     QVector<FileListItem> items;
     QString error;
+    // When no item came of the source: why, in plain words ("not found",
+    // "no audio stream found", ...). The window does not show it; batch mode
+    // names every source it leaves out.
+    QString leftOutReason;
 };
 
 CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings &settings,

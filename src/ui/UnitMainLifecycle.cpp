@@ -8,6 +8,7 @@
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
+#include "engine/RunJournal.h"
 #include "engine/RunScheduler.h"
 #include "engine/TempFolderCleaner.h"
 #include "intake/MediaInfoLibrary.h"
@@ -102,6 +103,10 @@ void TMainForm::runShownSteps()
     DeleteLogs(m_ctx.folders.settingsDir);
     m_encoding->LoadPresets(m_ctx.folders.programDir);
     LoadSettings();
+    // A run killed with the program left its partial outputs in the output
+    // folders; its journal names them. It is read before the cleaning below
+    // deletes it with the other files of the temporary folder.
+    RemoveLeftoverRuns(tempFolder(), m_ctx.log);
     CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
 
     for (const QString &path : std::as_const(m_ctx.commandLinePaths)) {

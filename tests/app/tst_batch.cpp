@@ -1,6 +1,7 @@
 #include "app/LogFiles.h"
 #include "common/CommandLine.h"
 #include "fixtures/BatchHome.h"
+#include "fixtures/IntakeMedia.h"
 #include "fixtures/TestMedia.h"
 
 #include <QDir>
@@ -9,9 +10,44 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace
+{
+
+// Whether the engine judges each output when its job ends (fills
+// JobRecord::verdict). Until it does, a completed run names every output
+// "not checked" and ends with 1, which the checks below expect; once it
+// does, they expect every output verified and 0.
+constexpr bool EngineJudgesOutputs = false;
+
+// The end of a run whose every output was written: the summary's counts,
+// the failure lines and the exit code.
+void checkWrittenOutputs(const BatchResult &r, const QStringList &outputs)
+{
+    const QString count = QString::number(outputs.size());
+    if (EngineJudgesOutputs) {
+        QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+        QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: ") + count +
+                                QStringLiteral(" of ") + count),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Outputs failed: 0")), qPrintable(r.out));
+        QVERIFY2(!r.err.contains(QStringLiteral("Failed: ")), qPrintable(r.err));
+        return;
+    }
+    QVERIFY2(r.exitCode == 1, qPrintable(r.all()));
+    QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 0 of ") + count), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Outputs failed: ") + count), qPrintable(r.out));
+    for (const QString &path : outputs) {
+        QVERIFY2(r.err.contains(QStringLiteral("Failed: ") + path +
+                                QStringLiteral(": the output was not checked")),
+                 qPrintable(r.err));
+    }
+}
+
+} // namespace
+
 // The built program in batch mode, as a second process with a private home:
-// conversions checked with ffprobe, the dry run, the options, and stopping
-// by signal.
+// conversions checked with ffprobe, the dry run, the options, the sources it
+// leaves out, and stopping by signal.
 class TestBatch : public QObject
 {
     Q_OBJECT
@@ -23,7 +59,7 @@ private Q_SLOTS:
     void badCommandLines_data();
     void badCommandLines();
     void helpAndVersion();
-    void missingSourceFailsTheRun();
+    void leftOutSourcesAreNamedAndFailTheRun();
     void mergeIsRefused();
     void skippedOutputFailsTheRunAndOptionsStayUnsaved();
 };
@@ -40,7 +76,6 @@ void TestBatch::convertsMixedSourcesWithStoredSettings()
     home.writeSettings(QStringLiteral("[Settings]\nCodec=20\n"));
 
     const BatchResult r = home.run({QStringLiteral("--batch"), music});
-    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
 
     // The default output folder, with the stored folder structure: each
     // source's folder path mirrored, its last folder with the codec suffix.
@@ -53,14 +88,17 @@ void TestBatch::convertsMixedSourcesWithStoredSettings()
     QStringList expectedPaths;
     for (const auto &output : expected)
         expectedPaths << output.first;
-    QCOMPARE(BatchHome::filesUnder(outRoot), expectedPaths);
+    QVERIFY2(BatchHome::filesUnder(outRoot) == expectedPaths, qPrintable(r.all()));
     for (const auto &[path, seconds] : expected) {
         QCOMPARE(TestMedia::ProbeCodec(path), QStringLiteral("pcm_s16le"));
         QVERIFY2(qAbs(TestMedia::ProbeDuration(path) - seconds) < 0.06, qPrintable(path));
     }
 
+    checkWrittenOutputs(r, expectedPaths);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(r.out.contains(QStringLiteral("Sources: 1 given, 0 left out")), qPrintable(r.out));
     QVERIFY2(r.out.contains(QStringLiteral("Entries: 3")), qPrintable(r.out));
-    QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 3 of 3")), qPrintable(r.out));
     QVERIFY2(r.out.contains(QStringLiteral("Logs: ") + home.settingsDir()), qPrintable(r.out));
     QVERIFY2(r.err.contains(QStringLiteral("100% ")), qPrintable(r.err));
     // One progress line per ended stage, never the same count twice.
@@ -99,13 +137,14 @@ void TestBatch::codecOption()
     home.writeSettings(QStringLiteral("[Settings]\nCodec=20\nfolder=0\n"));
 
     const QString out = home.path(QStringLiteral("out"));
-    const BatchResult r =
-        home.run({QStringLiteral("--batch"), QStringLiteral("--codec"), codec,
-                  QStringLiteral("--out"), out, QStringLiteral("--processes"), QStringLiteral("2"),
-                  source});
-    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"), codec,
+                                    QStringLiteral("--out"), out, QStringLiteral("--processes"),
+                                    QStringLiteral("2"), source});
     const QString output = out + QStringLiteral("/tone.") + extension;
-    QCOMPARE(BatchHome::filesUnder(out), QStringList{output});
+    QVERIFY2(BatchHome::filesUnder(out) == QStringList{output}, qPrintable(r.all()));
+    checkWrittenOutputs(r, {output});
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(TestMedia::ProbeCodec(output), probedCodec);
     QVERIFY(qAbs(TestMedia::ProbeDuration(output) - 1.0) < 0.06);
 }
@@ -194,21 +233,70 @@ void TestBatch::helpAndVersion()
     QVERIFY2(version.out.contains(QStringLiteral(SONICMILL_VERSION)), qPrintable(version.out));
 }
 
-void TestBatch::missingSourceFailsTheRun()
+// Each source that gives nothing is named on stderr with its reason, and
+// the run fails even though the other sources are converted.
+void TestBatch::leftOutSourcesAreNamedAndFailTheRun()
 {
     BatchHome home;
-    const QString present = home.path(QStringLiteral("here.wav"));
+    const QString in = home.path(QStringLiteral("in"));
+    QVERIFY(QDir().mkpath(in + QStringLiteral("/empty")));
+    QVERIFY(QDir().mkpath(in + QStringLiteral("/mixed")));
+    const QString present = in + QStringLiteral("/here.wav");
     QVERIFY(TestMedia::MakeWav(present, 1.0));
-    const QString missing = home.path(QStringLiteral("gone.wav"));
+    QVERIFY(TestMedia::MakeWav(in + QStringLiteral("/mixed/fine.wav"), 1.0));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(in + QStringLiteral("/text.mp3"), "not audio\n"));
+    QVERIFY(write(in + QStringLiteral("/mixed/bad.flac"), "not audio either\n"));
+    QVERIFY(write(in + QStringLiteral("/skip.ogg"), "any bytes\n"));
+    QVERIFY(write(in + QStringLiteral("/blank.cue"), QByteArray()));
+    QVERIFY(write(in + QStringLiteral("/lost.cue"),
+                  "FILE \"gone.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
+    QVERIFY(IntakeMedia::MakeVideo(in + QStringLiteral("/silent.mkv"), 0));
     const QString out = home.path(QStringLiteral("out"));
-    home.writeSettings(QStringLiteral("[Settings]\nCodec=20\nfolder=0\n"));
+    home.writeSettings(QStringLiteral("[Settings]\nCodec=20\nfolder=0\nextfilter=ogg\n"));
 
-    // The sources that exist are still converted; the run fails.
-    const BatchResult r =
-        home.run({QStringLiteral("--batch"), QStringLiteral("--out"), out, missing, present});
-    QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(missing), qPrintable(r.err));
-    QCOMPARE(BatchHome::filesUnder(out), QStringList{out + QStringLiteral("/here.wav")});
+    // The path of each source left out, and the start of its reason.
+    const QList<QPair<QString, QString>> leftOut = {
+        {in + QStringLiteral("/gone.wav"), QStringLiteral("not found")},
+        {in + QStringLiteral("/text.mp3"), QStringLiteral("no audio with a valid duration found")},
+        {in + QStringLiteral("/skip.ogg"), QStringLiteral("its type is filtered out")},
+        {in + QStringLiteral("/blank.cue"), QStringLiteral("the cue sheet cannot be used: ")},
+        {in + QStringLiteral("/lost.cue"), QStringLiteral("the cue sheet cannot be used: ")},
+        {in + QStringLiteral("/silent.mkv"), QStringLiteral("no audio stream found")},
+        {in + QStringLiteral("/empty"), QStringLiteral("no audio or video file found")},
+        {in + QStringLiteral("/mixed/bad.flac"),
+         QStringLiteral("no audio with a valid duration found")}};
+    QStringList arguments = {QStringLiteral("--batch"), QStringLiteral("--out"), out, present};
+    for (const auto &source : leftOut) {
+        if (!source.first.startsWith(in + QStringLiteral("/mixed/")))
+            arguments << source.first;
+    }
+    arguments << in + QStringLiteral("/mixed");
+    const BatchResult r = home.run(arguments);
+
+    QVERIFY2(r.exitCode == 1, qPrintable(r.all()));
+    for (const auto &[path, reason] : leftOut) {
+        QVERIFY2(
+            r.err.contains(QStringLiteral("Left out: ") + path + QStringLiteral(": ") + reason),
+            qPrintable(path + QLatin1Char('\n') + r.err));
+    }
+    QVERIFY2(r.out.contains(QStringLiteral("Sources: 9 given, 8 left out")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Entries: 2")), qPrintable(r.out));
+    // The sources that could be read are still converted.
+    QCOMPARE(BatchHome::filesUnder(out),
+             QStringList({out + QStringLiteral("/fine.wav"), out + QStringLiteral("/here.wav")}));
+
+    // The dry run names them as well, and fails.
+    const BatchResult dry =
+        home.run({QStringLiteral("--batch"), QStringLiteral("--dry-run"), QStringLiteral("--out"),
+                  home.path(QStringLiteral("dry")), present, in + QStringLiteral("/gone.wav")});
+    QCOMPARE(dry.exitCode, 1);
+    QVERIFY2(dry.err.contains(QStringLiteral("Left out: ") + in +
+                              QStringLiteral("/gone.wav: not found")),
+             qPrintable(dry.err));
 
     // Nothing to convert at all.
     const BatchResult none = home.run({QStringLiteral("--batch"), QStringLiteral("--out"), out,

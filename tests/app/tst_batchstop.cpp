@@ -1,10 +1,15 @@
+#include "app/LogFiles.h"
+#include "engine/RunJournal.h"
 #include "fixtures/BatchHome.h"
 #include "fixtures/TestMedia.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <memory>
@@ -47,6 +52,7 @@ class TestBatchStop : public QObject
 private Q_SLOTS:
     void signalStopsTheRun_data();
     void signalStopsTheRun();
+    void signalWhileBuildingStopsTheBuild();
 };
 
 void TestBatchStop::signalStopsTheRun_data()
@@ -108,6 +114,69 @@ void TestBatchStop::signalStopsTheRun()
                  qPrintable(QString::number(pid)));
     QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
     QCOMPARE(BatchHome::filesUnder(out), QStringList());
+}
+
+// A signal while the jobs are built stops the building: no tool starts,
+// the work folder goes and the exit code is the signal's. The run is held
+// (SIGSTOP) once its first job is built, so the signal surely comes while
+// the others are still to be built.
+void TestBatchStop::signalWhileBuildingStopsTheBuild()
+{
+    BatchHome home;
+    const QString in = home.path(QStringLiteral("in"));
+    QDir().mkpath(in);
+    QVERIFY(TestMedia::MakeWav(in + QStringLiteral("/disc.wav"), 99.0, 8000, 1));
+    // Many cue tracks make many jobs from little audio.
+    constexpr int Sheets = 20;
+    constexpr int Tracks = 99;
+    QByteArray sheet = "FILE \"disc.wav\" WAVE\n";
+    for (int t = 1; t <= Tracks; ++t) {
+        sheet += QStringLiteral("TRACK %1 AUDIO\nINDEX 01 %2:%3:00\n")
+                     .arg(t, 2, 10, QLatin1Char('0'))
+                     .arg((t - 1) / 60, 2, 10, QLatin1Char('0'))
+                     .arg((t - 1) % 60, 2, 10, QLatin1Char('0'))
+                     .toUtf8();
+    }
+    for (int i = 0; i < Sheets; ++i) {
+        QFile cue(in + QStringLiteral("/sheet%1.cue").arg(i));
+        QVERIFY(cue.open(QIODevice::WriteOnly));
+        cue.write(sheet);
+    }
+    home.writeSettings(QStringLiteral("[Settings]\nCodec=20\nfolder=0\n"));
+    const QString out = home.path(QStringLiteral("out"));
+
+    std::unique_ptr<QProcess> run(
+        home.start({QStringLiteral("--batch"), QStringLiteral("--out"), out, in}));
+    QVERIFY(run->waitForStarted());
+    const pid_t pid = pid_t(run->processId());
+    // The builder writes one rename list per job into the work folder.
+    auto builtJobs = [&] {
+        QDirIterator it(home.tempRoot(), {BatchWorkFolderName(pid)}, QDir::Dirs,
+                        QDirIterator::Subdirectories);
+        return it.hasNext() ? QDir(it.next()).entryList({QStringLiteral("rename*.txt")}).size() : 0;
+    };
+    QDeadlineTimer patience(120000);
+    while (builtJobs() == 0 && !patience.hasExpired() && run->state() == QProcess::Running)
+        QThread::usleep(200);
+    ::kill(pid, SIGSTOP);
+    const qsizetype built = builtJobs();
+    QVERIFY2(built > 0, run->readAllStandardError().constData());
+    if (built == Sheets * Tracks) {
+        ::kill(pid, SIGKILL);
+        run->waitForFinished();
+        QSKIP("every job was built before the run could be held");
+    }
+    ::kill(pid, SIGINT);
+    ::kill(pid, SIGCONT);
+    const BatchResult r = BatchHome::finish(*run, 60000);
+
+    QVERIFY2(r.exitCode == 128 + SIGINT, qPrintable(r.all()));
+    QVERIFY2(!r.err.contains(QStringLiteral("total steps so far")), qPrintable(r.err));
+    QCOMPARE(BatchHome::filesUnder(out), QStringList());
+    QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
+    const QStringList log = ReadLogLines(home.settingsDir() + QStringLiteral("/log_main.txt"));
+    QVERIFY2(log.join(QLatin1Char('\n')).contains(QStringLiteral("Building the jobs was stopped.")),
+             qPrintable(log.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestBatchStop)

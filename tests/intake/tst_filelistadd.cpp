@@ -40,6 +40,8 @@ private Q_SLOTS:
     void frameKeepsOrderAndWritesCountLine();
     void abortStopsTheLoop();
     void probeToolMissingEndsTheOperation();
+    void commandLineNamesWhatItLeavesOut();
+    void unreadableFileIsNamed();
     void lastDirPerOperation();
 
 private:
@@ -233,56 +235,81 @@ void TestFileListAdd::refusals_data()
     QTest::addColumn<QString>("settingsChange");
     QTest::addColumn<QStringList>("logLines"); // "%1" stands for the file's full path
     QTest::addColumn<int>("rows");
+    // What the adder reports for a source that gives no row ("%1" and "%2"
+    // as in the log lines).
+    QTest::addColumn<QString>("leftOut");
 
-    QTest::newRow("excluded type") << "song.mp3"
-                                   << "exclude mp3;wma" << QStringList() << 0;
+    QTest::newRow("excluded type")
+        << "song.mp3"
+        << "exclude mp3;wma" << QStringList() << 0
+        << QStringLiteral("its type is filtered out (setting \"Filter out "
+                          "audio types\")");
     QTest::newRow("empty exclusion passes") << "song.mp3"
-                                            << "exclude " << QStringList() << 1;
+                                            << "exclude " << QStringList() << 1 << QString();
     QTest::newRow("shorter than threshold")
         << "song.mp3"
-        << "length 2 1800" << QStringList({"Shorter than threshold: song.mp3"}) << 0;
+        << "length 2 1800" << QStringList({"Shorter than threshold: song.mp3"}) << 0
+        << QStringLiteral("refused by the length filter (Shorter than threshold: song.mp3)");
     QTest::newRow("longer than threshold")
         << "song.mp3"
-        << "length 1 0" << QStringList({"Longer than threshold: song.mp3"}) << 0;
+        << "length 1 0" << QStringList({"Longer than threshold: song.mp3"}) << 0
+        << QStringLiteral("refused by the length filter (Longer than threshold: song.mp3)");
     QTest::newRow("mode 0 adds") << "song.mp3"
-                                 << "length 0 1800" << QStringList() << 1;
+                                 << "length 0 1800" << QStringList() << 1 << QString();
     QTest::newRow("avisynth script")
         << "clip.avs"
-        << "" << QStringList({"File doesn't have any audio streams: clip.avs"}) << 0;
+        << "" << QStringList({"File doesn't have any audio streams: clip.avs"}) << 0
+        << QStringLiteral("no audio stream found (a script)");
     QTest::newRow("zero-byte file")
         << "empty.mp3"
-        << "" << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"}) << 0;
-    QTest::newRow("not media") << "text.flac"
-                               << ""
-                               << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"})
-                               << 0;
-    QTest::newRow("video without audio") << "silent.mkv"
-                                         << "" << QStringList() << 0;
+        << "" << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"}) << 0
+        << QStringLiteral(
+               "no audio with a valid duration found (not a media file, or a damaged one)");
+    QTest::newRow("not media")
+        << "text.flac"
+        << "" << QStringList({"Cannot add file: %1 [Duration is not valid: 0]"}) << 0
+        << QStringLiteral(
+               "no audio with a valid duration found (not a media file, or a damaged one)");
+    QTest::newRow("video without audio")
+        << "silent.mkv"
+        << "" << QStringList() << 0 << QStringLiteral("no audio stream found");
     QTest::newRow("missing file") << "nowhere.mp3"
-                                  << "" << QStringList() << 0;
+                                  << "" << QStringList() << 0 << QStringLiteral("not found");
     QTest::newRow("cue ignored") << "disc.cue"
-                                 << "ignorecue" << QStringList() << 0;
+                                 << "ignorecue" << QStringList() << 0
+                                 << QStringLiteral("cue sheets are ignored by the settings");
     QTest::newRow("cue names a missing file")
         << "lost.cue"
         << ""
         << QStringList({"Couldn't add %2/gone.wav beause file indicated in cue sheet doesn't "
                         "exist: %2/gone.wav"})
-        << 0;
+        << 0
+        << QStringLiteral("the cue sheet cannot be used: Couldn't add %2/gone.wav beause file "
+                          "indicated in cue sheet doesn't exist: %2/gone.wav");
     QTest::newRow("cue without FILE")
-        << "nofile.cue" << ""
+        << "nofile.cue"
+        << ""
         << QStringList({"Couldn't add %2/ beause file indicated in cue sheet doesn't exist: %2/"})
-        << 0;
-    QTest::newRow("empty cue") << "blank.cue"
-                               << "" << QStringList({"Error with cue %1. Error code: 2"}) << 0;
+        << 0
+        << QStringLiteral("the cue sheet cannot be used: Couldn't add %2/ beause file indicated in "
+                          "cue sheet doesn't exist: %2/");
+    QTest::newRow("empty cue")
+        << "blank.cue"
+        << "" << QStringList({"Error with cue %1. Error code: 2"}) << 0
+        << QStringLiteral("the cue sheet cannot be used: Error with cue %1. Error code: 2");
     QTest::newRow("data tracks only")
         << "data.cue"
-        << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0;
-    QTest::newRow("garbage cue") << "junk.cue"
-                                 << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0;
+        << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0
+        << QStringLiteral("the cue sheet cannot be used: Error with cue %1. Error code: 3");
+    QTest::newRow("garbage cue")
+        << "junk.cue"
+        << "" << QStringList({"Error with cue %1. Error code: 3"}) << 0
+        << QStringLiteral("the cue sheet cannot be used: Error with cue %1. Error code: 3");
     QTest::newRow("cue audio not media")
         << "nomedia.cue"
-        << "" << QStringList({"Couldn't add %2/text.flac beause it has no audio streams [2]."})
-        << 0;
+        << "" << QStringList({"Couldn't add %2/text.flac beause it has no audio streams [2]."}) << 0
+        << QStringLiteral("the cue sheet cannot be used: Couldn't add %2/text.flac beause it has "
+                          "no audio streams [2].");
 }
 
 void TestFileListAdd::refusals()
@@ -291,6 +318,7 @@ void TestFileListAdd::refusals()
     QFETCH(QString, settingsChange);
     QFETCH(QStringList, logLines);
     QFETCH(int, rows);
+    QFETCH(QString, leftOut);
 
     write(QStringLiteral("clip.avs"), "Version()\n");
     write(QStringLiteral("empty.mp3"), QByteArray());
@@ -318,6 +346,7 @@ void TestFileListAdd::refusals()
     FileListModel model;
     FileListAdder adder(model, &log, nullptr);
     adder.setSettings(settings);
+    QSignalSpy leftOutSpy(&adder, &FileListAdder::sourceLeftOut);
     adder.addFiles({path(file)});
     QStringList expected;
     for (const QString &line : logLines)
@@ -331,6 +360,15 @@ void TestFileListAdd::refusals()
     QVERIFY2(log.main.constLast().startsWith(expected.constLast()),
              qPrintable(log.main.constLast()));
     QCOMPARE(model.count(), rows);
+    if (leftOut.isEmpty()) {
+        QCOMPARE(leftOutSpy.count(), 0);
+    } else {
+        QCOMPARE(leftOutSpy.count(), 1);
+        QCOMPARE(leftOutSpy.at(0).at(0).toString(), path(file));
+        QCOMPARE(leftOutSpy.at(0).at(1).toString(),
+                 leftOut.replace(QLatin1String("%1"), path(file))
+                     .replace(QLatin1String("%2"), m_dir.path()));
+    }
 }
 
 void TestFileListAdd::badInput_data()
@@ -497,8 +535,11 @@ void TestFileListAdd::abortStopsTheLoop()
         if (call == 2)
             adder.abort();
     };
+    QSignalSpy leftOut(&adder, &FileListAdder::sourceLeftOut);
     adder.addFiles({m_mp3, m_flac, m_twoStreams, m_mp3});
     QCOMPARE(captions(model), QStringList({"song.mp3", "tune.flac"}));
+    // What an abort leaves unread is not reported as refused.
+    QCOMPARE(leftOut.count(), 0);
     QCOMPARE(progress.calls.constLast(), QStringLiteral("end"));
     QVERIFY(log.main.constLast().startsWith(QLatin1String("Added 2 files")));
 
@@ -519,13 +560,92 @@ void TestFileListAdd::probeToolMissingEndsTheOperation()
     settings.probeTool = path(QStringLiteral("no-such-ffprobe"));
     adder.setSettings(settings);
     adder.setProgress(&progress);
+    QSignalSpy leftOut(&adder, &FileListAdder::sourceLeftOut);
     // The MP3 needs no probe tool; the video does, and ends the operation.
     adder.addFiles({m_mp3, m_twoStreams, m_flac});
     QCOMPARE(captions(model), QStringList({"song.mp3"}));
     QCOMPARE(prompt.calls.size(), 1);
     QVERIFY(prompt.calls.at(0).startsWith(QLatin1String("message|Error|")));
+    // The video is named with the error, the file after it as not read.
+    QCOMPARE(leftOut.count(), 2);
+    QCOMPARE(leftOut.at(0).at(0).toString(), m_twoStreams);
+    QVERIFY2(leftOut.at(0).at(1).toString().startsWith(
+                 QLatin1String("the probe tool could not be started: ")),
+             qPrintable(leftOut.at(0).at(1).toString()));
+    QCOMPARE(leftOut.at(1).at(0).toString(), m_flac);
+    QCOMPARE(leftOut.at(1).at(1).toString(),
+             QStringLiteral("not read: an error ended the adding of files"));
     QCOMPARE(progress.calls.constLast(), QStringLiteral("end"));
     QVERIFY(log.main.constLast().startsWith(QLatin1String("Added 1 files")));
+}
+
+// Batch mode's sources: a folder in which nothing is found, a file found in
+// a folder and refused, a missing file; then an error that ends the
+// operation, after which the sources not read are named too.
+void TestFileListAdd::commandLineNamesWhatItLeavesOut()
+{
+    QTemporaryDir tree;
+    const QString empty = tree.filePath(QStringLiteral("empty"));
+    const QString mixed = tree.filePath(QStringLiteral("mixed"));
+    QVERIFY(QDir().mkpath(empty) && QDir().mkpath(mixed));
+    QVERIFY(QFile::copy(m_mp3, mixed + QStringLiteral("/good.mp3")));
+    {
+        QFile bad(mixed + QStringLiteral("/bad.flac"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not audio\n");
+    }
+    const QString missing = tree.filePath(QStringLiteral("gone.wav"));
+
+    RecordingLog log;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    QSignalSpy leftOut(&adder, &FileListAdder::sourceLeftOut);
+    adder.addCommandLine({empty, mixed, missing, m_mp3});
+    QCOMPARE(captions(model), QStringList({"good.mp3", "song.mp3"}));
+    QStringList reports;
+    for (const QList<QVariant> &report : std::as_const(leftOut))
+        reports << report.at(0).toString() + QStringLiteral(": ") + report.at(1).toString();
+    QCOMPARE(reports,
+             QStringList({empty + QStringLiteral(": no audio or video file found in the folder"),
+                          mixed + QStringLiteral("/bad.flac: no audio with a valid duration found "
+                                                 "(not a media file, or a damaged one)"),
+                          missing + QStringLiteral(": not found")}));
+
+    RecordingPrompt prompt;
+    FileListAdder failing(model, &log, &prompt);
+    AddSourceSettings settings = m_settings;
+    settings.probeTool = path(QStringLiteral("no-such-ffprobe"));
+    failing.setSettings(settings);
+    QSignalSpy notRead(&failing, &FileListAdder::sourceLeftOut);
+    failing.addCommandLine({m_twoStreams, mixed, m_mp3});
+    QCOMPARE(notRead.count(), 3);
+    QCOMPARE(notRead.at(0).at(0).toString(), m_twoStreams);
+    for (int i = 1; i < 3; ++i) {
+        QCOMPARE(notRead.at(i).at(0).toString(), (QStringList{mixed, m_mp3}.at(i - 1)));
+        QCOMPARE(notRead.at(i).at(1).toString(),
+                 QStringLiteral("not read: an error ended the adding of files"));
+    }
+}
+
+void TestFileListAdd::unreadableFileIsNamed()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file: no file can be made unreadable here");
+    QTemporaryDir dir;
+    const QString locked = dir.filePath(QStringLiteral("locked.mp3"));
+    QVERIFY(QFile::copy(m_mp3, locked));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+
+    RecordingLog log;
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(m_settings);
+    QSignalSpy leftOut(&adder, &FileListAdder::sourceLeftOut);
+    adder.addFiles({locked});
+    QCOMPARE(model.count(), 0);
+    QCOMPARE(leftOut.count(), 1);
+    QCOMPARE(leftOut.at(0).at(1).toString(), QStringLiteral("cannot be read (permission denied)"));
 }
 
 void TestFileListAdd::lastDirPerOperation()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class LogWriter;
+struct RunData;
+
+// The journal of a run names the files its tools write outside its work
+// folder: the GUID-named intermediate outputs in the output folders, which
+// a run removes itself when it stops, but which stay behind when its process
+// is killed. The next start of the program (window or batch mode) removes
+// them.
+//
+// The journal is "run-<pid>.journal" in the run's work folder: the window's
+// temporary folder, or a batch run's "batch-<pid>" folder inside it. Beside
+// the paths it holds the process's id, its start time and the boot's id, so
+// that an unrelated process that got the same id later is not taken for the
+// run's.
+
+// "run-<pid>.journal".
+QString RunJournalFileName(qint64 pid);
+// The work folder of a batch run inside the temporary folder: "batch-<pid>".
+QString BatchWorkFolderName(qint64 pid);
+
+// A GUID-named intermediate output: "{" + 8-4-4-4-12 hexadecimal digits +
+// "}" and an extension (".mp3", ".wvc"), nothing else.
+bool IsIntermediateOutputName(const QString &fileName);
+
+// The intermediate outputs of a run's jobs, each followed by its companion
+// files (".wvc" beside ".wv"), in build order.
+QStringList RunJournalPaths(const RunData &run);
+
+// Writes this process's journal into the work folder, replacing an earlier
+// one (the new file takes the old one's place in one step). False when it
+// could not be written.
+bool WriteRunJournal(const QString &workFolder, const QStringList &intermediatePaths);
+bool WriteRunJournal(const QString &workFolder, const RunData &run);
+
+// At start-up, before the temporary folder is cleaned: every journal in the
+// temporary folder and in its "batch-<pid>" folders whose process is gone is
+// read; each of its intermediate outputs that still exists (a file with a
+// GUID name, never a folder) is removed and named on the main log, then the
+// journal goes. Every "batch-<pid>" folder whose process is gone is removed
+// with what it holds. The journal and folder of a run that is still going
+// (another batch run, a window beside a batch run) are never touched, nor
+// those of another user. Answers the number of outputs and folders removed.
+int RemoveLeftoverRuns(const QString &tempFolder, LogWriter *log);
