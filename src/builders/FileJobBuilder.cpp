@@ -7,7 +7,6 @@
 #include "builders/EffectsStage.h"
 #include "builders/ExistingFileIndex.h"
 #include "builders/RenameList.h"
-#include "builders/ExistingFileIndex.h"
 #include "builders/TagSwitches.h"
 #include "engine/OutputCheck.h"
 #include "engine/UnitEncoder.h"
@@ -365,12 +364,21 @@ qint64 FileJobBuilder::expectedLengthMs(const Job &job) const
 {
     const FileListEntry &entry = job.entry;
     const bool copy = m_settings.method == RunMethod::CopyAudio;
-    if (!copy && EffectsStageApplies(m_settings.effects) &&
-        m_settings.effects.speedText.toDouble() != 100.0)
+    if (!copy && changesSpeed())
         return -1; // a speed change makes its own length
+    // A video's duration is its longest stream's; its audio streams may be
+    // shorter. Its decoded audio stands for the source (see JobRecord).
+    if (!job.audioOnly)
+        return -1;
     const bool cut = copy ? CopyCuts(entry) : DecodeCuts(entry, m_settings.dontUseTrimming);
     const qint64 ms = cut ? entry.EndMs - entry.StartMs : entry.OriginalLengthMs;
     return ms > 0 ? ms : -1;
+}
+
+bool FileJobBuilder::changesSpeed() const
+{
+    return EffectsStageApplies(m_settings.effects) &&
+           m_settings.effects.speedText.toDouble() != 100.0;
 }
 
 // A whole lossless source written without any change of its samples must
@@ -395,6 +403,7 @@ void FileJobBuilder::appendFinishingStages(Job &job, RunData &run)
     record.tempFiles = job.tempFiles;
     record.decodedWav = job.decodedWav;
     record.expectedMs = job.entry.hasAudio() ? expectedLengthMs(job) : -1;
+    record.lengthFromDecode = !job.audioOnly && !changesSpeed();
     if (job.entry.hasAudio() && keepsEverySample(job))
         record.exactSamplesOf = job.entry.SourceFile;
     run.jobs.append(record);

@@ -84,6 +84,7 @@ private:
     void appendCopyStage(Job &job, RunData &run);
     void appendFinishingStages(Job &job, RunData &run);
     qint64 expectedLengthMs(const Job &job) const;
+    bool changesSpeed() const;
     bool keepsEverySample(const Job &job) const;
     void createOutputFolder(const QString &folder);
     void writeMain(const QString &line);

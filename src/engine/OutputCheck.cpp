@@ -87,6 +87,12 @@ QString CheckDecodedWav(const QString &wavPath, qint64 expectedMs)
                           QStringLiteral("the decoded audio"));
 }
 
+qint64 DecodedWavMs(const QString &wavPath)
+{
+    const WavFrames wav = MeasureWavFrames(wavPath);
+    return wav.frames < 0 ? -1 : wav.frames * 1000 / wav.sampleRate;
+}
+
 OutputVerdict CheckOutput(const OutputCheckInput &input)
 {
     const QString &path = input.job.finalPath;

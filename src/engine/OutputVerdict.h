@@ -27,6 +27,10 @@ struct JobRecord {
     // The length the output must hold in milliseconds (the source entry's,
     // cue track or trimmed range included); -1 when it cannot be known.
     qint64 expectedMs = -1;
+    // The source's length is not known up front (the chosen audio stream of a
+    // video may be shorter than the video): the decoded WAV's length, once
+    // checked to hold audio, becomes expectedMs.
+    bool lengthFromDecode = false;
     // Where the output must hold exactly the source's samples (lossless to
     // lossless over a whole file): the source path measured for the count.
     QString exactSamplesOf;

@@ -44,15 +44,18 @@ void OutputVerifier::stageStarting(const EncoderStage &stage)
     }
 }
 
-QString OutputVerifier::checkStage(const EncoderStage &stage) const
+QString OutputVerifier::checkStage(const EncoderStage &stage)
 {
     if (!validJob(stage.job) || stage.kind != etFFMpeg ||
         stage.label != QLatin1String("Decoding"))
         return QString();
-    const JobRecord &record = m_run->jobs.at(stage.job);
+    JobRecord &record = m_run->jobs[stage.job];
     if (record.decodedWav.isEmpty())
         return QString();
-    return CheckDecodedWav(record.decodedWav, record.expectedMs);
+    const QString problem = CheckDecodedWav(record.decodedWav, record.expectedMs);
+    if (problem.isEmpty() && record.lengthFromDecode)
+        record.expectedMs = DecodedWavMs(record.decodedWav);
+    return problem;
 }
 
 qint64 OutputVerifier::activity(const EncoderStage &stage) const

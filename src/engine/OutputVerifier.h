@@ -30,7 +30,7 @@ public:
     // decoded WAV holds the source's length); how much the stage's job has
     // written (for the stall watch).
     void stageStarting(const EncoderStage &stage);
-    QString checkStage(const EncoderStage &stage) const;
+    QString checkStage(const EncoderStage &stage);
     qint64 activity(const EncoderStage &stage) const;
     // A stage of a job failed (fatal: the job's audio is lost).
     void stageFailed(int job, const QString &label, const QString &detail, bool fatal);

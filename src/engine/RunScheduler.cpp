@@ -8,6 +8,7 @@
 #include "engine/ProgressListModel.h"
 #include "engine/OutputVerifier.h"
 #include "engine/ProgressParsers.h"
+#include "engine/RunJournal.h"
 #include "engine/TempFolderCleaner.h"
 #include "engine/UnitEncoder.h"
 
@@ -228,6 +229,9 @@ bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &buil
         setState(RunState::Idle);
         return true;
     }
+    // A run killed from outside leaves its partial outputs to the next start.
+    if (!WriteRunJournal(m_settings.tempFolder, m_run))
+        writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
     launchSlots();
     return true;
 }

@@ -13,34 +13,17 @@
 namespace
 {
 
-// Whether the engine judges each output when its job ends (fills
-// JobRecord::verdict). Until it does, a completed run names every output
-// "not checked" and ends with 1, which the checks below expect; once it
-// does, they expect every output verified and 0.
-constexpr bool EngineJudgesOutputs = false;
-
 // The end of a run whose every output was written: the summary's counts,
-// the failure lines and the exit code.
+// no failure line and exit code 0.
 void checkWrittenOutputs(const BatchResult &r, const QStringList &outputs)
 {
     const QString count = QString::number(outputs.size());
-    if (EngineJudgesOutputs) {
-        QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
-        QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: ") + count +
-                                QStringLiteral(" of ") + count),
-                 qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("Outputs failed: 0")), qPrintable(r.out));
-        QVERIFY2(!r.err.contains(QStringLiteral("Failed: ")), qPrintable(r.err));
-        return;
-    }
-    QVERIFY2(r.exitCode == 1, qPrintable(r.all()));
-    QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 0 of ") + count), qPrintable(r.out));
-    QVERIFY2(r.out.contains(QStringLiteral("Outputs failed: ") + count), qPrintable(r.out));
-    for (const QString &path : outputs) {
-        QVERIFY2(r.err.contains(QStringLiteral("Failed: ") + path +
-                                QStringLiteral(": the output was not checked")),
-                 qPrintable(r.err));
-    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: ") + count + QStringLiteral(" of ") +
+                            count),
+             qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Outputs failed: 0")), qPrintable(r.out));
+    QVERIFY2(!r.err.contains(QStringLiteral("Failed: ")), qPrintable(r.err));
 }
 
 } // namespace

@@ -133,9 +133,6 @@ void TestBatchKill::killedRunIsCleanedUpByTheNext()
              qPrintable(mainLog));
     QVERIFY(!QFileInfo::exists(workFolder));
 
-    QSKIP("The run's journal, which names its partial outputs, is written by the scheduler once "
-          "the jobs are built (WriteRunJournal in RunScheduler::StartConversion); until that call "
-          "exists the partial output stays.");
     QVERIFY2(mainLog.contains(QStringLiteral("Removed a partial output of an interrupted run: ") +
                               partial),
              qPrintable(mainLog));
