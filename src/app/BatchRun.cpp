@@ -9,7 +9,6 @@
 #include "app/ToolTable.h"
 #include "app/UnitLog.h"
 #include "builders/RunAssembly.h"
-#include "builders/StoppedRunOutputs.h"
 #include "common/Debug.h"
 #include "common/TextHelpers.h"
 #include "engine/RunJournal.h"
@@ -261,7 +260,7 @@ void BatchRun::stopRun()
         return;
     m_stopping = true;
     m_prompt.confirmNextQuestion();
-    StopRunAndRemovePartialOutputs(*m_scheduler, m_log.get());
+    m_scheduler->Stop();
     finish(BatchSignalExitCode(m_signals->received()));
 }
 

@@ -131,6 +131,16 @@ void OutputVerifier::setVerdict(int job, const OutputVerdict &verdict)
     m_run->jobs[job].verdict = verdict;
 }
 
+void OutputVerifier::removePartialOutputs()
+{
+    if (!m_run)
+        return;
+    for (const JobRecord &record : std::as_const(m_run->jobs)) {
+        if (record.verdict.state == OutputVerdict::State::Pending)
+            removeIntermediate(record);
+    }
+}
+
 namespace {
 
 // A file a tool writes beside an output under its name (".wvc" beside ".wv").

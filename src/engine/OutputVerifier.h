@@ -37,6 +37,10 @@ public:
     // The job's last stage ended.
     void jobEnded(int job);
 
+    // Removes the intermediate files of every job without a verdict (the
+    // run was stopped); each removal goes to the deletion log.
+    void removePartialOutputs();
+
     // Checks still running.
     bool busy() const { return m_pending > 0; }
 

@@ -6,6 +6,7 @@
 #include "app/PlatformActions.h"
 #include "app/UserPrompt.h"
 #include "common/TextHelpers.h"
+#include "engine/OutputVerifier.h"
 #include "engine/UnitEncoder.h"
 
 #include <QDir>
@@ -187,6 +188,9 @@ void RunScheduler::StopSlots()
     for (TEncoder *encoder : m_slots)
         encoder->FinishStop(deadline);
     m_mergeSlot->FinishStop(deadline);
+    // What the stopped tools had half written never keeps a place in the
+    // output folders.
+    m_verifier->removePartialOutputs();
 }
 
 bool RunScheduler::Stop()

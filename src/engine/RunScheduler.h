@@ -72,7 +72,8 @@ public:
     bool buildCancelled() const { return m_buildCancelled; }
     // "Stop": asks first; false when the user says No or nothing runs.
     bool Stop();
-    // Ends every slot's tool without a question (the program is closing).
+    // Ends every slot's tool without a question (the program is closing;
+    // Stop calls it too) and removes the stopped jobs' half-written outputs.
     void StopSlots();
     // One ended stage.
     void CountStep();

@@ -4,7 +4,6 @@
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "builders/RunAssembly.h"
-#include "builders/StoppedRunOutputs.h"
 #include "common/IniFile.h"
 #include "engine/RunReportFiles.h"
 #include "engine/RunScheduler.h"
@@ -180,7 +179,7 @@ void RunController::StartBtnClick()
 
 void RunController::StopBtnClick()
 {
-    StopRunAndRemovePartialOutputs(*m_scheduler, m_form.context().log);
+    m_scheduler->Stop();
 }
 
 void RunController::showBuilding(int entryCount)
