@@ -4,15 +4,40 @@
 #include "app/LogWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 namespace {
 
-void AppendBlock(const QString &path, const QStringList &lines)
+// Copies the spooled lines into the log as they are (UTF-8), each line feed
+// made the log's CR LF; the window gets its messages between blocks.
+void AppendSpool(const QString &path, const SpooledLines &lines, const LongTaskHooks &hooks)
+{
+    // Creates the file with its byte-order mark when it is new.
+    if (!AppendLogLines(path, {}, LogEncoding::Utf8))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const qint64 copied = lines.readSpool([&](const QByteArray &block) {
+        QByteArray text = block;
+        text.replace("\n", "\r\n");
+        file.write(text);
+        if (hooks.processEvents)
+            hooks.processEvents();
+    });
+    file.close();
+    if (copied < lines.spoolLines)
+        AppendLogLines(path, {NotKeptLinesText(lines.spoolLines - copied)}, LogEncoding::Utf8);
+}
+
+void AppendBlock(const QString &path, const SpooledLines &lines, const LongTaskHooks &hooks)
 {
     if (lines.isEmpty())
         return;
-    QStringList block = lines;
+    if (lines.spoolLines > 0)
+        AppendSpool(path, lines, hooks);
+    QStringList block = lines.lines;
     block << LogEndLine() << QString();
     AppendLogLines(path, block, LogEncoding::Utf8);
 }
@@ -44,9 +69,9 @@ void WriteSlotLogs(const QString &settingsFolder, const SlotOutputs &outputs,
     for (int index = 0; index < count; ++index) {
         if (hooks.processEvents)
             hooks.processEvents();
-        AppendBlock(dir.filePath(SlotLogFileName(index + 1)), outputs.slotLines.at(index));
+        AppendBlock(dir.filePath(SlotLogFileName(index + 1)), outputs.slotLines.at(index), hooks);
     }
     if (hooks.processEvents)
         hooks.processEvents();
-    AppendBlock(dir.filePath(MergeLogFileName()), outputs.mergeLines);
+    AppendBlock(dir.filePath(MergeLogFileName()), outputs.mergeLines, hooks);
 }

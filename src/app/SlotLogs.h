@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SpooledLines.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -9,10 +11,13 @@
 class LogWriter;
 
 // What the worker slots captured during a run: slotLines[0] is slot 1, up to
-// slot 16; mergeLines is the merge slot.
+// slot 16; mergeLines is the merge slot. A capture may be a plain list of
+// lines or one whose older lines are spooled to a file (what a slot's
+// CapturedOutput::spooled() gives); the spooled lines are copied from their
+// file block by block, never loaded whole.
 struct SlotOutputs {
-    QVector<QStringList> slotLines;
-    QStringList mergeLines;
+    QVector<SpooledLines> slotLines;
+    SpooledLines mergeLines;
 };
 
 // What the window does around a long log write on the GUI thread: begin shows

@@ -1,6 +1,8 @@
 #include "builders/Artwork.h"
 
+#include "app/LogWriter.h"
 #include "cd/UnitImageResize.h"
+#include "common/BoundedFile.h"
 #include "common/CommandLine.h"
 #include "common/UnitTagTypes.h"
 #include "intake/UnitArtworkExtractor.h"
@@ -30,6 +32,30 @@ bool hasExtension(const QString &fileName, PictureExtensions extensions)
         if (fileName.endsWith(extension, Qt::CaseInsensitive))
             return true;
     }
+    return false;
+}
+
+void logSkipped(LogWriter *log, const QString &path, BoundedFileProblem problem,
+                qint64 limitBytes, const QString &errorText = QString())
+{
+    if (log)
+        log->writeLog(LogChannel::Main,
+                      QStringLiteral("Artwork skipped: ") +
+                          BoundedFileProblemText(path, problem, limitBytes, errorText));
+}
+
+// Copies a picture found beside a source; false when it was not copied (a
+// picture that could not be taken is logged, a copy that could not be written
+// is not: the target's folder decides that, not the picture).
+bool copyPicture(const QString &picture, const QString &target, qint64 limitBytes,
+                 LogWriter *log)
+{
+    const BoundedFileRead copy = CopyBoundedFile(picture, target, limitBytes);
+    if (copy.problem == BoundedFileProblem::None)
+        return true;
+    if (copy.problem != BoundedFileProblem::Missing &&
+        copy.problem != BoundedFileProblem::WriteFailed)
+        logSkipped(log, picture, copy.problem, limitBytes, copy.errorText);
     return false;
 }
 
@@ -92,10 +118,27 @@ bool IsAlbumPictureName(const QString &fileName)
     return false;
 }
 
-QString FindFolderArtwork(const QString &folder, PictureExtensions extensions)
+qint64 ArtworkLimitBytes(const GeneralSettings &general)
+{
+    return MegabytesToBytes(general.artworkLimitMb);
+}
+
+bool ArtworkCandidateUsable(const QString &path, qint64 limitBytes, LogWriter *log)
+{
+    const BoundedFileProblem problem = CheckBoundedFile(path, limitBytes);
+    if (problem == BoundedFileProblem::None)
+        return true;
+    if (problem != BoundedFileProblem::Missing)
+        logSkipped(log, path, problem, limitBytes);
+    return false;
+}
+
+QString FindFolderArtwork(const QString &folder, PictureExtensions extensions,
+                          qint64 limitBytes, LogWriter *log)
 {
     for (const QFileInfo &file : folderFiles(folder)) {
-        if (hasExtension(file.fileName(), extensions) && IsAlbumPictureName(file.fileName()))
+        if (hasExtension(file.fileName(), extensions) && IsAlbumPictureName(file.fileName()) &&
+            ArtworkCandidateUsable(file.filePath(), limitBytes, log))
             return file.filePath();
     }
     return {};
@@ -144,8 +187,9 @@ QString PickArtworkPath(const GeneralSettings &general, const ToolTable &tools,
     if (!ArtworkIsEmbedded(general) || !QFileInfo::exists(sourcePath))
         return {};
     const QString folder = QFileInfo(sourcePath).absolutePath();
+    const qint64 limit = ArtworkLimitBytes(general);
     if (general.artworkPriority == ExternalFirstPriority) {
-        const QString external = FindFolderArtwork(folder, PictureExtensions::Wide);
+        const QString external = FindFolderArtwork(folder, PictureExtensions::Wide, limit, log);
         if (!external.isEmpty())
             return external;
         return extractToTempFolder(general, tools, sourcePath, imageType, entryIndex, log);
@@ -157,7 +201,7 @@ QString PickArtworkPath(const GeneralSettings &general, const ToolTable &tools,
             resizeInPlace(embedded, general);
         return embedded;
     }
-    return FindFolderArtwork(folder, PictureExtensions::Common);
+    return FindFolderArtwork(folder, PictureExtensions::Common, limit, log);
 }
 
 QString FormatArtwork(ArtworkForm form, const QString &path)
@@ -183,11 +227,13 @@ QString PickArtwork(ArtworkForm form, const GeneralSettings &general, const Tool
 {
     QString path = PickArtworkPath(general, tools, sourcePath, imageType, entryIndex, log);
     if (form == ArtworkForm::FlacSwitch)
-        path = FlacReadablePicture(path, general.tempFolder, entryIndex);
+        path = FlacReadablePicture(path, general.tempFolder, entryIndex,
+                                   ArtworkLimitBytes(general), log);
     return FormatArtwork(form, path);
 }
 
-QString FlacReadablePicture(const QString &path, const QString &tempFolder, int entryIndex)
+QString FlacReadablePicture(const QString &path, const QString &tempFolder, int entryIndex,
+                            qint64 limitBytes, LogWriter *log)
 {
     const QChar separator = QLatin1Char('|');
     if (!path.contains(separator))
@@ -198,7 +244,7 @@ QString FlacReadablePicture(const QString &path, const QString &tempFolder, int 
     if (copy.contains(separator))
         return {};
     QFile::remove(copy);
-    return QFile::copy(path, copy) ? copy : QString();
+    return copyPicture(path, copy, limitBytes, log) ? copy : QString();
 }
 
 bool ArtworkIsEmbedded(const GeneralSettings &general)
@@ -220,10 +266,12 @@ void ExtractArtworkToOutput(const GeneralSettings &general, const ToolTable &too
         return;
     ExtractEmbeddedPicture(sourcePath, imageType, withoutExtension(finalOutputPath), tools, log);
     if (general.copyExternalArtwork)
-        CopyExternalArtwork(QFileInfo(sourcePath).absolutePath(), outputFolder);
+        CopyExternalArtwork(QFileInfo(sourcePath).absolutePath(), outputFolder,
+                            ArtworkLimitBytes(general), log);
 }
 
-QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder)
+QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder,
+                                qint64 limitBytes, LogWriter *log)
 {
     QStringList copied;
     for (const QString &picture : FolderAlbumPictures(sourceFolder)) {
@@ -231,7 +279,7 @@ QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outp
             withoutTrailingSlash(outputFolder) + QLatin1Char('/') + QFileInfo(picture).fileName();
         if (QFileInfo::exists(target))
             continue;
-        if (QFile::copy(picture, target))
+        if (copyPicture(picture, target, limitBytes, log))
             copied.append(target);
     }
     return copied;

@@ -10,6 +10,13 @@ class LogWriter;
 
 // Cover pictures for outputs: the one to embed (extracted from the source or
 // found beside it) and the ones placed next to the output file.
+//
+// A picture found beside a source (or downloaded for a CD) is taken only when
+// it is a regular file, after following links, of at most the general
+// settings' "artworklimit" megabytes; it is copied with a bounded read that
+// never waits on a FIFO. Anything else is skipped with the main-log line
+// "Artwork skipped: <path> is not a regular file" (or "... is larger than
+// 50 MB") and the job goes on without it.
 
 // A picture file is an album picture when its name contains, in any letter
 // case, "FRONT", "BACK", "DISC", "CD", "INLAY", "CASE", "BOX", "TRAY",
@@ -20,10 +27,21 @@ bool IsAlbumPictureName(const QString &fileName);
 // the wider set also ".gif" and ".bmp" (compared in any letter case).
 enum class PictureExtensions { Common, Wide };
 
+// The artwork bound of the general settings in bytes.
+qint64 ArtworkLimitBytes(const GeneralSettings &general);
+
+// Whether a picture may be handed on: a regular file (after links) of at most
+// limitBytes. A picture that is there but is not one gets its "Artwork
+// skipped: " line in the main log; a missing one (or an empty path) is simply
+// not usable.
+bool ArtworkCandidateUsable(const QString &path, qint64 limitBytes, LogWriter *log);
+
 // The first album picture of a folder, in name order: a file (not a folder)
-// whose extension is one of the set and whose name marks an album picture.
-// Empty when there is none.
-QString FindFolderArtwork(const QString &folder, PictureExtensions extensions);
+// whose extension is one of the set and whose name marks an album picture,
+// and which ArtworkCandidateUsable takes (the ones it does not are passed
+// over). Empty when there is none.
+QString FindFolderArtwork(const QString &folder, PictureExtensions extensions,
+                          qint64 limitBytes, LogWriter *log);
 
 // Every album picture of a folder with a common extension, in name order.
 QStringList FolderAlbumPictures(const QString &folder);
@@ -72,9 +90,10 @@ QString PickArtwork(ArtworkForm form, const GeneralSettings &general, const Tool
 
 // flac reads a "|" in --picture's value as a field separator, so a picture
 // whose path holds one is given to it as a copy in the temporary folder
-// (entry index + "cover." + extension). Gives the path flac can take, or
-// empty when no such path can be made.
-QString FlacReadablePicture(const QString &path, const QString &tempFolder, int entryIndex);
+// (entry index + "cover." + extension), read within limitBytes. Gives the
+// path flac can take, or empty when no such path can be made.
+QString FlacReadablePicture(const QString &path, const QString &tempFolder, int entryIndex,
+                            qint64 limitBytes, LogWriter *log = nullptr);
 
 // Whether the general settings embed artwork in outputs ("Enable artwork"
 // with "Embed artwork to output file").
@@ -95,6 +114,8 @@ void ExtractArtworkToOutput(const GeneralSettings &general, const ToolTable &too
                             LogWriter *log = nullptr);
 
 // Copies every album picture of the source folder with a common extension
-// into the output folder under its own name. A file of that name already
-// there is kept. Gives the pictures copied.
-QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder);
+// into the output folder under its own name, each read within limitBytes (the
+// ones that are not regular files of that size are skipped and logged). A
+// file of that name already there is kept. Gives the pictures copied.
+QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder,
+                                qint64 limitBytes, LogWriter *log = nullptr);

@@ -1,5 +1,7 @@
 #include "builders/TagFile.h"
 
+#include "common/BoundedFile.h"
+
 #include <QFileInfo>
 
 const QString TagFile::InfoSection = QStringLiteral("taginfo");
@@ -103,7 +105,13 @@ QString TagFile::keyName(TagField field)
     return {};
 }
 
-TagFile::TagFile(const QString &path) : m_ini(path) {}
+TagFile::TagFile(const QString &path, qint64 limitBytes)
+{
+    const BoundedFileRead read = ReadBoundedFile(path, limitBytes);
+    if (read.problem != BoundedFileProblem::Missing && read.problem != BoundedFileProblem::None)
+        m_readProblem = BoundedFileProblemText(path, read.problem, limitBytes, read.errorText);
+    m_ini = IniFile::fromBytes(read.data, path);
+}
 
 TagFile TagFile::fromText(const QString &text)
 {

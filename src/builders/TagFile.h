@@ -66,12 +66,22 @@ public:
     static QList<TagField> fieldsInWritingOrder();
     static QString keyName(TagField field);
 
+    // The bound a tag file is read within when no other is given (MB).
+    static constexpr int DefaultReadLimitMb = 50;
+
     TagFile() = default;
-    // Reads the file when it exists; keys not set again keep their values.
-    explicit TagFile(const QString &path);
+    // Reads the file when it exists; keys not set again keep their values. It
+    // is read only when it is a regular file (after links) of at most
+    // limitBytes: a FIFO or a link to a device in its place is neither waited
+    // on nor read, and readProblem() says why nothing was read.
+    explicit TagFile(const QString &path,
+                     qint64 limitBytes = qint64(DefaultReadLimitMb) * 1024 * 1024);
 
     QString path() const { return m_ini.path(); }
     bool exists() const;
+    // Why a file at the path was not read ("<path> is not a regular file",
+    // "<path> is larger than 50 MB", ...); empty when it was read or is absent.
+    QString readProblem() const { return m_readProblem; }
 
     QString typeName() const;
     void setType(TagFamily family);
@@ -94,4 +104,5 @@ public:
 
 private:
     IniFile m_ini;
+    QString m_readProblem;
 };

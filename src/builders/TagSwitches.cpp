@@ -2,8 +2,6 @@
 
 #include "common/CommandLine.h"
 
-#include <QFileInfo>
-
 namespace
 {
 
@@ -210,10 +208,12 @@ QString BuildTrackTagSwitches(TEncoderType kind, const TrackTagValues &track, in
     case TagRoute::Switches: {
         const std::optional<ArtworkForm> form = SwitchArtworkForm(kind);
         QString cover;
-        if (form && ArtworkIsEmbedded(general) && QFileInfo(track.CoverPath).isFile()) {
+        const qint64 limit = ArtworkLimitBytes(general);
+        if (form && ArtworkIsEmbedded(general) &&
+            ArtworkCandidateUsable(track.CoverPath, limit, nullptr)) {
             cover = track.CoverPath;
             if (*form == ArtworkForm::FlacSwitch)
-                cover = FlacReadablePicture(cover, general.tempFolder, trackIndex);
+                cover = FlacReadablePicture(cover, general.tempFolder, trackIndex, limit);
         }
         return withArtwork(kind, TrackTagSwitchValues(track),
                            form ? FormatArtwork(*form, cover) : QString());

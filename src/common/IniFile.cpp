@@ -9,7 +9,19 @@ IniFile::IniFile(const QString &path) : m_path(path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray data = file.readAll();
+    parseBytes(file.readAll());
+}
+
+IniFile IniFile::fromBytes(const QByteArray &data, const QString &path)
+{
+    IniFile ini;
+    ini.m_path = path;
+    ini.parseBytes(data);
+    return ini;
+}
+
+void IniFile::parseBytes(const QByteArray &data)
+{
     QString text;
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         auto encoding =

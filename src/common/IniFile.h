@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -30,6 +31,9 @@ public:
     explicit IniFile(const QString &path);
 
     static IniFile fromText(const QString &text);
+    // The file's bytes read elsewhere (by a reader with its own checks), decoded
+    // as the constructor decodes them; save() writes to path.
+    static IniFile fromBytes(const QByteArray &data, const QString &path);
 
     QString path() const { return m_path; }
 
@@ -67,6 +71,7 @@ private:
     };
 
     void parse(const QString &text);
+    void parseBytes(const QByteArray &data);
     int findSection(const QString &section) const;
     int findKey(const QString &section, const QString &key) const;
     int sectionEnd(int headerIndex) const;

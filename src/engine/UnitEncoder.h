@@ -91,7 +91,7 @@ public:
     // The process id of the running tool (it leads its own process group), 0
     // when none runs.
     qint64 ProcessHandle() const;
-    const QStringList &CapturedOutput() const { return m_captured.lines(); }
+    QStringList CapturedOutput() const { return m_captured.lines(); }
 
     // Starts stage 0 (nothing when a tool runs already or the list is empty).
     void StartFirst();

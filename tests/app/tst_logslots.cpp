@@ -18,11 +18,11 @@ SlotOutputs SampleRun(const QString &tag)
 {
     SlotOutputs outputs;
     outputs.slotLines.resize(16);
-    outputs.slotLines[0] = {QStringLiteral("size=  12kB time=00:00:01.00 ") + tag,
-                            QStringLiteral("Écrit: « ♫ »")};
-    outputs.slotLines[2] = {QStringLiteral("slot three ") + tag};
-    outputs.slotLines[15] = {QString(), QStringLiteral("slot sixteen ") + tag};
-    outputs.mergeLines = {QStringLiteral("merge ") + tag};
+    outputs.slotLines[0] = QStringList{QStringLiteral("size=  12kB time=00:00:01.00 ") + tag,
+                                       QStringLiteral("Écrit: « ♫ »")};
+    outputs.slotLines[2] = QStringList{QStringLiteral("slot three ") + tag};
+    outputs.slotLines[15] = QStringList{QString(), QStringLiteral("slot sixteen ") + tag};
+    outputs.mergeLines = QStringList{QStringLiteral("merge ") + tag};
     return outputs;
 }
 
@@ -42,6 +42,7 @@ private Q_SLOTS:
     void missingFolderIsReportedInMainLog();
     void windowIsBusyWhileWriting();
     void deleteLogsRemovesOnlyLogFiles();
+    void spooledCaptureIsCopiedFromItsFile();
 };
 
 void TestLogSlots::twoRunsLeaveTwoBlocksPerSlot()
@@ -56,10 +57,11 @@ void TestLogSlots::twoRunsLeaveTwoBlocksPerSlot()
     for (int slot : {1, 3, 16}) {
         const QString path = dir.filePath(QStringLiteral("log_encoder%1.txt").arg(slot));
         QCOMPARE(ReadBytes(path),
-                 Utf8Lines(Block(first.slotLines[slot - 1]) + Block(second.slotLines[slot - 1])));
+                 Utf8Lines(Block(first.slotLines[slot - 1].lines) +
+                           Block(second.slotLines[slot - 1].lines)));
     }
     QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("log_merge.txt"))),
-             Utf8Lines(Block(first.mergeLines) + Block(second.mergeLines)));
+             Utf8Lines(Block(first.mergeLines.lines) + Block(second.mergeLines.lines)));
     // Slots that captured nothing get no file.
     const QStringList expectedFiles{QStringLiteral("log_encoder1.txt"), QStringLiteral("log_encoder16.txt"),
                                     QStringLiteral("log_encoder3.txt"), QStringLiteral("log_merge.txt")};
@@ -135,6 +137,54 @@ void TestLogSlots::deleteLogsRemovesOnlyLogFiles()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), kept);
     DeleteLogs(dir.path()); // nothing left to delete: no harm
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), kept);
+}
+
+// A slot whose older lines were spooled: the log gets the file's lines (only
+// the length the capture names) with the log's line ends, then the lines in
+// memory. A spool removed or cut short meanwhile leaves a line saying how
+// many lines are missing, never a broken log.
+void TestLogSlots::spooledCaptureIsCopiedFromItsFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString logs = dir.filePath(QStringLiteral("logs"));
+    const QByteArray spooledBytes = QString::fromUtf8("first\nÉcrit: « ♫ »\n\nfourth\n").toUtf8();
+
+    const QString whole = dir.filePath(QStringLiteral("slot1.spool"));
+    QVERIFY(WriteBytes(whole, spooledBytes + "written later\n"));
+    const QString cut = dir.filePath(QStringLiteral("slot2.spool"));
+    QVERIFY(WriteBytes(cut, spooledBytes.left(8)));
+
+    SlotOutputs outputs;
+    outputs.slotLines.resize(16);
+    outputs.slotLines[0].spoolPath = whole;
+    outputs.slotLines[0].spoolBytes = spooledBytes.size();
+    outputs.slotLines[0].spoolLines = 4;
+    outputs.slotLines[0].lines = QStringList{QStringLiteral("in memory"), QString()};
+    outputs.slotLines[1].spoolPath = cut;
+    outputs.slotLines[1].spoolBytes = spooledBytes.size();
+    outputs.slotLines[1].spoolLines = 4;
+    outputs.slotLines[1].lines = QStringList{QStringLiteral("last")};
+    outputs.mergeLines.spoolPath = dir.filePath(QStringLiteral("removed.spool"));
+    outputs.mergeLines.spoolBytes = 10;
+    outputs.mergeLines.spoolLines = 2;
+    RecordingLog log;
+    int events = 0;
+    WriteSlotLogs(logs, outputs, false, log, LongTaskHooks{{}, [&] { ++events; }, {}});
+
+    const QStringList firstSlot{QStringLiteral("first"), QStringLiteral("Écrit: « ♫ »"),
+                                QString(), QStringLiteral("fourth"), QStringLiteral("in memory"),
+                                QString()};
+    QCOMPARE(ReadBytes(logs + QStringLiteral("/log_encoder1.txt")), Utf8Lines(Block(firstSlot)));
+    QCOMPARE(ReadBytes(logs + QStringLiteral("/log_encoder2.txt")),
+             Utf8Lines(Block({QStringLiteral("first"),
+                              QStringLiteral("[... 3 earlier lines not kept ...]"),
+                              QStringLiteral("last")})));
+    QCOMPARE(ReadBytes(logs + QStringLiteral("/log_merge.txt")),
+             Utf8Lines(Block({QStringLiteral("[... 2 earlier lines not kept ...]")})));
+    QCOMPARE(outputs.slotLines[0].readAll(), firstSlot);
+    QVERIFY(events > 17); // also between the blocks copied from a spool
+    QVERIFY(log.main.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLogSlots)

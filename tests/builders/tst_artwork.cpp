@@ -5,6 +5,8 @@
 #include "builders/Artwork.h"
 #include "common/CommandLine.h"
 #include "fixtures/CompanionMedia.h"
+#include "fixtures/HostileFiles.h"
+#include "fixtures/Recorders.h"
 #include "fixtures/TagArtFixtures.h"
 #include "fixtures/TestMedia.h"
 
@@ -15,6 +17,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ArtworkForm)
+Q_DECLARE_METATYPE(HostileFiles::Kind)
 
 using namespace TagArtFixtures;
 
@@ -63,6 +66,8 @@ private Q_SLOTS:
     void noPictureNoExtraction();
     void copyExternalArtwork();
     void nothingBesideTheOutputWhenEmbedding();
+    void unusableCandidatesAreSkipped_data();
+    void unusableCandidatesAreSkipped();
 
 private:
     // A FLAC source in its own folder, with an embedded PNG when asked.
@@ -300,13 +305,14 @@ void TestArtwork::flacGetsAPathWithoutSeparator()
     const QString picture = folder + QStringLiteral("/cover.jpg");
     QVERIFY(makePicture(picture));
 
-    QCOMPARE(FlacReadablePicture(temp + QStringLiteral("/x.jpg"), temp, 2),
+    const qint64 limit = ArtworkLimitBytes(GeneralSettings());
+    QCOMPARE(FlacReadablePicture(temp + QStringLiteral("/x.jpg"), temp, 2, limit),
              temp + QStringLiteral("/x.jpg"));
-    const QString copy = FlacReadablePicture(picture, temp + QLatin1Char('/'), 2);
+    const QString copy = FlacReadablePicture(picture, temp + QLatin1Char('/'), 2, limit);
     QCOMPARE(copy, temp + QStringLiteral("/2cover.jpg"));
     QCOMPARE(CompanionMedia::ReadAll(copy), CompanionMedia::ReadAll(picture));
     // No folder free of the separator: no picture rather than a failing encode.
-    QCOMPARE(FlacReadablePicture(picture, folder, 2), QString());
+    QCOMPARE(FlacReadablePicture(picture, folder, 2, limit), QString());
 }
 
 void TestArtwork::extractBesideTheOutput()
@@ -370,8 +376,9 @@ void TestArtwork::copyExternalArtwork()
              CompanionMedia::ReadAll(folder + QStringLiteral("/Cover.jpg")));
 
     // Into its own folder: nothing is copied over itself.
-    QCOMPARE(CopyExternalArtwork(folder, folder), QStringList());
-    QCOMPARE(CopyExternalArtwork(folder, out), QStringList());
+    const qint64 limit = ArtworkLimitBytes(general);
+    QCOMPARE(CopyExternalArtwork(folder, folder, limit), QStringList());
+    QCOMPARE(CopyExternalArtwork(folder, out, limit), QStringList());
 }
 
 void TestArtwork::nothingBesideTheOutputWhenEmbedding()
@@ -392,6 +399,66 @@ void TestArtwork::nothingBesideTheOutputWhenEmbedding()
     ExtractArtworkToOutput(general, m_tools, source, QStringLiteral("png"), out,
                            out + QStringLiteral("/01.mp3"));
     QCOMPARE(CompanionMedia::FolderEntries(out), QStringList());
+}
+
+// A cover.jpg that is a FIFO, a link to a device or larger than the bound is
+// passed over everywhere a picture beside a source is taken: picked for
+// embedding, copied beside the output, copied for flac. Nothing waits on it or
+// reads it, the main log says why once per place, and the next album picture
+// (folder.jpg) is taken instead.
+void TestArtwork::unusableCandidatesAreSkipped_data()
+{
+    QTest::addColumn<HostileFiles::Kind>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << HostileFiles::Kind::Fifo << QStringLiteral("is not a regular file");
+    QTest::newRow("link to /dev/zero")
+        << HostileFiles::Kind::LinkToDevice << QStringLiteral("is not a regular file");
+    QTest::newRow("sparse file over the bound")
+        << HostileFiles::Kind::Sparse << QStringLiteral("is larger than 50 MB");
+}
+
+void TestArtwork::unusableCandidatesAreSkipped()
+{
+    QFETCH(HostileFiles::Kind, kind);
+    QFETCH(QString, reason);
+
+    // The "|" makes flac's route copy the picture too.
+    const QString folder = m_dir.filePath(QStringLiteral("hostile|%1").arg(++m_folders));
+    const QString temp = m_dir.filePath(QStringLiteral("hostile temp %1").arg(m_folders));
+    const QString out = m_dir.filePath(QStringLiteral("hostile out %1").arg(m_folders));
+    for (const QString &path : {folder, temp, out})
+        QVERIFY(QDir().mkpath(path));
+    const QString source = makeSource(folder, false);
+    QVERIFY(!source.isEmpty());
+    const QString bad = folder + QStringLiteral("/cover.jpg");
+    const QString good = folder + QStringLiteral("/folder.jpg");
+    QVERIFY(HostileFiles::Make(bad, kind, 50LL * 1024 * 1024 + 1));
+    QVERIFY(makePicture(good));
+    const HostileFiles::FifoRescue rescue(bad);
+
+    GeneralSettings general;
+    general.tempFolder = temp;
+    QCOMPARE(general.artworkLimitMb, 50);
+    const QString skipped = QStringLiteral("Artwork skipped: ") + bad + QLatin1Char(' ') + reason;
+    RecordingLog log;
+
+    for (int priority : {0, 1}) {
+        EmbedArtwork(general, priority);
+        QCOMPARE(PickArtworkPath(general, m_tools, source, NoPictureMarker(), 1, &log), good);
+    }
+    QCOMPARE(FlacReadablePicture(bad, temp, 2, ArtworkLimitBytes(general), &log), QString());
+    QCOMPARE(CompanionMedia::FolderEntries(temp), QStringList());
+
+    general.artworkMode = 0;
+    general.copyExternalArtwork = true;
+    ExtractArtworkToOutput(general, m_tools, source, NoPictureMarker(), out,
+                           out + QStringLiteral("/01.mp3"), &log);
+    QCOMPARE(CompanionMedia::FolderEntries(out), QStringList{QStringLiteral("folder.jpg")});
+    QCOMPARE(CompanionMedia::ReadAll(out + QStringLiteral("/folder.jpg")),
+             CompanionMedia::ReadAll(good));
+
+    QCOMPARE(log.main, QStringList(4, skipped));
+    QVERIFY2(!rescue.rescued(), "a reader waited on the FIFO");
 }
 
 QTEST_MAIN(TestArtwork)

@@ -3,6 +3,7 @@
 // breaks travel in a companion key that an old value can never shadow.
 
 #include "builders/TagFile.h"
+#include "fixtures/HostileFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void readingKeepsKeysNotRewritten();
     void staleCompanionIsIgnored();
     void plainWriterFileReadsAsWritten();
+    void onlyABoundedRegularFileIsRead_data();
+    void onlyABoundedRegularFileIsRead();
     void familyNames_data();
     void familyNames();
 };
@@ -154,6 +157,47 @@ void TestTagFile::plainWriterFileReadsAsWritten()
     QCOMPARE(file.value(TagField::TrackNo), QStringLiteral("7"));
     QCOMPARE(file.value(TagField::Cover), QStringLiteral("/tmp/0.jpg"));
     QCOMPARE(file.value(TagField::Album), QString());
+}
+
+void TestTagFile::onlyABoundedRegularFileIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem"); // after the path
+    QTest::newRow("tag file within the bound") << "regular" << QString();
+    QTest::newRow("missing") << "missing" << QString();
+    QTest::newRow("FIFO") << "fifo" << " is not a regular file";
+    QTest::newRow("link to /dev/zero") << "device" << " is not a regular file";
+    QTest::newRow("sparse file over the bound") << "sparse" << " is larger than 1 MB";
+}
+
+void TestTagFile::onlyABoundedRegularFileIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2tag.txt"));
+    const qint64 limit = 1024 * 1024;
+    if (kind == QLatin1String("regular")) {
+        TagFile written(path);
+        written.setType(TagFamily::Ogg);
+        written.setValue(TagField::Title, QStringLiteral("Read"));
+        QVERIFY(written.save());
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(HostileFiles::Make(path, HostileFiles::Kind::Fifo));
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(HostileFiles::Make(path, HostileFiles::Kind::LinkToDevice));
+    } else if (kind == QLatin1String("sparse")) {
+        QVERIFY(HostileFiles::Make(path, HostileFiles::Kind::Sparse, limit + 1));
+    }
+    const HostileFiles::FifoRescue rescue(path);
+
+    const TagFile file(path, limit);
+    QCOMPARE(file.readProblem(), problem.isEmpty() ? QString() : path + problem);
+    QCOMPARE(file.typeName(), kind == QLatin1String("regular") ? QStringLiteral("ogg") : QString());
+    QCOMPARE(file.value(TagField::Title),
+             kind == QLatin1String("regular") ? QStringLiteral("Read") : QString());
+    QCOMPARE(file.path(), path);
+    QVERIFY(!rescue.rescued());
 }
 
 void TestTagFile::familyNames_data()

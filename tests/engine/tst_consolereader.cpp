@@ -1,7 +1,13 @@
 #include "engine/ConsoleReader.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 // Handed lines in a printable form: "[n]" for a new line, "[c]" for a line that
 // continues the one handed over before.
@@ -14,6 +20,33 @@ static QStringList describe(const QVector<HandedLine> &lines)
     return out;
 }
 
+static QStringList capture(const QByteArrayList &chunks)
+{
+    ConsoleReader reader;
+    CapturedOutput output;
+    for (const QByteArray &chunk : chunks) {
+        for (const HandedLine &line : reader.feed(chunk))
+            output.add(line);
+    }
+    return output.lines();
+}
+
+static constexpr int Max = int(ConsoleReader::MaxLineLength);
+
+// A sequence of handed lines, a third of them redraws of the one before.
+static QVector<HandedLine> randomLines(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QVector<HandedLine> lines;
+    for (int i = 0; i < count; ++i) {
+        const bool redraw = random.bounded(3) == 0;
+        const QString text = QStringLiteral("line %1 ").arg(i) +
+                             QString(random.bounded(40), QChar(u'\u00e9' + random.bounded(3)));
+        lines.append({text, redraw});
+    }
+    return lines;
+}
+
 class TestConsoleReader : public QObject
 {
     Q_OBJECT
@@ -22,6 +55,15 @@ private Q_SLOTS:
     void bytesToLines();
     void chunkingDoesNotChangeCapturedOutput();
     void capturedOutputAppendsOrReplaces();
+    void longLineIsBounded_data();
+    void longLineIsBounded();
+    void outputWithoutLineFeedIsReadInOnePass();
+    void spooledCaptureMatchesTheCaptureInMemory();
+    void spooledCaptureKeepsLittleInMemory();
+    void clearEmptiesTheSpool();
+    void captureWithoutSpoolIsBounded();
+    void spoolThatFailsFallsBackToMemory();
+    void unwritableSpoolKeepsTheCaptureInMemory();
 };
 
 void TestConsoleReader::bytesToLines_data()
@@ -166,6 +208,259 @@ void TestConsoleReader::capturedOutputAppendsOrReplaces()
              (QStringList{"first", "second, redrawn", "third"}));
     output.clear();
     QVERIFY(output.lines().isEmpty());
+}
+
+// A line longer than the bound keeps its first characters; carriage return,
+// backspace and tab still act on the kept part as on a console, and what
+// would land beyond it is dropped.
+void TestConsoleReader::longLineIsBounded_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QStringList>("captured");
+
+    const QByteArray a = "a";
+    const QString A = QStringLiteral("a");
+    QTest::newRow("characters beyond the bound are dropped")
+        << QByteArrayList{a.repeated(Max), a.repeated(100)} << QStringList{A.repeated(Max)};
+    QTest::newRow("carriage return overwrites the kept start")
+        << QByteArrayList{a.repeated(Max + 5), "\rXY\n"}
+        << QStringList{QStringLiteral("XY") + A.repeated(Max - 2), QString()};
+    QTest::newRow("backspaces among the dropped characters change nothing")
+        << QByteArrayList{a.repeated(Max + 3) + "\b\b\bZ\n"}
+        << QStringList{A.repeated(Max), QString()};
+    QTest::newRow("backspaces back into the kept part")
+        << QByteArrayList{a.repeated(Max + 1), "\b\bZ\n"}
+        << QStringList{A.repeated(Max - 1) + QLatin1Char('Z'), QString()};
+    QTest::newRow("a tab at the bound keeps the blanks that fit")
+        << QByteArrayList{a.repeated(Max - 3) + "\tB"}
+        << QStringList{A.repeated(Max - 3) + QStringLiteral("   ")};
+    QTest::newRow("the bound counts characters, not bytes")
+        << QByteArrayList{QByteArray("\xC3\xA9").repeated(Max + 1)}
+        << QStringList{QStringLiteral("\u00e9").repeated(Max)};
+    QTest::newRow("a character outside the basic plane counts once")
+        << QByteArrayList{QByteArray("\xF0\x9F\x8E\xB5").repeated(Max + 1)}
+        << QStringList{QString::fromUtf8("\xF0\x9F\x8E\xB5").repeated(Max)};
+    QTest::newRow("the next line starts empty")
+        << QByteArrayList{a.repeated(Max + 5) + "\nB"} << QStringList{A.repeated(Max), "B"};
+}
+
+void TestConsoleReader::longLineIsBounded()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QStringList, captured);
+    const QStringList got = capture(chunks);
+    QCOMPARE(got.size(), captured.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got.at(i) == captured.at(i),
+                 qPrintable(QStringLiteral("line %1: %2 characters, ending \"%3\"; expected %4")
+                                .arg(i)
+                                .arg(got.at(i).size())
+                                .arg(got.at(i).right(8))
+                                .arg(captured.at(i).size())));
+}
+
+// 50 MB without a line break, in small chunks as a pipe may give them. Read
+// line by line again after every chunk this would take hours; the deadline is
+// only there to fail instead of hanging.
+void TestConsoleReader::outputWithoutLineFeedIsReadInOnePass()
+{
+    const QByteArray start = QByteArray("0123456789").repeated(Max / 10 + 1);
+    const QByteArray chunk = QByteArray("x").repeated(1024);
+    const qint64 total = 50LL * 1024 * 1024;
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+
+    ConsoleReader reader;
+    CapturedOutput output;
+    qint64 fed = 0;
+    for (const HandedLine &line : reader.feed(start))
+        output.add(line);
+    fed += start.size();
+    while (fed < total) {
+        const QVector<HandedLine> lines = reader.feed(chunk);
+        QCOMPARE(lines.size(), 1);
+        output.add(lines.first());
+        fed += chunk.size();
+        if (deadline.hasExpired())
+            QFAIL(qPrintable(QStringLiteral("still reading after %1 of %2 bytes").arg(fed).arg(total)));
+    }
+    for (const HandedLine &line : reader.feed("\n"))
+        output.add(line);
+
+    const QStringList lines = output.lines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first().size(), Max);
+    QVERIFY(lines.first() == QString::fromLatin1(start.left(Max)));
+    QCOMPARE(lines.last(), QString());
+}
+
+// Whatever the order of new lines and redraws, a spooled capture gives back
+// what the same capture kept in memory gives: a redraw replaces the last line
+// even when the lines before it have just gone to the file.
+void TestConsoleReader::spooledCaptureMatchesTheCaptureInMemory()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (quint32 seed : {1u, 2u, 3u}) {
+        const QVector<HandedLine> added = randomLines(3000, seed);
+        CapturedOutput memory;
+        CapturedOutput spooled;
+        spooled.setSpoolFile(dir.filePath(QStringLiteral("spool%1.txt").arg(seed)));
+        for (const HandedLine &line : added) {
+            memory.add(line);
+            spooled.add(line);
+        }
+        QVERIFY(QFileInfo(spooled.spoolFile()).size() > 0);
+        QCOMPARE(spooled.lines(), memory.lines());
+        QCOMPARE(spooled.tail(5), memory.lines().mid(memory.lines().size() - 5));
+    }
+
+    // A redraw right after the lines before it went to the file.
+    CapturedOutput edge;
+    edge.setSpoolFile(dir.filePath(QStringLiteral("edge.txt")));
+    for (int i = 0; i <= CapturedOutput::SpoolBatchLines; ++i)
+        edge.add({QString::number(i), false});
+    QCOMPARE(edge.spooled().spoolLines, CapturedOutput::SpoolBatchLines);
+    edge.add({QStringLiteral("redrawn"), true});
+    const QStringList lines = edge.lines();
+    QCOMPARE(lines.size(), CapturedOutput::SpoolBatchLines + 1);
+    QCOMPARE(lines.at(lines.size() - 2), QString::number(CapturedOutput::SpoolBatchLines - 1));
+    QCOMPARE(lines.last(), QStringLiteral("redrawn"));
+}
+
+void TestConsoleReader::spooledCaptureKeepsLittleInMemory()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ConsoleReader reader;
+    CapturedOutput output;
+    output.setSpoolFile(dir.filePath(QStringLiteral("slot1.txt")));
+    const int count = 200000;
+    qsizetype most = 0;
+    QByteArray pending;
+    for (int i = 0; i < count; ++i) {
+        // Each line redrawn once before it ends, the chunks cutting across.
+        pending += "w " + QByteArray::number(i) + "\rline " + QByteArray::number(i) + '\n';
+        if (pending.size() > 700 || i == count - 1) {
+            const qsizetype cut = pending.size() / 2;
+            for (const QByteArray &part : {pending.left(cut), pending.mid(cut)}) {
+                for (const HandedLine &line : reader.feed(part))
+                    output.add(line);
+            }
+            pending.clear();
+            most = qMax(most, output.linesInMemory());
+        }
+    }
+    QVERIFY2(most <= CapturedOutput::SpoolBatchLines + CapturedOutput::TailLines + 1,
+             qPrintable(QString::number(most)));
+
+    const QStringList lines = output.lines();
+    QCOMPARE(lines.size(), count + 1); // and the empty current line
+    for (int i = 0; i < count; ++i) {
+        if (lines.at(i) != QStringLiteral("line %1").arg(i))
+            QFAIL(qPrintable(QStringLiteral("line %1 reads %2").arg(i).arg(lines.at(i))));
+    }
+    QCOMPARE(output.tail(3), (QStringList{QStringLiteral("line %1").arg(count - 2),
+                                          QStringLiteral("line %1").arg(count - 1), QString()}));
+    QCOMPARE(output.tail(CapturedOutput::TailLines + 50).size(), CapturedOutput::TailLines + 1);
+    QVERIFY(output.tail(0).isEmpty());
+}
+
+void TestConsoleReader::clearEmptiesTheSpool()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("slot2.txt"));
+    CapturedOutput output;
+    output.setSpoolFile(path);
+    for (const HandedLine &line : randomLines(1000, 7))
+        output.add(line);
+    QVERIFY(QFileInfo(path).size() > 0);
+    output.clear();
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QVERIFY(output.lines().isEmpty());
+    QVERIFY(output.tail(5).isEmpty());
+
+    // The next stage spools to the same file again, from its start; one whose
+    // file was removed with its folder meanwhile gets a new one.
+    QVERIFY(QFile::remove(path));
+    output.clear();
+    QStringList expected;
+    for (int i = 0; i < 600; ++i) {
+        output.add({QStringLiteral("again %1").arg(i), false});
+        expected.append(QStringLiteral("again %1").arg(i));
+    }
+    QVERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(output.lines(), expected);
+}
+
+// Without a spool file the capture keeps its newest lines within its budget
+// and one line says how many older ones went.
+void TestConsoleReader::captureWithoutSpoolIsBounded()
+{
+    CapturedOutput output;
+    const QString body(200, QLatin1Char('b'));
+    const int count = int(3 * CapturedOutput::MemoryBudget / body.size());
+    for (int i = 0; i < count; ++i)
+        output.add({QString::number(i) + body, false});
+    QVERIFY(output.linesInMemory() < count / 2);
+
+    const QStringList lines = output.lines();
+    const QString first = lines.first();
+    QVERIFY2(first.startsWith(QStringLiteral("[... ")) &&
+                 first.endsWith(QStringLiteral(" earlier lines not kept ...]")),
+             qPrintable(first));
+    const int dropped = first.mid(5).section(QLatin1Char(' '), 0, 0).toInt();
+    QCOMPARE(dropped + lines.size() - 1, count);
+    for (int i = 1; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), QString::number(dropped + i - 1) + body);
+}
+
+// A spool that stops taking lines part-way (here the file size limit) keeps
+// what it holds, cuts off the batch written in part, and the capture goes on
+// in memory: nothing is lost or doubled.
+void TestConsoleReader::spoolThatFailsFallsBackToMemory()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("small.txt"));
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 20000;
+
+    CapturedOutput output;
+    output.setSpoolFile(path);
+    QStringList expected;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 5000; ++i) {
+        const QString text = QStringLiteral("line %1").arg(i, 5, 10, QLatin1Char('0'));
+        output.add({text, false});
+        expected.append(text);
+    }
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    const SpooledLines spooled = output.spooled();
+    QVERIFY(spooled.spoolLines > 0);
+    QVERIFY(spooled.spoolBytes <= 20000);
+    QCOMPARE(QFileInfo(path).size(), spooled.spoolBytes);
+    QCOMPARE(output.lines(), expected);
+}
+
+void TestConsoleReader::unwritableSpoolKeepsTheCaptureInMemory()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CapturedOutput output;
+    output.setSpoolFile(dir.filePath(QStringLiteral("no such folder/slot.txt")));
+    QStringList expected;
+    for (int i = 0; i < 1000; ++i) {
+        output.add({QString::number(i), false});
+        expected.append(QString::number(i));
+    }
+    QCOMPARE(output.spooled().spoolLines, 0);
+    QCOMPARE(output.lines(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleReader)

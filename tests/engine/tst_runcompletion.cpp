@@ -95,7 +95,7 @@ void TestRunCompletion::twentyJobsOnSixteenSlots()
     QVERIFY(rig.log.main.contains(QStringLiteral(
         "SonicMill converted files with speed x60 (Converted 00:01:00 in 00:00:01).")));
     QCOMPARE(rig.reports.slotLogs.size(), 1);
-    QCOMPARE(rig.reports.slotLogs.first().slotLines.at(15), (QStringList{"P 99", ""}));
+    QCOMPARE(rig.reports.slotLogs.first().slotLines.at(15).readAll(), (QStringList{"P 99", ""}));
     QCOMPARE(rig.reports.settingsSaved, 1);
     QCOMPARE(rig.reports.compressionReports.size(), 1);
     QCOMPARE(entered.count(), 1);

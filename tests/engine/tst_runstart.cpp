@@ -212,8 +212,8 @@ void TestRunStart::commandLog()
     if (!doNotKeepLogs) {
         const SlotOutputs &data = rig.reports.slotLogs.first();
         QCOMPARE(data.slotLines.size(), RunScheduler::SlotCount);
-        QCOMPARE(data.slotLines.at(0), (QStringList{"said a 0", "", "said a 2", ""}));
-        QCOMPARE(data.slotLines.at(1), (QStringList{"said a 1", ""}));
+        QCOMPARE(data.slotLines.at(0).readAll(), (QStringList{"said a 0", "", "said a 2", ""}));
+        QCOMPARE(data.slotLines.at(1).readAll(), (QStringList{"said a 1", ""}));
         QVERIFY(data.slotLines.at(2).isEmpty());
     }
 }
@@ -343,7 +343,8 @@ void TestRunStart::mergeStart()
     QCOMPARE(list->status(2), QStringLiteral("Done encoding"));
     rig.scheduler.CompleteRun();
     QCOMPARE(rig.scheduler.state(), RunScheduler::RunState::Idle);
-    QCOMPARE(rig.reports.slotLogs.last().mergeLines, (QStringList{"piece", "", "piece", ""}));
+    QCOMPARE(rig.reports.slotLogs.last().mergeLines.readAll(),
+             (QStringList{"piece", "", "piece", ""}));
 }
 
 void TestRunStart::startIsRefusedWhileRunning()

@@ -4,6 +4,7 @@
 #include "builders/TagFile.h"
 #include "common/CommandLine.h"
 #include "fixtures/CompanionMedia.h"
+#include "fixtures/HostileFiles.h"
 #include "fixtures/TestMedia.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 using namespace CompanionMedia;
+
+Q_DECLARE_METATYPE(HostileFiles::Kind)
 
 namespace
 {
@@ -257,6 +260,8 @@ private Q_SLOTS:
     void emptyValuesAndToolFlagLeaveTheFileAlone();
     void replacesTheFrontCoverOnly();
     void missingCoverStillWritesTheRest();
+    void unreadableCoverIsSkipped_data();
+    void unreadableCoverIsSkipped();
     void taggingTwiceReplacesTheApeTrailer();
     void failureLeavesTheOriginalBytes_data();
     void failureLeavesTheOriginalBytes();
@@ -503,6 +508,45 @@ void TestLabelwright::missingCoverStillWritesTheRest()
     QVERIFY(PicturesByFfmpeg(target).isEmpty());
 }
 
+// A cover that is a FIFO, a link to a device or larger than the tool's bound
+// is neither waited on nor read: the tool says why and writes the other tags.
+void TestLabelwright::unreadableCoverIsSkipped_data()
+{
+    QTest::addColumn<HostileFiles::Kind>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << HostileFiles::Kind::Fifo << QStringLiteral("is not a regular file");
+    QTest::newRow("link to /dev/zero")
+        << HostileFiles::Kind::LinkToDevice << QStringLiteral("is not a regular file");
+    QTest::newRow("sparse file over the bound")
+        << HostileFiles::Kind::Sparse << QStringLiteral("is larger than 4096 MB");
+}
+
+void TestLabelwright::unreadableCoverIsSkipped()
+{
+    QFETCH(HostileFiles::Kind, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString cover = dir.filePath(QStringLiteral("cover.jpg"));
+    QVERIFY(HostileFiles::Make(cover, kind, 4096LL * 1024 * 1024 + 1));
+    const HostileFiles::FifoRescue rescue(cover);
+    const QString target = dir.filePath(QStringLiteral("hostile.flac"));
+    QVERIFY(makeAudio(QStringLiteral("flac"), target));
+    TagFile file(dir.filePath(QStringLiteral("hostile.txt")));
+    file.setType(TagFamily::Flac);
+    file.setValue(TagField::Title, QStringLiteral("Still written"));
+    file.setValue(TagField::Cover, cover);
+    QVERIFY(file.save());
+
+    const TestMedia::ToolResult result = runLabelwright(file.path(), target);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+    QVERIFY2(result.output.contains(QStringLiteral("Artwork skipped: ") + cover +
+                                    QLatin1Char(' ') + reason),
+             qPrintable(result.output));
+    QVERIFY(!rescue.rescued());
+    QCOMPARE(ProbeTags(target).value(QStringLiteral("title")), QStringLiteral("Still written"));
+    QVERIFY(PicturesByFfmpeg(target).isEmpty());
+}
+
 void TestLabelwright::taggingTwiceReplacesTheApeTrailer()
 {
     // TTA carries its APEv2 tag at the end; a second run must replace it, not
@@ -533,6 +577,7 @@ void TestLabelwright::failureLeavesTheOriginalBytes_data()
     QTest::newRow("target is a cut-off MP4") << "truncated";
     QTest::newRow("unknown type") << "unknown type";
     QTest::newRow("tag file missing") << "no tag file";
+    QTest::newRow("tag file is a FIFO") << "fifo tag file";
     QTest::newRow("target missing") << "no target";
 }
 
@@ -572,6 +617,11 @@ void TestLabelwright::failureLeavesTheOriginalBytes()
     }
     if (case_ == QLatin1String("no tag file"))
         tagFile = tagDir + QStringLiteral("/absent.txt");
+    if (case_ == QLatin1String("fifo tag file")) {
+        tagFile = tagDir + QStringLiteral("/fifo.txt");
+        QVERIFY(QFile::exists(tagFile) ||
+                HostileFiles::Make(tagFile, HostileFiles::Kind::Fifo));
+    }
     const QString runTarget =
         case_ == QLatin1String("no target") ? dir.filePath(QStringLiteral("absent.m4a")) : target;
 

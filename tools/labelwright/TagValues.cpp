@@ -1,6 +1,6 @@
 #include "TagValues.h"
 
-#include <QFile>
+#include "common/BoundedFile.h"
 
 namespace
 {
@@ -41,7 +41,7 @@ bool ParseNumberPair(const QString &number, const QString &total, int *n, int *o
     return true;
 }
 
-bool LoadTagValues(const TagFile &file, TagValues *values, QString *error)
+bool LoadTagValues(const TagFile &file, qint64 limitBytes, TagValues *values, QString *error)
 {
     for (TagField field : TagFile::fieldsInWritingOrder()) {
         if (field == TagField::WriteTag || field == TagField::Cover)
@@ -55,13 +55,21 @@ bool LoadTagValues(const TagFile &file, TagValues *values, QString *error)
     const QString coverPath = file.value(TagField::Cover);
     if (coverPath.isEmpty())
         return true;
-    QFile cover(coverPath);
-    if (!cover.open(QIODevice::ReadOnly)) {
+    const BoundedFileRead cover = ReadBoundedFile(coverPath, limitBytes);
+    switch (cover.problem) {
+    case BoundedFileProblem::None:
+        break;
+    case BoundedFileProblem::NotRegular:
+    case BoundedFileProblem::TooLarge:
+        *error = QStringLiteral("Artwork skipped: ") +
+                 BoundedFileProblemText(coverPath, cover.problem, limitBytes);
+        return false;
+    default:
         *error = QStringLiteral("Cannot read the cover picture ") + coverPath +
-                 QStringLiteral(": ") + cover.errorString();
+                 QStringLiteral(": ") + cover.errorText;
         return false;
     }
-    values->cover = cover.readAll();
+    values->cover = cover.data;
     values->coverKind = DetectImageKind(values->cover);
     if (values->cover.isEmpty()) {
         *error = QStringLiteral("The cover picture is empty: ") + coverPath;

@@ -25,9 +25,16 @@ struct TagValues {
     QString discPair() const;
 };
 
-// Reads the values; false with *error when the cover named cannot be read
-// (the caller decides what that means). *values is filled either way.
-bool LoadTagValues(const TagFile &file, TagValues *values, QString *error);
+// The bound for the tag file and the cover picture this tool reads. Its
+// command line has no room for the program's "artworklimit" setting, so it
+// takes the highest value that setting accepts: a cover the program chose is
+// never refused here, and a FIFO, a device or a huge file is still not read.
+constexpr int LabelwrightReadLimitMb = 4096;
+
+// Reads the values; false with *error when the cover named cannot be read or
+// is not a regular file of at most limitBytes (the caller decides what that
+// means). *values is filled either way.
+bool LoadTagValues(const TagFile &file, qint64 limitBytes, TagValues *values, QString *error);
 
 // The numbers of a "n", "n/total" pair with an optional separate total; false
 // when n is not a number.

@@ -10,6 +10,8 @@
 // the original bytes. Exit code 0 only when the file was saved; otherwise one
 // line says why.
 
+#include "common/BoundedFile.h"
+
 #include "FileCopy.h"
 #include "TagValues.h"
 #include "TagWriters.h"
@@ -80,7 +82,11 @@ int main(int argc, char **argv)
     const QString &tagPath = args.at(0);
     const QString &target = args.at(1);
 
-    const TagFile tagFile(tagPath);
+    const qint64 limit = MegabytesToBytes(LabelwrightReadLimitMb);
+    const TagFile tagFile(tagPath, limit);
+    if (!tagFile.readProblem().isEmpty())
+        return fail(BadTagFile,
+                    QStringLiteral("Cannot read the tag file: ") + tagFile.readProblem());
     if (!tagFile.exists())
         return fail(BadTagFile, QStringLiteral("Cannot read the tag file ") + tagPath);
     TagFamily family;
@@ -92,7 +98,7 @@ int main(int argc, char **argv)
 
     TagValues values;
     QString coverError;
-    if (!LoadTagValues(tagFile, &values, &coverError))
+    if (!LoadTagValues(tagFile, limit, &values, &coverError))
         PrintLine(coverError + QStringLiteral("; the other tags are written"));
     return tagThroughCopy(family, target, values);
 }
