@@ -50,8 +50,8 @@ void RunScheduler::writeSlotLogs()
     SlotOutputs data;
     data.slotLines.reserve(SlotCount);
     for (const TEncoder *encoder : m_slots)
-        data.slotLines.append(encoder->CapturedOutput());
-    data.mergeLines = m_mergeSlot->CapturedOutput();
+        data.slotLines.append(encoder->Capture().spooled());
+    data.mergeLines = m_mergeSlot->Capture().spooled();
     m_reports->writeSlotLogs(data);
 }
 

@@ -312,8 +312,15 @@ void RunScheduler::launchSlots()
     setTotalProgressLabel(QStringLiteral("0% 0 steps of ") + QString::number(m_totalSteps) +
                           QStringLiteral(" total steps so far"));
     setPosition(0);
-    for (TEncoder *encoder : m_slots)
-        encoder->setStallTimeoutMs(m_settings.stallTimeoutMs);
+    // The tools' output goes to files in the run's temporary folder, so a
+    // tool that prints without end never fills the memory.
+    const QString spool = QDir(m_settings.tempFolder).filePath(QStringLiteral("output-slot%1.txt"));
+    for (int number = 1; number <= SlotCount; ++number) {
+        slot(number)->setStallTimeoutMs(m_settings.stallTimeoutMs);
+        if (number <= m_processCount)
+            slot(number)->Capture().setSpoolFile(spool.arg(number));
+    }
+    m_mergeSlot->Capture().setSpoolFile(spool.arg(QStringLiteral("-merge")));
     for (int number = 1; number <= m_processCount; ++number)
         slot(number)->StartFirst();
     m_positionTimer.start();

@@ -412,7 +412,7 @@ void TEncoder::reportFailure(StageEnd how, int code, const QString &reason)
 
 void TEncoder::writeLastOutputLines()
 {
-    const QStringList lines = m_captured.lines();
+    const QStringList lines = m_captured.tail(QuotedOutputLines + 1);
     QStringList quoted;
     for (int i = int(lines.size()) - 1; i >= 0 && quoted.size() < QuotedOutputLines; --i) {
         const QString line = lines.at(i).trimmed();

@@ -92,6 +92,9 @@ public:
     // when none runs.
     qint64 ProcessHandle() const;
     QStringList CapturedOutput() const { return m_captured.lines(); }
+    // The capture itself: where it spools, and its form for the slot logs.
+    ::CapturedOutput &Capture() { return m_captured; }
+    const ::CapturedOutput &Capture() const { return m_captured; }
 
     // Starts stage 0 (nothing when a tool runs already or the list is empty).
     void StartFirst();

@@ -210,6 +210,8 @@ void TestOutputTruth::failuresAreReported()
     const QString log = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
                                            bytes.size() / 2);
     QVERIFY2(log.contains(logLine), qPrintable(log));
+    // The program's guard of the tool groups ends a moment after the program.
+    QTest::qWaitFor([&] { return processesUsing(home.path(QString())).isEmpty(); }, 5000);
     QVERIFY2(processesUsing(home.path(QString())).isEmpty(),
              qPrintable(processesUsing(home.path(QString())).join(QLatin1Char('\n'))));
 }
