@@ -95,6 +95,13 @@ void TestOutputTruth::failuresAreReported_data()
     QTest::newRow("encoder never ends and prints nothing")
         << QStringLiteral("exec sleep 600\n") << "one,stall" << toMp3 << 1 << "0 of 1"
         << QStringList() << "Stalled: no output and no progress";
+    QTest::newRow("encoder prints 50 MB without a line break")
+        << QStringLiteral("head -c 50000000 /dev/zero | tr '\\0' x\nexec /usr/bin/lame \"$@\"\n")
+        << "one" << toMp3 << 0 << "1 of 1" << QStringList{"tone.mp3"}
+        << "could locate all the output files";
+    QTest::newRow("a FIFO where folder artwork is looked for")
+        << QString() << "one,fifo" << toMp3 << 0 << "1 of 1" << QStringList{"tone.mp3"}
+        << "is not a regular file";
     QTest::newRow("a stale output with Overwrite it is not this run's")
         << RealLame + QStringLiteral("exit 1\n") << "one,stale" << toMp3 << 1 << "0 of 1"
         << QStringList{"tone.mp3"} << "Encoding failed";
@@ -162,6 +169,8 @@ void TestOutputTruth::failuresAreReported()
         sources << music + QStringLiteral("/tone.wav");
         QVERIFY(TestMedia::MakeWav(sources.last(), 6.0));
     }
+    if (parts.contains(QStringLiteral("fifo")))
+        QVERIFY(TestMedia::Run(QStringLiteral("mkfifo"), {music + QStringLiteral("/cover.jpg")}).exitCode == 0);
     const bool sameAsSource = options.contains(QStringLiteral("--same-as-source"));
     if (parts.contains(QStringLiteral("stale"))) {
         // A file from an earlier run where this run's output goes.
@@ -172,6 +181,8 @@ void TestOutputTruth::failuresAreReported()
     QString settings = QStringLiteral("[Settings]\nfolder=0\n");
     if (parts.contains(QStringLiteral("stale")))
         settings += QStringLiteral("skiplist=2\n");
+    if (parts.contains(QStringLiteral("fifo")))
+        settings += QStringLiteral("artwork=1\nartwork2=1\n"); // copy folder artwork
     if (parts.contains(QStringLiteral("stall")))
         settings += QStringLiteral("stallseconds=2\n");
     home.writeSettings(settings);
