@@ -39,16 +39,25 @@ QString writtenByThisRun(const OutputCheckInput &input)
     return QStringLiteral("the file there is older than this run");
 }
 
-QString sampleMismatch(const MeasuredAudio &output, const QString &sourcePath)
+// A lossless output of a lossless source holds exactly the source's samples:
+// those its decode gave, or (without a decode stage) those the source holds.
+QString sampleMismatch(const MeasuredAudio &output, const JobRecord &job)
 {
     if (!output.lossless)
         return QString();
-    const MeasuredAudio source = MeasureAudio(sourcePath);
-    if (!source.ok || !source.lossless || source.sampleRate != output.sampleRate ||
-        source.samples == output.samples)
+    qint64 samples = job.decodedFrames;
+    int rate = job.decodedRate;
+    if (samples < 0) {
+        const MeasuredAudio source = MeasureAudio(job.exactSamplesOf);
+        if (!source.ok || !source.lossless)
+            return QString();
+        samples = source.samples;
+        rate = source.sampleRate;
+    }
+    if (rate != output.sampleRate || samples == output.samples)
         return QString();
     return QStringLiteral("holds ") + QString::number(output.samples) +
-           QStringLiteral(" samples, the source ") + QString::number(source.samples);
+           QStringLiteral(" samples, the source ") + QString::number(samples);
 }
 
 } // namespace
@@ -78,19 +87,12 @@ QString LengthMismatch(double heldSeconds, qint64 expectedMs, const QString &wha
            QStringLiteral(" of audio, the source ") + seconds(expected);
 }
 
-QString CheckDecodedWav(const QString &wavPath, qint64 expectedMs)
+QString CheckDecodedWav(const WavFrames &wav, qint64 expectedMs)
 {
-    const WavFrames wav = MeasureWavFrames(wavPath);
     if (wav.frames < 0)
         return QStringLiteral("the decoded audio cannot be read: ") + wav.error;
     return LengthMismatch(double(wav.frames) / double(wav.sampleRate), expectedMs,
                           QStringLiteral("the decoded audio"));
-}
-
-qint64 DecodedWavMs(const QString &wavPath)
-{
-    const WavFrames wav = MeasureWavFrames(wavPath);
-    return wav.frames < 0 ? -1 : wav.frames * 1000 / wav.sampleRate;
 }
 
 OutputVerdict CheckOutput(const OutputCheckInput &input)
@@ -106,7 +108,7 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
         return failed(QStringLiteral("it does not decode: ") + audio.error);
     QString problem = LengthMismatch(audio.seconds, input.job.expectedMs, QStringLiteral("it"));
     if (problem.isEmpty() && !input.job.exactSamplesOf.isEmpty())
-        problem = sampleMismatch(audio, input.job.exactSamplesOf);
+        problem = sampleMismatch(audio, input.job);
     if (!problem.isEmpty())
         return failed(problem);
     return OutputVerdict{OutputVerdict::State::Verified, QString()};

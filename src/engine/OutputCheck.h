@@ -39,6 +39,5 @@ QString LengthMismatch(double heldSeconds, qint64 expectedMs, const QString &wha
 
 // The decoded temporary WAV of a job, before its encoder runs: it must hold
 // the source's length as LengthMismatch says. Empty when it does.
-QString CheckDecodedWav(const QString &wavPath, qint64 expectedMs);
-// The length a decoded WAV holds in milliseconds; -1 when it cannot be read.
-qint64 DecodedWavMs(const QString &wavPath);
+struct WavFrames;
+QString CheckDecodedWav(const WavFrames &wav, qint64 expectedMs);

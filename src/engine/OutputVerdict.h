@@ -31,6 +31,11 @@ struct JobRecord {
     // video may be shorter than the video): the decoded WAV's length, once
     // checked to hold audio, becomes expectedMs.
     bool lengthFromDecode = false;
+    // The sample frames the decoded WAV held (and its rate), once its decode
+    // stage has been checked; -1 before. A lossless output must hold exactly
+    // these (the source is then not read a second time).
+    qint64 decodedFrames = -1;
+    int decodedRate = 0;
     // Where the output must hold exactly the source's samples (lossless to
     // lossless over a whole file): the source path measured for the count.
     QString exactSamplesOf;

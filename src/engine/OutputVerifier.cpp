@@ -2,6 +2,7 @@
 
 #include "app/LogWriter.h"
 #include "engine/RunInterfaces.h"
+#include "engine/WavLength.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -52,10 +53,15 @@ QString OutputVerifier::checkStage(const EncoderStage &stage)
     JobRecord &record = m_run->jobs[stage.job];
     if (record.decodedWav.isEmpty())
         return QString();
-    const QString problem = CheckDecodedWav(record.decodedWav, record.expectedMs);
-    if (problem.isEmpty() && record.lengthFromDecode)
-        record.expectedMs = DecodedWavMs(record.decodedWav);
-    return problem;
+    const WavFrames wav = MeasureWavFrames(record.decodedWav);
+    const QString problem = CheckDecodedWav(wav, record.expectedMs);
+    if (!problem.isEmpty())
+        return problem;
+    record.decodedFrames = wav.frames;
+    record.decodedRate = wav.sampleRate;
+    if (record.lengthFromDecode)
+        record.expectedMs = wav.frames * 1000 / wav.sampleRate;
+    return QString();
 }
 
 qint64 OutputVerifier::activity(const EncoderStage &stage) const
