@@ -63,23 +63,7 @@ void TestBatchKill::killedRunIsCleanedUpByTheNext()
     // output where it was told to, starts a child of its own (which does
     // not inherit the kernel's kill on the parent's death) and waits.
     const QString pids = home.path(QStringLiteral("pids.txt"));
-    const QString bin = home.path(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    QFile encoder(bin + QStringLiteral("/flac"));
-    QVERIFY(encoder.open(QIODevice::WriteOnly));
-    encoder.write(QStringLiteral("#!/bin/sh\n"
-                                 "out=; prev=\n"
-                                 "for a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
-                                 "printf partial > \"$out\"\n"
-                                 "sleep 60 &\n"
-                                 "echo $$ >> '%1'\n"
-                                 "echo $! >> '%1'\n"
-                                 "wait\n")
-                      .arg(pids)
-                      .toUtf8());
-    encoder.close();
-    encoder.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    home.prependPath(bin);
+    home.installHangingFlac(pids);
 
     const QString out = home.path(QStringLiteral("out"));
     const QStringList arguments = {QStringLiteral("--batch"),

@@ -75,23 +75,7 @@ void TestBatchStop::signalStopsTheRun()
     // the test unless it is stopped: it starts a child of its own, writes a
     // partial output where it was told to and records both process ids.
     const QString pids = home.path(QStringLiteral("pids.txt"));
-    const QString bin = home.path(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    QFile encoder(bin + QStringLiteral("/flac"));
-    QVERIFY(encoder.open(QIODevice::WriteOnly));
-    encoder.write(QStringLiteral("#!/bin/sh\n"
-                                 "out=; prev=\n"
-                                 "for a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
-                                 "printf partial > \"$out\"\n"
-                                 "echo $$ >> '%1'\n"
-                                 "sleep 60 &\n"
-                                 "echo $! >> '%1'\n"
-                                 "wait\n")
-                      .arg(pids)
-                      .toUtf8());
-    encoder.close();
-    encoder.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    home.prependPath(bin);
+    home.installHangingFlac(pids);
 
     const QString out = home.path(QStringLiteral("out"));
     std::unique_ptr<QProcess> run(home.start(

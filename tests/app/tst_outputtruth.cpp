@@ -186,16 +186,8 @@ void TestOutputTruth::failuresAreReported()
     if (parts.contains(QStringLiteral("stall")))
         settings += QStringLiteral("stallseconds=2\n");
     home.writeSettings(settings);
-    if (!lameBody.isEmpty()) {
-        const QString bin = home.path(QStringLiteral("bin"));
-        QDir().mkpath(bin);
-        QFile script(bin + QStringLiteral("/lame"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n" + lameBody.toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        home.prependPath(bin);
-    }
+    if (!lameBody.isEmpty())
+        home.installTool(QStringLiteral("lame"), lameBody);
     QHash<QString, QByteArray> before;
     for (const QString &source : std::as_const(sources))
         before.insert(source, checksum(source));
