@@ -129,7 +129,7 @@ struct FileJobBuilder::Job {
     QString tempFiles;        // the job's temporary WAVs, each followed by "|"
     QString tags = QStringLiteral(" "); // the encoder's tag switches
     QStringList companions;             // extensions of files written beside the output
-    QString decodedWav;                 // the decode stage's temporary WAV
+    QString decodedWav;                 // the WAV the decode stage writes
     bool audioOnly = false;
     QVector<EncoderStage> stages;
 };
@@ -269,8 +269,7 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
                                   m_settings.tools.path(ToolRole::DecoderTool)));
     job.currentWav = decode.output;
     job.tempFiles = job.currentWav + TempFileSeparator;
-    if (decode.output != job.intermediatePath)
-        job.decodedWav = decode.output;
+    job.decodedWav = decode.output; // the intermediate itself for WAV output
     run.totalDuration += entry.LengthMs / 1000;
 
     if (effects) {

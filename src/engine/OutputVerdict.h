@@ -23,7 +23,7 @@ struct JobRecord {
     QString intermediatePath; // the GUID-named file the job's tools write
     QStringList companionExtensions; // files that travel with the output (".wvc")
     QString tempFiles;        // the job's temporary files, each followed by "|"
-    QString decodedWav;       // the temporary WAV its decode stage writes, if any
+    QString decodedWav;       // the WAV its decode stage writes, if any
     // The length the output must hold in milliseconds (the source entry's,
     // cue track or trimmed range included); -1 when it cannot be known.
     qint64 expectedMs = -1;

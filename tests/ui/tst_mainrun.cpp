@@ -73,6 +73,7 @@ private Q_SLOTS:
     void trimming();
     void copyAudioKeepsTheMp3Packets();
     void chosenStreamOfTwoIsConverted();
+    void failedOutputIsReportedNotVerified();
     void unsavedEffectsWindowValuesApply();
     void skippedExistingOutputGivesNoCommands();
     void replayGainOnMp3LeavesItsTags();
@@ -299,6 +300,30 @@ void TestMainRun::chosenStreamOfTwoIsConverted()
     const QString out = w().output("clip.wav");
     QCOMPARE(BuilderFixtures::ProbeChannels(out), 2);
     QVERIFY2(near(TestMedia::ProbeDuration(out), 2.0), qPrintable(durationText(out)));
+}
+
+// The window's end of run tells what batch mode tells: a source whose audio
+// is gone (its index still claims 6 s) fails its job, the other converts.
+void TestMainRun::failedOutputIsReportedNotVerified()
+{
+    const QString good = w().media("good.wav");
+    const QString cut = w().media("cut.m4a");
+    QVERIFY(TestMedia::MakeWav(good, 1.0));
+    QVERIFY(TestMedia::MakeWithFfmpeg(cut, 6.0, {"-movflags", "+faststart"}));
+    QFile file(cut);
+    QVERIFY(file.resize(file.size() / 5));
+    w().openWindow();
+    w().chooseCodec(etWAV);
+    w().addFiles({good, cut});
+    QCOMPARE(w().list().count(), 2);
+    QVERIFY2(w().startAndWait(), qPrintable(w().report()));
+    QVERIFY(QFileInfo::exists(w().output("good.wav")));
+    QVERIFY(!QFileInfo::exists(w().output("cut.wav")));
+    const QString balloon = w().prompt.calls.last();
+    QVERIFY2(balloon.startsWith("balloon|SonicMill|Following files could not be created: \n\r-cut.wav"),
+             qPrintable(balloon));
+    QVERIFY2(!balloon.contains("good.wav"), qPrintable(balloon));
+    QVERIFY2(!w().log.main.filter("the decoded audio holds").isEmpty(), qPrintable(w().report()));
 }
 
 void TestMainRun::unsavedEffectsWindowValuesApply()
