@@ -71,6 +71,8 @@ struct GeneralSettings {
     int stallSeconds = 300;
     // Artwork and tag-file candidates larger than this are not read.
     int artworkLimitMb = 50;
+    // A CDDB request that has not completed after this many seconds fails.
+    int cddbTimeoutSeconds = 10;
 
     // The process count a run uses.
     int processCount() const { return processIndex + 1; }
@@ -158,6 +160,7 @@ inline const QVector<SettingsField<GeneralSettings>> &GeneralSettingsFields()
         {s, QStringLiteral("deleteinvalidoutput"), &G::revertToDefaultOutput},
         {s, QStringLiteral("stallseconds"), &G::stallSeconds, 0, 24 * 60 * 60},
         {s, QStringLiteral("artworklimit"), &G::artworkLimitMb, 1, 4096},
+        {s, QStringLiteral("cdtimeout"), &G::cddbTimeoutSeconds, 1, 600},
     };
     return fields;
 }
