@@ -225,12 +225,13 @@ QUrl CddbRequestUrl(const CddbClientId &client, const QString &command,
                     const QString &arguments)
 {
     QString server = client.server.trimmed();
-    while (server.endsWith(QLatin1Char('/')))
-        server.chop(1);
     if (server.isEmpty())
         return {};
     if (!server.contains(QLatin1String("://")))
         server.prepend(QLatin1String("http://"));
+    const int hostStart = server.indexOf(QLatin1String("://")) + 3;
+    while (server.size() > hostStart && server.endsWith(QLatin1Char('/')))
+        server.chop(1);
     const QUrl base(server, QUrl::StrictMode);
     const QString scheme = base.scheme().toLower();
     if (!base.isValid() || base.host().isEmpty() ||
