@@ -73,6 +73,10 @@ struct GeneralSettings {
     int artworkLimitMb = 50;
     // A CDDB request that has not completed after this many seconds fails.
     int cddbTimeoutSeconds = 10;
+    // The cover service (album.getinfo) and its API key; no key is built in,
+    // and without one no cover is requested.
+    QString coverServiceHost = QStringLiteral("http://ws.audioscrobbler.com");
+    QString coverApiKey;
 
     // The process count a run uses.
     int processCount() const { return processIndex + 1; }
@@ -161,6 +165,8 @@ inline const QVector<SettingsField<GeneralSettings>> &GeneralSettingsFields()
         {s, QStringLiteral("stallseconds"), &G::stallSeconds, 0, 24 * 60 * 60},
         {s, QStringLiteral("artworklimit"), &G::artworkLimitMb, 1, 4096},
         {s, QStringLiteral("cdtimeout"), &G::cddbTimeoutSeconds, 1, 600},
+        {s, QStringLiteral("coverhost"), &G::coverServiceHost},
+        {s, QStringLiteral("coverkey"), &G::coverApiKey},
     };
     return fields;
 }
