@@ -71,6 +71,12 @@ struct GeneralSettings {
     int stallSeconds = 300;
     // Artwork and tag-file candidates larger than this are not read.
     int artworkLimitMb = 50;
+    // A CDDB request that has not completed after this many seconds fails.
+    int cddbTimeoutSeconds = 10;
+    // The cover service (album.getinfo) and its API key; no key is built in,
+    // and without one no cover is requested.
+    QString coverServiceHost = QStringLiteral("http://ws.audioscrobbler.com");
+    QString coverApiKey;
 
     // The process count a run uses.
     int processCount() const { return processIndex + 1; }
@@ -158,6 +164,9 @@ inline const QVector<SettingsField<GeneralSettings>> &GeneralSettingsFields()
         {s, QStringLiteral("deleteinvalidoutput"), &G::revertToDefaultOutput},
         {s, QStringLiteral("stallseconds"), &G::stallSeconds, 0, 24 * 60 * 60},
         {s, QStringLiteral("artworklimit"), &G::artworkLimitMb, 1, 4096},
+        {s, QStringLiteral("cdtimeout"), &G::cddbTimeoutSeconds, 1, 600},
+        {s, QStringLiteral("coverhost"), &G::coverServiceHost},
+        {s, QStringLiteral("coverkey"), &G::coverApiKey},
     };
     return fields;
 }

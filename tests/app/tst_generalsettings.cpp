@@ -205,8 +205,9 @@ void GeneralSettingsTest::saveWritesTwoGroupsInOrder()
     QCOMPARE(text.count(QLatin1Char('[')), 1);
     QVERIFY(text.contains(QStringLiteral("FolderSuf=1\r\nSettings=0\r\nartworklist=0\r\n")));
     QVERIFY(text.endsWith(QStringLiteral(
-        "cdcover=1\r\ndeleteinvalidoutput=1\r\nstallseconds=300\r\nartworklimit=50\r\n")));
-    QCOMPARE(text.count(QStringLiteral("\r\n")), 49); // header + one line per key
+        "cdcover=1\r\ndeleteinvalidoutput=1\r\nstallseconds=300\r\nartworklimit=50\r\n"
+        "cdtimeout=10\r\ncoverhost=http://ws.audioscrobbler.com\r\ncoverkey=\r\n")));
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 52); // header + one line per key
 }
 
 void GeneralSettingsTest::roundTripAndReset()
