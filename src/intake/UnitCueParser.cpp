@@ -304,7 +304,7 @@ void TCueSplitter::Parse()
     }
 
     parseTrackBlocks();
-    setEndTimes();
+    UpdateEndTimes();
 
     if (ErrorCode == NoError && TrackLines.isEmpty())
         ErrorCode = NoAudioTrack;
@@ -374,7 +374,7 @@ void TCueSplitter::parseTrackBlocks()
     }
 }
 
-void TCueSplitter::setEndTimes()
+void TCueSplitter::UpdateEndTimes()
 {
     const auto fileLength = [this](const QString &path) {
         const auto found = FileLengthsMs.constFind(path);

@@ -111,10 +111,13 @@ public:
     // value that leaves the sheet's folder gives an empty text in its place.
     QStringList AudioFilePaths() const;
     void Parse();
+    // Sets every track's end and length again from FileLengthsMs and
+    // TotalLengthMs (Parse does this too): for a caller that learns the
+    // lengths of only the files the parsed tracks use.
+    void UpdateEndTimes();
     int TrackCount() const { return TrackLines.size(); }
 
 private:
     QString folder() const;
     void parseTrackBlocks();
-    void setEndTimes();
 };
