@@ -3,6 +3,7 @@
 #include "app/LogWriter.h"
 #include "common/TextHelpers.h"
 #include "intake/AudioStreamTexts.h"
+#include "intake/DurationCheck.h"
 #include "intake/MediaInfoLibrary.h"
 #include "intake/MediaQueries.h"
 #include "intake/UnitCueParser.h"
@@ -44,7 +45,7 @@ struct CueAudioFile {
 
 // Opens one audio file the sheet names and reads what its tracks need; an
 // empty text on success, else the main-log line that refuses the sheet.
-QString probeAudioFile(const QString &audioPath, CueAudioFile &out)
+QString probeAudioFile(const QString &audioPath, const QString &probeTool, CueAudioFile &out)
 {
     if (!QFileInfo::exists(audioPath)) {
         return refusal(audioPath,
@@ -64,7 +65,7 @@ QString probeAudioFile(const QString &audioPath, CueAudioFile &out)
         return refusal(audioPath, QStringLiteral("it has no audio streams [1]."));
     out.texts = ReadAudioStreamTexts(file, 0);
     out.fileSize = FileSizeText(file);
-    out.durationMs = MediaDurationMs(file);
+    out.durationMs = CheckedDurationMs(file, audioPath, probeTool);
     out.lossless = IsLosslessSource(file, audioPath);
     return QString();
 }
@@ -138,7 +139,8 @@ FileListItem trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &
 
 } // namespace
 
-QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log)
+QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log,
+                                      const QString &probeTool)
 {
     TCueSplitter cue(cuePath);
     cue.AudioFilePath();
@@ -162,7 +164,7 @@ QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log)
             return {};
         }
         CueAudioFile audio;
-        const QString problem = probeAudioFile(track.AudioPath, audio);
+        const QString problem = probeAudioFile(track.AudioPath, probeTool, audio);
         if (!problem.isEmpty()) {
             logMain(log, problem);
             return {};

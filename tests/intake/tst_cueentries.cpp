@@ -30,6 +30,7 @@ private Q_SLOTS:
     void sheetRefusals();
     void oneFilePerTrack();
     void separateFilesConverted();
+    void shortWavPackAlbum();
 
 private:
     QString writeSheet(const QString &name, const QByteArray &text);
@@ -418,6 +419,53 @@ void TestCueEntries::separateFilesConverted()
         const QString out = s.naming.outputFolder + QLatin1Char('/') + named.first();
         QVERIFY2(qAbs(TestMedia::ProbeDuration(out) - e.seconds) < 0.02, qPrintable(named.first()));
         QVERIFY2(qAbs(peakLevel(out) - e.level) < 0.02, qPrintable(named.first()));
+    }
+}
+
+// A short WavPack album cut by its sheet: libmediainfo reads 500 ms for the
+// 8 s file, so without the probe tool's length the last track would start
+// past the end and the sheet be refused; with it every track has its length
+// and its audio.
+void TestCueEntries::shortWavPackAlbum()
+{
+    using namespace BuilderFixtures;
+    QVERIFY(LoadMediaInfo());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString wav = dir.filePath("album.wav");
+    QVERIFY(makeSteps(wav, {{3.0, 0.2}, {5.0, 0.7}}));
+    QCOMPARE(TestMedia::Run("wavpack", {"-q", "-y", wav, "-o", dir.filePath("album.wv")}).exitCode, 0);
+    QFile::remove(wav);
+    const QString cue = writeFile(dir.filePath("album.cue"),
+                                  "TITLE \"W\"\nFILE \"album.wv\" WAVPACK\n"
+                                  "TRACK 01 AUDIO\nTITLE \"First\"\nINDEX 01 00:00:00\n"
+                                  "TRACK 02 AUDIO\nTITLE \"Second\"\nINDEX 01 00:03:00\n");
+
+    RecordingLog withoutLog;
+    QVERIFY(BuildCueEntries(cue, &withoutLog).isEmpty());
+    QCOMPARE(withoutLog.main.size(), 1);
+    QVERIFY2(withoutLog.main.at(0).contains("track 02 (Second) has no length"),
+             qPrintable(withoutLog.main.at(0)));
+
+    const FileJobSettings s = Settings(dir.filePath("run"), RunMethod::EncodeAudio, etWAV);
+    RecordingLog log;
+    const QVector<FileListItem> items = BuildCueEntries(cue, &log, s.tools.path(ToolRole::ProbeTool));
+    QVERIFY2(log.main.isEmpty(), qPrintable(log.main.join('\n')));
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).Entry.LengthMs, qint64(3000));
+    QCOMPARE(items.at(1).Entry.EndMs, qint64(8000));
+    QVector<FileListEntry> entries{items.at(0).Entry, items.at(1).Entry};
+    SchedulerRun run;
+    QVERIFY2(run.start(s, entries), qPrintable(run.prompt.calls.join('\n')));
+    QVERIFY(run.finish());
+    QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+    const QStringList outputs = QDir(s.naming.outputFolder).entryList(QDir::Files);
+    QCOMPARE(outputs.size(), 2);
+    for (const QString &name : outputs) {
+        const bool first = name.contains(" - First - ");
+        const QString out = s.naming.outputFolder + "/" + name;
+        QVERIFY2(qAbs(TestMedia::ProbeDuration(out) - (first ? 3.0 : 5.0)) < 0.02, qPrintable(name));
+        QVERIFY2(qAbs(peakLevel(out) - (first ? 0.2 : 0.7)) < 0.02, qPrintable(name));
     }
 }
 
