@@ -55,11 +55,14 @@ void copyMp4(const TagLib::MP4::Tag *tag, TTagInfo &info, QByteArray &picture)
         const TagLib::String key(latin1Key, TagLib::String::Latin1);
         return tag->contains(key) ? joined(tag->item(key).toStringList()) : QString();
     };
-    // Numbers are written in decimal, so an absent one reads "0".
+    // Numbers in decimal. An absent atom, and a 0 in it (the total of "3 of
+    // 0" is none), give an empty text: the outputs then get no number rather
+    // than "00/00".
     auto pair = [tag](const char *key) {
         const TagLib::MP4::Item::IntPair p =
             tag->contains(key) ? tag->item(key).toIntPair() : TagLib::MP4::Item::IntPair{0, 0};
-        return std::make_pair(QString::number(p.first), QString::number(p.second));
+        auto number = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+        return std::make_pair(number(p.first), number(p.second));
     };
     info.Title = text("\251nam");
     info.Artist = text("\251ART");

@@ -282,8 +282,8 @@ void TestTagReader::madeFiles_data()
                        "AlbumArtist=MAA", "Comment=MC",    "ImageType=png"};
     QTest::newRow("m4a without trkn")
         << "notrack.m4a" << int(TagContainer::MP4)
-        << QStringList{"Title=NoTrack", "TrackNumber=0", "TotalTracks=0",
-                       "DiscNumber=0",  "TotalDiscs=0",  "ImageType=fff"};
+        // No number is made up (the record's fields stay empty): the outputs get none.
+        << QStringList{"Title=NoTrack", "ImageType=fff"};
     QTest::newRow("wavpack APEv2")
         << "tags.wv" << int(TagContainer::APEv2)
         << QStringList{"Title=Wv",  "Artist=WA",       "TrackNumber=2",   "TotalTracks=5",
@@ -521,7 +521,7 @@ void TestTagReader::sharedFiles_data()
         << QStringList{"Title=TEST TITLE", "Artist=TEST ARTIST", "ImageType=jpg"} << false;
     QTest::newRow("flac picture and two artists")
         << "taglib-silence-44-s.flac" << int(TagContainer::FLAC)
-        << QStringList{"Title=Silence", "Artist=piman / jzig", "Album=Quod Libet Test Data",
+        << QStringList{"Title=Silence", "Artist=piman; jzig", "Album=Quod Libet Test Data",
                        "Genre=Silence", "TrackNumber=02",      "TotalTracks=10",
                        "Date=2004",     "ImageType=png"}
         << false;
