@@ -112,6 +112,17 @@ public:
         return QString();
     }
 
+    // The first value of a field (names compared without regard to case).
+    QString first(const char *name) const
+    {
+        const QString wanted = QString::fromLatin1(name);
+        for (auto it = m_map.begin(); it != m_map.end(); ++it) {
+            if (!it->second.isEmpty() && toQt(it->first).compare(wanted, Qt::CaseInsensitive) == 0)
+                return toQt(it->second.front());
+        }
+        return QString();
+    }
+
 private:
     const TagLib::Ogg::FieldListMap &m_map;
 };
@@ -156,9 +167,18 @@ bool readOggFile(TagLib::Ogg::XiphComment *comment, bool valid, TTagInfo &info, 
         return false;
     copyXiph(comment, XiphKind::Ogg, info);
     const TagLib::List<TagLib::FLAC::Picture *> pictures = comment->pictureList();
-    if (!pictures.isEmpty()) {
-        picture = toBytes(pictures.front()->data());
-        info.ImageType = MimeToImageType(toQt(pictures.front()->mimeType()));
+    if (pictures.isEmpty())
+        return true;
+    picture = toBytes(pictures.front()->data());
+    const QString mime = toQt(pictures.front()->mimeType());
+    info.ImageType = MimeToImageType(mime);
+    // The older form, a "COVERART" field with the image itself in base64, is
+    // listed with the bare MIME type "image/": its type is the one in
+    // "COVERARTMIME" when there is one, else the one its first bytes show.
+    if (info.ImageType.isEmpty() && (mime.isEmpty() || mime == QLatin1String("image/"))) {
+        const QString legacyMime = XiphFields(comment).first("COVERARTMIME").toLower().trimmed();
+        info.ImageType =
+            legacyMime.isEmpty() ? Mp4CoverImageType(picture) : MimeToImageType(legacyMime);
     }
     return true;
 }
@@ -277,10 +297,13 @@ bool ReadFlacContainer(const QString &path, TTagInfo &info, QByteArray &picture)
         return false;
     stream->seek(0);
     TagLib::FLAC::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!file.isValid() || !file.hasXiphComment())
-        return false;
-    copyXiph(file.xiphComment(), XiphKind::Flac, info);
+    // A FLAC with PICTURE blocks and no VORBIS_COMMENT block still holds a
+    // tag: its cover must reach the outputs.
     const TagLib::List<TagLib::FLAC::Picture *> pictures = file.pictureList();
+    if (!file.isValid() || (!file.hasXiphComment() && pictures.isEmpty()))
+        return false;
+    if (file.hasXiphComment())
+        copyXiph(file.xiphComment(), XiphKind::Flac, info);
     if (!pictures.isEmpty() && !pictures.front()->data().isEmpty() &&
         !pictures.front()->mimeType().isEmpty()) {
         picture = toBytes(pictures.front()->data());

@@ -11,6 +11,7 @@
 #include "intake/FileListSource.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,58 @@ private Q_SLOTS:
         QCOMPARE(m4a.Tags.Title, QStringLiteral("Plain"));
         QCOMPARE(m4a.Tags.TrackNumber, QString());
         QCOMPARE(m4a.Tags.DiscNumber, QString());
+    }
+
+    // A FLAC whose cover sits in PICTURE blocks with no VORBIS_COMMENT block:
+    // the cover is embedded in MP3 and Opus outputs.
+    void coverWithoutCommentBlock_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::newRow("mp3") << int(etLAME);
+        QTest::newRow("opus") << int(etOpus);
+    }
+
+    void coverWithoutCommentBlock()
+    {
+        QFETCH(int, codec);
+        const QString png = m_dir.filePath("cover.png");
+        if (!QFile::exists(png)) {
+            QCOMPARE(TestMedia::Run("ffmpeg", {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                               "color=c=red:s=16x16", "-frames:v", "1", png})
+                         .exitCode,
+                     0);
+        }
+        const QString wav = m_dir.filePath("plain.wav");
+        QVERIFY(TestMedia::MakeWav(wav, 1));
+        const QString flac = m_dir.filePath("coveronly.flac");
+        QCOMPARE(TestMedia::Run("flac", {"-s", "-f", "--picture=" + png, wav, "-o", flac}).exitCode, 0);
+        QCOMPARE(TestMedia::Run("metaflac", {"--remove", "--block-type=VORBIS_COMMENT", flac}).exitCode, 0);
+        QVERIFY(!TestMedia::Run("metaflac", {"--list", flac}).output.contains("VORBIS_COMMENT"));
+
+        const FileListEntry entry = read(flac);
+        QCOMPARE(entry.Tags.ImageType, QStringLiteral("png"));
+        const TEncoderType kind = TEncoderType(codec);
+        FileJobSettings s = Settings(m_dir.filePath(QStringLiteral("cover%1").arg(codec)),
+                                     RunMethod::EncodeAudio, kind);
+        s.general.copyTags = true;
+        s.general.artwork = true;
+        s.general.artworkMode = 1; // embed
+        SchedulerRun run;
+        QVERIFY2(run.start(s, {entry}), qPrintable(run.prompt.calls.join('\n')));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QStringList outputs = QDir(s.naming.outputFolder).entryList(QDir::Files);
+        QCOMPARE(outputs.size(), 1);
+        const QString out = s.naming.outputFolder + "/" + outputs.first();
+        // The embedded picture, extracted again, is the source's PNG.
+        const QString back = m_dir.filePath(QStringLiteral("back%1.png").arg(codec));
+        QCOMPARE(TestMedia::Run("ffmpeg", {"-y", "-loglevel", "error", "-i", out, "-an", "-c:v",
+                                           "copy", back})
+                     .exitCode,
+                 0);
+        QFile a(png), b(back);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
     }
 
     void outputs_data()
