@@ -31,6 +31,7 @@ private Q_SLOTS:
     void oneFilePerTrack();
     void separateFilesConverted();
     void shortWavPackAlbum();
+    void ninetyNineFiles();
 
 private:
     QString writeSheet(const QString &name, const QByteArray &text);
@@ -466,6 +467,34 @@ void TestCueEntries::shortWavPackAlbum()
         const QString out = s.naming.outputFolder + "/" + name;
         QVERIFY2(qAbs(TestMedia::ProbeDuration(out) - (first ? 3.0 : 5.0)) < 0.02, qPrintable(name));
         QVERIFY2(qAbs(peakLevel(out) - (first ? 0.2 : 0.7)) < 0.02, qPrintable(name));
+    }
+}
+
+// 99 tracks over 99 files: every entry names its own file and its length.
+void TestCueEntries::ninetyNineFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray sheet = "TITLE \"Many\"\n";
+    for (int i = 1; i <= 99; ++i) {
+        const QString name = QStringLiteral("%1.wav").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(makeTone(dir.filePath(name), 0.1 + i * 0.01, 0.5));
+        sheet += "FILE \"" + name.toUtf8() + "\" WAVE\n" +
+                 QStringLiteral("TRACK %1 AUDIO\nINDEX 01 00:00:00\n")
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .toUtf8();
+    }
+    RecordingLog log;
+    const QVector<FileListItem> entries =
+        BuildCueEntries(writeFile(dir.filePath("many.cue"), sheet), &log);
+    QVERIFY2(log.main.isEmpty(), qPrintable(log.main.join('\n')));
+    QCOMPARE(entries.size(), 99);
+    for (int i = 1; i <= 99; ++i) {
+        const FileListEntry &e = entries.at(i - 1).Entry;
+        QCOMPARE(QFileInfo(e.SourceFile).fileName(),
+                 QStringLiteral("%1.wav").arg(i, 2, 10, QLatin1Char('0')));
+        QCOMPARE(e.StartMs, qint64(0));
+        QVERIFY(qAbs(e.EndMs - (100 + i * 10)) <= 1);
     }
 }
 

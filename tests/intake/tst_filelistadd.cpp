@@ -229,6 +229,15 @@ void TestFileListAdd::durationsTheLibraryMisreads()
     QCOMPARE(done.items.size(), 1);
     QCOMPARE(done.items.at(0).Entry.LengthMs, expectedMs);
     QCOMPARE(done.items.at(0).Entry.EndMs, expectedMs);
+
+    // The same through the list, where files are read on worker threads.
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(settings);
+    adder.setThreads(2);
+    adder.addFiles({target, target});
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(model.item(1).Entry.LengthMs, expectedMs);
 }
 
 void TestFileListAdd::twoAudioStreamsSecondChosenAndKept()
