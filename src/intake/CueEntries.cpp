@@ -52,7 +52,8 @@ QString probeAudioFile(const QString &audioPath, const QString &probeTool, CueAu
                        QStringLiteral("file indicated in cue sheet doesn't exist: ") + audioPath);
     }
     if (!isRegularFile(audioPath))
-        return refusal(audioPath, QStringLiteral("the file indicated in cue sheet is not a regular file."));
+        return refusal(audioPath,
+                       QStringLiteral("the file indicated in cue sheet is not a regular file."));
     MediaInfoFile file;
     if (!file.hasInstance())
         return refusal(audioPath, QStringLiteral("mediainfo can't be loaded."));
@@ -108,16 +109,11 @@ FileListItem trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &
     e.TrackId = QStringLiteral("0");
     e.TrackCodec = texts.codec;
     e.CodecList = QStringList{texts.codec};
-    e.TrackDescriptions = QStringList{QStringList{QStringLiteral("1"),
-                                      texts.codec,
-                                      texts.bitRate,
-                                      texts.channels,
-                                      texts.samplingRate,
-                                      texts.language,
-                                      FormatHms(track.LengthMs / 1000),
-                                      texts.bitDepth + QStringLiteral(" bit"),
-                                      audio.fileSize}
-                              .join(QStringLiteral(", "))};
+    e.TrackDescriptions = QStringList{
+        QStringList{QStringLiteral("1"), texts.codec, texts.bitRate, texts.channels,
+                    texts.samplingRate, texts.language, FormatHms(track.LengthMs / 1000),
+                    texts.bitDepth + QStringLiteral(" bit"), audio.fileSize}
+            .join(QStringLiteral(", "))};
     e.SourceFile = audioPath;
     e.StartMs = track.StartMs;
     e.EndMs = track.EndMs;
@@ -159,8 +155,9 @@ QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log,
         if (files.contains(track.AudioPath))
             continue;
         if (track.AudioPath.isEmpty()) {
-            logMain(log, refusal(cuePath, QStringLiteral("its FILE line leaves the cue sheet's folder: ") +
-                                              track.FileName));
+            logMain(log, refusal(cuePath,
+                                 QStringLiteral("its FILE line leaves the cue sheet's folder: ") +
+                                     track.FileName));
             return {};
         }
         CueAudioFile audio;
@@ -181,12 +178,12 @@ QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log,
         const TCueTrackInfo &track = cue.Tracks.at(i);
         if (track.LengthMs > 0)
             continue;
-        logMain(log, refusal(cuePath, QStringLiteral("track ") + trackNumberText(i + 1) +
-                                          QStringLiteral(" (") + track.TagInfo.Title +
-                                          QStringLiteral(") has no length: it starts at ") +
-                                          FormatClock(track.StartMs) + QStringLiteral(" and ends at ") +
-                                          FormatClock(track.EndMs) + QStringLiteral(" of ") +
-                                          track.AudioPath));
+        logMain(log,
+                refusal(cuePath,
+                        QStringLiteral("track ") + trackNumberText(i + 1) + QStringLiteral(" (") +
+                            track.TagInfo.Title + QStringLiteral(") has no length: it starts at ") +
+                            FormatClock(track.StartMs) + QStringLiteral(" and ends at ") +
+                            FormatClock(track.EndMs) + QStringLiteral(" of ") + track.AudioPath));
         return {};
     }
 

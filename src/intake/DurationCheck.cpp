@@ -45,12 +45,11 @@ qint64 ProbeToolDurationMs(const QString &probeTool, const QString &path)
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(probeTool, {QStringLiteral("-v"), QStringLiteral("error"),
-                              QStringLiteral("-select_streams"), QStringLiteral("a:0"),
-                              QStringLiteral("-show_entries"),
-                              QStringLiteral("stream=duration_ts,time_base"),
-                              QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"),
-                              QStringLiteral("-i"), path});
+    process.start(probeTool,
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                   QStringLiteral("stream=duration_ts,time_base"), QStringLiteral("-of"),
+                   QStringLiteral("default=noprint_wrappers=1"), QStringLiteral("-i"), path});
     if (!process.waitForStarted(kProbeTimeoutMs))
         return 0;
     if (!process.waitForFinished(kProbeTimeoutMs)) {

@@ -8,7 +8,8 @@
 #include <taglib/tstring.h>
 #include <taglib/tstringlist.h>
 
-namespace TagLibText {
+namespace TagLibText
+{
 
 // Several values of one field (two artists of one frame or comment field)
 // are joined by this separator, the one the tag tools write; a "/" would read

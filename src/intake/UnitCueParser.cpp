@@ -333,7 +333,9 @@ void TCueSplitter::parseTrackBlocks()
         fileAt.append(current);
     }
     const QString firstFile = Info.FileName == CueUnknownText() ? QString() : Info.FileName;
-    const auto fileOfLine = [&](int i) { return fileAt.at(i).isEmpty() ? firstFile : fileAt.at(i); };
+    const auto fileOfLine = [&](int i) {
+        return fileAt.at(i).isEmpty() ? firstFile : fileAt.at(i);
+    };
 
     const QString sheetFolder = folder();
     TCueTrackInfo work;

@@ -44,9 +44,9 @@ private Q_SLOTS:
         QDir().mkpath(m_dir.filePath("addtemp"));
         m_flac = m_dir.filePath("quoted.flac");
         QVERIFY(TestMedia::MakeWithFfmpeg(m_flac, 1));
-        QCOMPARE(TestMedia::Run("metaflac", {"--set-tag=TITLE=The \"Best\" Of \"x\"",
-                                             "--set-tag=ARTIST=Ann", "--set-tag=ARTIST=Bob \"B\"",
-                                             "--set-tag=TRACKNUMBER=5", m_flac})
+        QCOMPARE(TestMedia::Run("metaflac",
+                                {"--set-tag=TITLE=The \"Best\" Of \"x\"", "--set-tag=ARTIST=Ann",
+                                 "--set-tag=ARTIST=Bob \"B\"", "--set-tag=TRACKNUMBER=5", m_flac})
                      .exitCode,
                  0);
         m_m4a = m_dir.filePath("plain.m4a");
@@ -87,8 +87,11 @@ private Q_SLOTS:
         const QString wav = m_dir.filePath("plain.wav");
         QVERIFY(TestMedia::MakeWav(wav, 1));
         const QString flac = m_dir.filePath("coveronly.flac");
-        QCOMPARE(TestMedia::Run("flac", {"-s", "-f", "--picture=" + png, wav, "-o", flac}).exitCode, 0);
-        QCOMPARE(TestMedia::Run("metaflac", {"--remove", "--block-type=VORBIS_COMMENT", flac}).exitCode, 0);
+        QCOMPARE(TestMedia::Run("flac", {"-s", "-f", "--picture=" + png, wav, "-o", flac}).exitCode,
+                 0);
+        QCOMPARE(
+            TestMedia::Run("metaflac", {"--remove", "--block-type=VORBIS_COMMENT", flac}).exitCode,
+            0);
         QVERIFY(!TestMedia::Run("metaflac", {"--list", flac}).output.contains("VORBIS_COMMENT"));
 
         const FileListEntry entry = read(flac);
@@ -108,8 +111,8 @@ private Q_SLOTS:
         const QString out = s.naming.outputFolder + "/" + outputs.first();
         // The embedded picture, extracted again, is the source's PNG.
         const QString back = m_dir.filePath(QStringLiteral("back%1.png").arg(codec));
-        QCOMPARE(TestMedia::Run("ffmpeg", {"-y", "-loglevel", "error", "-i", out, "-an", "-c:v",
-                                           "copy", back})
+        QCOMPARE(TestMedia::Run(
+                     "ffmpeg", {"-y", "-loglevel", "error", "-i", out, "-an", "-c:v", "copy", back})
                      .exitCode,
                  0);
         QFile a(png), b(back);
@@ -136,7 +139,8 @@ private Q_SLOTS:
         FileJobSettings s = Settings(root, RunMethod::EncodeAudio, kind);
         s.general.copyTags = true;
         SchedulerRun run;
-        QVERIFY2(run.start(s, {read(m_flac), read(m_m4a)}), qPrintable(run.prompt.calls.join('\n')));
+        QVERIFY2(run.start(s, {read(m_flac), read(m_m4a)}),
+                 qPrintable(run.prompt.calls.join('\n')));
         QVERIFY(run.finish());
         QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
         const QStringList outputs = QDir(s.naming.outputFolder).entryList(QDir::Files);
@@ -148,7 +152,8 @@ private Q_SLOTS:
                 QCOMPARE(TestMedia::ProbeTag(out, "track"), QString());
                 QCOMPARE(TestMedia::ProbeTag(out, "disc"), QString());
             } else {
-                QCOMPARE(TestMedia::ProbeTag(out, "title"), QStringLiteral("The \"Best\" Of \"x\""));
+                QCOMPARE(TestMedia::ProbeTag(out, "title"),
+                         QStringLiteral("The \"Best\" Of \"x\""));
                 QCOMPARE(TestMedia::ProbeTag(out, "artist"), QStringLiteral("Ann; Bob \"B\""));
                 QVERIFY(TestMedia::ProbeTag(out, "track").startsWith(QLatin1String("05")) ||
                         TestMedia::ProbeTag(out, "track").startsWith(QLatin1String("5")));

@@ -1,16 +1,16 @@
 #include "builders/FileJobBuilder.h"
+#include "common/TextHelpers.h"
 #include "fixtures/BuilderFixtures.h"
 #include "fixtures/IntakeMedia.h"
 #include "fixtures/Recorders.h"
 #include "fixtures/TestMedia.h"
-#include "common/TextHelpers.h"
 #include "intake/CueEntries.h"
 #include "intake/MediaInfoLibrary.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,7 +95,8 @@ void TestCueEntries::threeTracks()
     QCOMPARE(first.Entry.LengthMs, qint64(1000));
     QCOMPARE(first.Entry.OriginalLengthMs, qint64(1000));
     QCOMPARE(first.Entry.TrackDescriptions.size(), 1);
-    const QStringList description = first.Entry.TrackDescriptions.first().split(QStringLiteral(", "));
+    const QStringList description =
+        first.Entry.TrackDescriptions.first().split(QStringLiteral(", "));
     QCOMPARE(description.size(), 9);
     QCOMPARE(description.at(0), QStringLiteral("1"));
     QCOMPARE(description.at(1), QStringLiteral("FLAC"));
@@ -339,11 +340,12 @@ void TestCueEntries::oneFilePerTrack()
     QVERIFY(QDir(dir.path()).mkpath("disc 1"));
     QVERIFY(makeTone(dir.filePath("disc 1/one.wav"), 2, 0.5));
     QVERIFY(TestMedia::MakeWithFfmpeg(dir.filePath("disc 1/two.flac"), 3, {"-ar", "48000"}));
-    const QString cue = writeFile(dir.filePath("album.cue"),
-                                  "TITLE \"A\"\r\nFILE \"disc 1\\one.wav\" WAVE\r\n"
-                                  "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
-                                  "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 00:01:50\r\n"
-                                  "FILE \"disc 1\\two.flac\" WAVE\r\n    INDEX 01 00:00:00\r\n");
+    const QString cue =
+        writeFile(dir.filePath("album.cue"),
+                  "TITLE \"A\"\r\nFILE \"disc 1\\one.wav\" WAVE\r\n"
+                  "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                  "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 00:01:50\r\n"
+                  "FILE \"disc 1\\two.flac\" WAVE\r\n    INDEX 01 00:00:00\r\n");
     RecordingLog log;
     const QVector<FileListItem> entries = BuildCueEntries(cue, &log);
     QVERIFY2(log.main.isEmpty(), qPrintable(log.main.join('\n')));
@@ -415,7 +417,8 @@ void TestCueEntries::separateFilesConverted()
     const QStringList outputs = QDir(s.naming.outputFolder).entryList(QDir::Files);
     QCOMPARE(outputs.size(), 4);
     for (const Expected &e : expected) {
-        const QStringList named = outputs.filter(QStringLiteral(" - ") + e.title + QStringLiteral(" - "));
+        const QStringList named =
+            outputs.filter(QStringLiteral(" - ") + e.title + QStringLiteral(" - "));
         QCOMPARE(named.size(), 1);
         const QString out = s.naming.outputFolder + QLatin1Char('/') + named.first();
         QVERIFY2(qAbs(TestMedia::ProbeDuration(out) - e.seconds) < 0.02, qPrintable(named.first()));
@@ -435,7 +438,8 @@ void TestCueEntries::shortWavPackAlbum()
     QVERIFY(dir.isValid());
     const QString wav = dir.filePath("album.wav");
     QVERIFY(makeSteps(wav, {{3.0, 0.2}, {5.0, 0.7}}));
-    QCOMPARE(TestMedia::Run("wavpack", {"-q", "-y", wav, "-o", dir.filePath("album.wv")}).exitCode, 0);
+    QCOMPARE(TestMedia::Run("wavpack", {"-q", "-y", wav, "-o", dir.filePath("album.wv")}).exitCode,
+             0);
     QFile::remove(wav);
     const QString cue = writeFile(dir.filePath("album.cue"),
                                   "TITLE \"W\"\nFILE \"album.wv\" WAVPACK\n"
@@ -450,7 +454,8 @@ void TestCueEntries::shortWavPackAlbum()
 
     const FileJobSettings s = Settings(dir.filePath("run"), RunMethod::EncodeAudio, etWAV);
     RecordingLog log;
-    const QVector<FileListItem> items = BuildCueEntries(cue, &log, s.tools.path(ToolRole::ProbeTool));
+    const QVector<FileListItem> items =
+        BuildCueEntries(cue, &log, s.tools.path(ToolRole::ProbeTool));
     QVERIFY2(log.main.isEmpty(), qPrintable(log.main.join('\n')));
     QCOMPARE(items.size(), 2);
     QCOMPARE(items.at(0).Entry.LengthMs, qint64(3000));
@@ -465,7 +470,8 @@ void TestCueEntries::shortWavPackAlbum()
     for (const QString &name : outputs) {
         const bool first = name.contains(" - First - ");
         const QString out = s.naming.outputFolder + "/" + name;
-        QVERIFY2(qAbs(TestMedia::ProbeDuration(out) - (first ? 3.0 : 5.0)) < 0.02, qPrintable(name));
+        QVERIFY2(qAbs(TestMedia::ProbeDuration(out) - (first ? 3.0 : 5.0)) < 0.02,
+                 qPrintable(name));
         QVERIFY2(qAbs(peakLevel(out) - (first ? 0.2 : 0.7)) < 0.02, qPrintable(name));
     }
 }

@@ -278,11 +278,10 @@ void TestCueParser::audioFilePath_data()
     QTest::newRow("windows path") << QByteArray(
                                          "FILE \"C:\\Music\\Kanye West - 808s\\01.wav\" WAVE\n")
                                   << "01.wav";
-    QTest::newRow("unc path") << QByteArray("FILE \"\\\\nas\\rips\\a.flac\" WAVE\n")
-                              << "a.flac";
+    QTest::newRow("unc path") << QByteArray("FILE \"\\\\nas\\rips\\a.flac\" WAVE\n") << "a.flac";
     QTest::newRow("unix path") << QByteArray("FILE \"/home/x/rips/a.flac\" WAVE\n") << "a.flac";
-    QTest::newRow("relative folder") << QByteArray("FILE \"sub/dir/a.wav\" WAVE\n")
-                                     << "sub/dir/a.wav";
+    QTest::newRow("relative folder")
+        << QByteArray("FILE \"sub/dir/a.wav\" WAVE\n") << "sub/dir/a.wav";
     QTest::newRow("relative folder, windows separators")
         << QByteArray("FILE \"disc 1\\.\\track.wav\" WAVE\n") << "disc 1/track.wav";
     QTest::newRow("climbing back in") << QByteArray("FILE \"sub/../a.wav\" WAVE\n") << "a.wav";
@@ -401,7 +400,8 @@ void TestCueParser::filePathsListed()
                                 "FILE \"a.wav\" WAVE\nFILE \"./a.wav\" WAVE\n"
                                 "FILE \"../c.wav\" WAVE\nFILE \"sub/b.wav\" WAVE\n"));
     const QString folder = QDir(m_dir.path()).absolutePath() + QLatin1Char('/');
-    QCOMPARE(cue.AudioFilePaths(), (QStringList{folder + "a.wav", folder + "sub/b.wav", QString()}));
+    QCOMPARE(cue.AudioFilePaths(),
+             (QStringList{folder + "a.wav", folder + "sub/b.wav", QString()}));
 }
 
 void TestCueParser::encodings_data()
@@ -526,8 +526,8 @@ void TestCueParser::sharedSheets()
     // Within one file a track ends where the next starts; the last track of a
     // file ends at the file's end (every file is taken as an hour long here).
     for (int i = 0; i < cue.Tracks.size(); ++i) {
-        const bool sameFile =
-            i + 1 < cue.Tracks.size() && cue.Tracks.at(i + 1).AudioPath == cue.Tracks.at(i).AudioPath;
+        const bool sameFile = i + 1 < cue.Tracks.size() &&
+                              cue.Tracks.at(i + 1).AudioPath == cue.Tracks.at(i).AudioPath;
         QCOMPARE(cue.Tracks.at(i).EndMs, sameFile ? cue.Tracks.at(i + 1).StartMs : qint64(3600000));
     }
     for (const QString &file : fileSamples) {

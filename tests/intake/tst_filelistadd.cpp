@@ -191,11 +191,15 @@ void TestFileListAdd::durationsTheLibraryMisreads_data()
     QTest::addColumn<QString>("maker"); // wavpack, or ffmpeg's encoder
     QTest::addColumn<bool>("withProbeTool");
     QTest::addColumn<qint64>("expectedMs");
-    QTest::newRow("written by wavpack") << "wavpack.wv" << "wavpack" << true << qint64(8000);
-    QTest::newRow("written by ffmpeg") << "ffmpeg.wv" << "wavpack-ffmpeg" << true << qint64(8000);
-    QTest::newRow("flac, the library's own") << "x.flac" << "flac" << true << qint64(8000);
+    QTest::newRow("written by wavpack") << "wavpack.wv"
+                                        << "wavpack" << true << qint64(8000);
+    QTest::newRow("written by ffmpeg") << "ffmpeg.wv"
+                                       << "wavpack-ffmpeg" << true << qint64(8000);
+    QTest::newRow("flac, the library's own") << "x.flac"
+                                             << "flac" << true << qint64(8000);
     // Without the tool the library's (wrong) length stays: nothing better is known.
-    QTest::newRow("no probe tool") << "alone.wv" << "wavpack" << false << qint64(500);
+    QTest::newRow("no probe tool") << "alone.wv"
+                                   << "wavpack" << false << qint64(500);
 }
 
 void TestFileListAdd::durationsTheLibraryMisreads()
@@ -212,17 +216,18 @@ void TestFileListAdd::durationsTheLibraryMisreads()
         QCOMPARE(TestMedia::Run("wavpack", {"-q", "-y", wav, "-o", target}).exitCode, 0);
     } else {
         const QString codec = maker == QLatin1String("flac") ? "flac" : "wavpack";
-        QCOMPARE(TestMedia::Run("ffmpeg", {"-y", "-loglevel", "error", "-i", wav, "-c:a", codec,
-                                           target})
-                     .exitCode,
-                 0);
+        QCOMPARE(
+            TestMedia::Run("ffmpeg", {"-y", "-loglevel", "error", "-i", wav, "-c:a", codec, target})
+                .exitCode,
+            0);
     }
     AddSourceSettings settings = m_settings;
     if (!withProbeTool)
         settings.probeTool.clear();
     RecordingLog log;
     const PreparedSource prepared = PrepareSource(target, settings);
-    QVERIFY2(qAbs(prepared.durationMs - expectedMs) <= 1, qPrintable(QString::number(prepared.durationMs)));
+    QVERIFY2(qAbs(prepared.durationMs - expectedMs) <= 1,
+             qPrintable(QString::number(prepared.durationMs)));
     if (!withProbeTool)
         return;
     const CompletedSource done = AddSource(target, settings, &log);
@@ -348,7 +353,8 @@ void TestFileListAdd::refusals_data()
     QTest::newRow("cue without FILE")
         << "nofile.cue"
         << ""
-        << QStringList({"Couldn't add %2/ beause the file indicated in cue sheet is not a regular file."})
+        << QStringList(
+               {"Couldn't add %2/ beause the file indicated in cue sheet is not a regular file."})
         << 0
         << QStringLiteral("the cue sheet cannot be used: Couldn't add %2/ beause the file "
                           "indicated in cue sheet is not a regular file.");

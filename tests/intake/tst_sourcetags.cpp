@@ -137,7 +137,7 @@ void TestSourceTags::audioFiles_data()
 
     QTest::newRow("album artist gives the artist")
         << "albumartist.mp3"
-        << QStringList{"Artist=X",           "AlbumArtist=X",          "AlbumArtistSort=X",
+        << QStringList{"Artist=X", "AlbumArtist=X", "AlbumArtistSort=X",
                        // Quotes stay in the tag, the file-name form drops them.
                        "Title=\"Live\" at \"Home\"", "SafeTitle=Live at Home", "TrackNumber=04",
                        "DiscNumber=02"}

@@ -287,9 +287,8 @@ void TestTagReader::madeFiles_data()
         << "cover.flac" << int(TagContainer::FLAC) << QStringList{"Performer=Y", "ImageType=png"};
     QTest::newRow("flac with pictures and no comment block")
         << "comment-less.flac" << int(TagContainer::FLAC) << QStringList{"ImageType=png"};
-    QTest::newRow("ogg COVERART")
-        << "coverart.ogg" << int(TagContainer::OggVorbisOpus)
-        << QStringList{"Title=Legacy", "ImageType=png"};
+    QTest::newRow("ogg COVERART") << "coverart.ogg" << int(TagContainer::OggVorbisOpus)
+                                  << QStringList{"Title=Legacy", "ImageType=png"};
     QTest::newRow("ogg COVERART with COVERARTMIME")
         << "coverart-mime.ogg" << int(TagContainer::OggVorbisOpus)
         << QStringList{"Title=Legacy", "ImageType=gif"};
@@ -307,7 +306,8 @@ void TestTagReader::madeFiles_data()
                        "TrackNumber=4",   "TotalTracks=9", "DiscNumber=1", "TotalDiscs=2",
                        "AlbumArtist=MAA", "Comment=MC",    "ImageType=png"};
     QTest::newRow("m4a without trkn")
-        << "notrack.m4a" << int(TagContainer::MP4)
+        << "notrack.m4a"
+        << int(TagContainer::MP4)
         // No number is made up (the record's fields stay empty): the outputs get none.
         << QStringList{"Title=NoTrack", "ImageType=fff"};
     QTest::newRow("wavpack APEv2")
@@ -548,7 +548,7 @@ void TestTagReader::sharedFiles_data()
     QTest::newRow("flac picture and two artists")
         << "taglib-silence-44-s.flac" << int(TagContainer::FLAC)
         << QStringList{"Title=Silence", "Artist=piman; jzig", "Album=Quod Libet Test Data",
-                       "Genre=Silence", "TrackNumber=02",      "TotalTracks=10",
+                       "Genre=Silence", "TrackNumber=02",     "TotalTracks=10",
                        "Date=2004",     "ImageType=png"}
         << false;
 }
