@@ -14,4 +14,9 @@ class LogWriter;
 // A sheet the parser refuses, a missing audio file and an audio file the
 // library cannot read or that has no audio stream give no entries and one
 // main-log line.
-QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log);
+//
+// probeTool (ffprobe) confirms the length of files whose duration
+// libmediainfo misreads (see CheckedDurationMs); without it the library's
+// length is used.
+QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log,
+                                      const QString &probeTool = QString());

@@ -4,6 +4,7 @@
 #include "app/LogWriter.h"
 #include "common/TextHelpers.h"
 #include "intake/CueEntries.h"
+#include "intake/DurationCheck.h"
 #include "intake/FileListColumns.h"
 #include "intake/FileListFilters.h"
 #include "intake/MediaInfoLibrary.h"
@@ -93,7 +94,7 @@ void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
     file.open(p.path);
     p.audioOnly = IsAudioOnlySource(file, p.path);
     p.fileSize = FileSizeText(file);
-    p.durationMs = MediaDurationMs(file);
+    p.durationMs = CheckedDurationMs(file, p.path, settings.probeTool);
     p.audioCount = MediaStreamCount(file, true);
     // The library cannot have more streams than it reports texts for; the
     // count is kept as it is, the texts of missing streams read as defaults.
@@ -318,7 +319,7 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
     }
     p.route = PreparedSource::Route::CueSheet;
     CollectingLog log(p.logLines);
-    p.items += BuildCueEntries(path, &log);
+    p.items += BuildCueEntries(path, &log, settings.probeTool);
     if (p.items.isEmpty() && p.leftOutReason.isEmpty()) {
         p.leftOutReason = p.logLines.isEmpty() ? QStringLiteral("the cue sheet gives no track")
                                                : QStringLiteral("the cue sheet cannot be used: ") +

@@ -55,11 +55,14 @@ void copyMp4(const TagLib::MP4::Tag *tag, TTagInfo &info, QByteArray &picture)
         const TagLib::String key(latin1Key, TagLib::String::Latin1);
         return tag->contains(key) ? joined(tag->item(key).toStringList()) : QString();
     };
-    // Numbers are written in decimal, so an absent one reads "0".
+    // Numbers in decimal. An absent atom, and a 0 in it (the total of "3 of
+    // 0" is none), give an empty text: the outputs then get no number rather
+    // than "00/00".
     auto pair = [tag](const char *key) {
         const TagLib::MP4::Item::IntPair p =
             tag->contains(key) ? tag->item(key).toIntPair() : TagLib::MP4::Item::IntPair{0, 0};
-        return std::make_pair(QString::number(p.first), QString::number(p.second));
+        auto number = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+        return std::make_pair(number(p.first), number(p.second));
     };
     info.Title = text("\251nam");
     info.Artist = text("\251ART");
@@ -109,6 +112,17 @@ public:
         return QString();
     }
 
+    // The first value of a field (names compared without regard to case).
+    QString first(const char *name) const
+    {
+        const QString wanted = QString::fromLatin1(name);
+        for (auto it = m_map.begin(); it != m_map.end(); ++it) {
+            if (!it->second.isEmpty() && toQt(it->first).compare(wanted, Qt::CaseInsensitive) == 0)
+                return toQt(it->second.front());
+        }
+        return QString();
+    }
+
 private:
     const TagLib::Ogg::FieldListMap &m_map;
 };
@@ -153,9 +167,18 @@ bool readOggFile(TagLib::Ogg::XiphComment *comment, bool valid, TTagInfo &info, 
         return false;
     copyXiph(comment, XiphKind::Ogg, info);
     const TagLib::List<TagLib::FLAC::Picture *> pictures = comment->pictureList();
-    if (!pictures.isEmpty()) {
-        picture = toBytes(pictures.front()->data());
-        info.ImageType = MimeToImageType(toQt(pictures.front()->mimeType()));
+    if (pictures.isEmpty())
+        return true;
+    picture = toBytes(pictures.front()->data());
+    const QString mime = toQt(pictures.front()->mimeType());
+    info.ImageType = MimeToImageType(mime);
+    // The older form, a "COVERART" field with the image itself in base64, is
+    // listed with the bare MIME type "image/": its type is the one in
+    // "COVERARTMIME" when there is one, else the one its first bytes show.
+    if (info.ImageType.isEmpty() && (mime.isEmpty() || mime == QLatin1String("image/"))) {
+        const QString legacyMime = XiphFields(comment).first("COVERARTMIME").toLower().trimmed();
+        info.ImageType =
+            legacyMime.isEmpty() ? Mp4CoverImageType(picture) : MimeToImageType(legacyMime);
     }
     return true;
 }
@@ -274,10 +297,13 @@ bool ReadFlacContainer(const QString &path, TTagInfo &info, QByteArray &picture)
         return false;
     stream->seek(0);
     TagLib::FLAC::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!file.isValid() || !file.hasXiphComment())
-        return false;
-    copyXiph(file.xiphComment(), XiphKind::Flac, info);
+    // A FLAC with PICTURE blocks and no VORBIS_COMMENT block still holds a
+    // tag: its cover must reach the outputs.
     const TagLib::List<TagLib::FLAC::Picture *> pictures = file.pictureList();
+    if (!file.isValid() || (!file.hasXiphComment() && pictures.isEmpty()))
+        return false;
+    if (file.hasXiphComment())
+        copyXiph(file.xiphComment(), XiphKind::Flac, info);
     if (!pictures.isEmpty() && !pictures.front()->data().isEmpty() &&
         !pictures.front()->mimeType().isEmpty()) {
         picture = toBytes(pictures.front()->data());

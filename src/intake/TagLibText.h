@@ -8,10 +8,13 @@
 #include <taglib/tstring.h>
 #include <taglib/tstringlist.h>
 
-namespace TagLibText {
+namespace TagLibText
+{
 
-// Several values of one field are shown joined by this separator.
-inline const QString ValueSeparator = QStringLiteral(" / ");
+// Several values of one field (two artists of one frame or comment field)
+// are joined by this separator, the one the tag tools write; a "/" would read
+// as part of a name ("AC/DC").
+inline const QString ValueSeparator = QStringLiteral("; ");
 
 inline QString toQt(const TagLib::String &s)
 {

@@ -70,14 +70,12 @@ void ApplyArtistFallbacks(TTagInfo &info)
         info.AlbumArtistSort = firstNonEmpty({&info.Artist, &info.AlbumComposer});
 }
 
+// Tag texts keep their double quotes: every value is quoted for the command
+// line and written to the tag file so that it reads back byte for byte, so
+// removing them would only change the user's data (a title such as
+// 'The "Best" Of'). The file-name-safe forms drop them as before.
 void NormalizeTagTexts(TTagInfo &info)
 {
-    for (QString *text :
-         {&info.Title, &info.Artist, &info.Genre, &info.TrackNumber, &info.TotalTracks,
-          &info.Performer, &info.Date, &info.Composer, &info.Album, &info.Comment, &info.ArtistSort,
-          &info.AlbumSort, &info.ComposerSort, &info.AlbumArtistSort, &info.TitleSort,
-          &info.AlbumArtist})
-        *text = StripQuotes(*text);
     for (QString *text : {&info.TrackNumber, &info.TotalTracks, &info.DiscNumber, &info.TotalDiscs})
         *text = PadTwoDigits(*text);
     info.SafeTitle = RemoveInvalidFileNameChars(info.Title);

@@ -26,7 +26,7 @@ QString GainText(const QString &text);
 void SplitTrackAndTotal(TTagInfo &info);
 
 // What every source's tag record gets after reading: the artist, album
-// artist and album-artist sort fall-backs, quotes stripped, track and disc
-// numbers padded to two digits, and the file-name-safe forms.
+// artist and album-artist sort fall-backs, track and disc numbers padded to
+// two digits, and the file-name-safe forms. Texts keep their double quotes.
 void ApplyArtistFallbacks(TTagInfo &info);
 void NormalizeTagTexts(TTagInfo &info);

@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -103,12 +105,32 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-// The file-name part of a path written with either separator.
-QString fileNamePart(const QString &path)
+bool isAbsoluteCuePath(const QString &path)
 {
-    const int slash =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1);
+    if (path.startsWith(QLatin1Char('/')))
+        return true; // also "//server/share" once backslashes are read as "/"
+    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter();
+}
+
+// The number of an INDEX line ("INDEX 01 00:00:00" gives 1), -1 when it is
+// not two digits.
+int indexNumber(const QString &line)
+{
+    const QString value = withoutEnclosingQuotes(afterKeyword(line, kIndex)).trimmed();
+    const QString number = value.left(2);
+    return IsDigits(number) ? number.toInt() : -1;
+}
+
+// Which INDEX gives a track's start: INDEX 01; without it INDEX 00; without
+// either the lowest number the block has. Later indexes (02 and on) mark
+// places inside the track and never move its start.
+int startRank(int number)
+{
+    if (number == 1)
+        return 0;
+    if (number == 0)
+        return 1;
+    return number < 0 ? 1000 : 1 + number;
 }
 
 } // namespace
@@ -151,6 +173,27 @@ qint64 CueTimeToMs(const QString &time)
     return values[0] * 60000 + values[1] * 1000 + frameMs;
 }
 
+QString ResolveCueFilePath(const QString &sheetFolder, const QString &fileValue)
+{
+    QString value = fileValue;
+    value.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (isAbsoluteCuePath(value))
+        value = value.mid(value.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringList kept;
+    for (const QString &part : value.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (kept.isEmpty())
+                return QString(); // out of the sheet's folder
+            kept.removeLast();
+            continue;
+        }
+        kept.append(part);
+    }
+    return sheetFolder + QLatin1Char('/') + kept.join(QLatin1Char('/'));
+}
+
 QString DecodeCueSheetText(const QByteArray &data)
 {
     if (const auto bom = QStringConverter::encodingForData(data)) {
@@ -180,6 +223,11 @@ TCueSplitter::TCueSplitter(const QString &cuePath) : SheetPath(cuePath)
     SheetLines = splitLines(DecodeCueSheetText(file.readAll()));
 }
 
+QString TCueSplitter::folder() const
+{
+    return QFileInfo(SheetPath).absolutePath();
+}
+
 QString TCueSplitter::AudioFilePath()
 {
     if (SheetLines.isEmpty()) {
@@ -187,15 +235,31 @@ QString TCueSplitter::AudioFilePath()
             ErrorCode = SheetEmpty;
         return QString();
     }
-    QString name;
     for (const QString &raw : std::as_const(SheetLines)) {
         const QString line = raw.trimmed();
-        if (startsWithKeyword(line, kFile)) {
-            name = fileNamePart(fileValue(line));
-            break;
-        }
+        if (startsWithKeyword(line, kFile))
+            return ResolveCueFilePath(folder(), fileValue(line));
     }
-    return QFileInfo(SheetPath).absolutePath() + QLatin1Char('/') + name;
+    return folder() + QLatin1Char('/');
+}
+
+QStringList TCueSplitter::AudioFilePaths() const
+{
+    QStringList paths;
+    QSet<QString> values;
+    for (const QString &raw : SheetLines) {
+        const QString line = raw.trimmed();
+        if (!startsWithKeyword(line, kFile))
+            continue;
+        const QString value = fileValue(line);
+        if (values.contains(value))
+            continue;
+        values.insert(value);
+        const QString path = ResolveCueFilePath(folder(), value);
+        if (path.isEmpty() || !paths.contains(path))
+            paths.append(path);
+    }
+    return paths;
 }
 
 void TCueSplitter::Parse()
@@ -240,7 +304,7 @@ void TCueSplitter::Parse()
     }
 
     parseTrackBlocks();
-    setEndTimes();
+    UpdateEndTimes();
 
     if (ErrorCode == NoError && TrackLines.isEmpty())
         ErrorCode = NoAudioTrack;
@@ -250,21 +314,50 @@ void TCueSplitter::Parse()
 // from the track before. A block runs from its TRACK line to the next TRACK
 // line of any kind, so the TITLE and INDEX of a data track that follows the
 // last audio track (an enhanced CD) do not overwrite that audio track.
+//
+// The start is the block's INDEX 01 (see startRank), and the track's file is
+// the FILE in force at that INDEX line: in the layout with one file per
+// track, an INDEX 00 may stand before the next FILE line, in the file of the
+// track before.
 void TCueSplitter::parseTrackBlocks()
 {
+    // The FILE value in force at each line; lines before the first FILE line
+    // take the first one.
+    QStringList fileAt;
+    fileAt.reserve(SheetLines.size());
+    QString current;
+    for (const QString &raw : std::as_const(SheetLines)) {
+        const QString line = raw.trimmed();
+        if (startsWithKeyword(line, kFile))
+            current = fileValue(line);
+        fileAt.append(current);
+    }
+    const QString firstFile = Info.FileName == CueUnknownText() ? QString() : Info.FileName;
+    const auto fileOfLine = [&](int i) {
+        return fileAt.at(i).isEmpty() ? firstFile : fileAt.at(i);
+    };
+
+    const QString sheetFolder = folder();
     TCueTrackInfo work;
     for (int k = 0; k < TrackLines.size(); ++k) {
         const int first = TrackLines.at(k);
+        int bestRank = std::numeric_limits<int>::max();
         for (int i = first; i < SheetLines.size(); ++i) {
             const QString line = SheetLines.at(i).trimmed();
             if (i > first && startsWithKeyword(line, kTrack))
                 break;
-            if (startsWithKeyword(line, kTitle))
+            if (startsWithKeyword(line, kTitle)) {
                 work.TagInfo.Title = titleValue(line);
-            else if (startsWithKeyword(line, kPerformer))
+            } else if (startsWithKeyword(line, kPerformer)) {
                 work.TagInfo.Performer = performerValue(line);
-            else if (startsWithKeyword(line, kIndex))
-                work.StartMs = CueTimeToMs(indexTime(line));
+            } else if (startsWithKeyword(line, kIndex)) {
+                const int rank = startRank(indexNumber(line));
+                if (rank <= bestRank) {
+                    bestRank = rank;
+                    work.StartMs = CueTimeToMs(indexTime(line));
+                    work.FileName = fileOfLine(i);
+                }
+            }
 
             TCueTrackTagInfo &tags = work.TagInfo;
             if (tags.Title.isEmpty())
@@ -276,15 +369,24 @@ void TCueSplitter::parseTrackBlocks()
             tags.Album = orUnknown(Info.Title);
             tags.SafeAlbum = CueSafeName(tags.Album);
         }
+        if (work.FileName.isEmpty())
+            work.FileName = fileOfLine(first); // no INDEX yet in the sheet
+        work.AudioPath = ResolveCueFilePath(sheetFolder, work.FileName);
         Tracks.append(work);
     }
 }
 
-void TCueSplitter::setEndTimes()
+void TCueSplitter::UpdateEndTimes()
 {
+    const auto fileLength = [this](const QString &path) {
+        const auto found = FileLengthsMs.constFind(path);
+        return found != FileLengthsMs.constEnd() ? *found : TotalLengthMs;
+    };
     for (int k = 0; k < Tracks.size(); ++k) {
         TCueTrackInfo &track = Tracks[k];
-        track.EndMs = k + 1 < Tracks.size() ? Tracks.at(k + 1).StartMs : TotalLengthMs;
+        const bool nextInSameFile =
+            k + 1 < Tracks.size() && Tracks.at(k + 1).FileName == track.FileName;
+        track.EndMs = nextInSameFile ? Tracks.at(k + 1).StartMs : fileLength(track.AudioPath);
         track.LengthMs = track.EndMs - track.StartMs;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,9 +38,14 @@ struct TCueTrackTagInfo {
 
 struct TCueTrackInfo {
     TCueTrackTagInfo TagInfo;
-    qint64 StartMs = 0; // from the start of the audio file
+    qint64 StartMs = 0; // from the start of the track's audio file
     qint64 EndMs = 0;
     qint64 LengthMs = 0;
+    // The FILE value in force at the track's start INDEX line, as written,
+    // and the path it resolves to (see ResolveCueFilePath); the path is empty
+    // when the value leaves the sheet's folder.
+    QString FileName;
+    QString AudioPath;
 };
 
 // The default of the sheet-level and track texts.
@@ -52,6 +58,15 @@ QString CueSafeName(const QString &text);
 // millisecond. Anything but three parts of plain digits gives 0.
 qint64 CueTimeToMs(const QString &time);
 
+// The path a FILE value names, for a sheet in sheetFolder. Backslashes are
+// read as separators (sheets written on Windows). A relative value is taken
+// below the sheet's folder, sub-folders included; one that climbs out of it
+// ("../x.wav", "a/../../x.wav") gives an empty text, so it is refused rather
+// than read from somewhere the user did not add. An absolute value (a drive
+// letter, a UNC or a "/" path) is a rip's path on the machine that wrote the
+// sheet: its file name is looked for beside the sheet.
+QString ResolveCueFilePath(const QString &sheetFolder, const QString &fileValue);
+
 // Cue sheet text from raw bytes: a byte-order mark decides the encoding;
 // without one, valid UTF-8 is read as UTF-8 and anything else as Windows-1252
 // (the code page most sheets written on Windows use).
@@ -63,6 +78,15 @@ QString DecodeCueSheetText(const QByteArray &data);
 //
 // Use: construct, AudioFilePath(), set TotalLengthMs to the audio file's
 // length, Parse(), then read ErrorCode, TrackCount(), Tracks and Info.
+//
+// A sheet may name one FILE per track (or per group of tracks): each track
+// is read from the file in force at its start INDEX. Before Parse(), the
+// caller gives the length of every file AudioFilePaths() lists in
+// FileLengthsMs (TotalLengthMs stands for the first file when it is not
+// there). A track ends where the next track starts when that track is in the
+// same file, otherwise at the end of its own file; so a pregap (INDEX 00)
+// written at the end of the previous file stays with the previous track, as
+// it does within one file.
 class TCueSplitter
 {
 public:
@@ -75,18 +99,25 @@ public:
     QVector<int> TrackLines;
     qint64 TotalLengthMs = 0;
     QString SheetPath;
+    QHash<QString, qint64> FileLengthsMs; // by resolved path
 
     explicit TCueSplitter(const QString &cuePath);
 
-    // The cue file's folder + "/" + the file-name part of the first FILE
-    // value (split at "/" and "\", so a sheet written on Windows with a full
-    // path still names a file beside it). Empty, with ErrorCode 2, when the
-    // sheet has no lines.
+    // The path the first FILE value names (ResolveCueFilePath): empty when it
+    // leaves the sheet's folder; the folder itself when there is no FILE
+    // line. Empty, with ErrorCode 2, when the sheet has no lines.
     QString AudioFilePath();
+    // Every distinct file the FILE lines name, resolved, in sheet order; a
+    // value that leaves the sheet's folder gives an empty text in its place.
+    QStringList AudioFilePaths() const;
     void Parse();
+    // Sets every track's end and length again from FileLengthsMs and
+    // TotalLengthMs (Parse does this too): for a caller that learns the
+    // lengths of only the files the parsed tracks use.
+    void UpdateEndTimes();
     int TrackCount() const { return TrackLines.size(); }
 
 private:
+    QString folder() const;
     void parseTrackBlocks();
-    void setEndTimes();
 };

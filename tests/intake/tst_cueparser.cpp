@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void errorCodes();
     void audioFilePath_data();
     void audioFilePath();
+    void multiFileSheets_data();
+    void multiFileSheets();
+    void filePathsListed();
     void encodings_data();
     void encodings();
     void sharedSheets_data();
@@ -274,21 +278,130 @@ void TestCueParser::audioFilePath_data()
     QTest::newRow("windows path") << QByteArray(
                                          "FILE \"C:\\Music\\Kanye West - 808s\\01.wav\" WAVE\n")
                                   << "01.wav";
-    QTest::newRow("relative folder") << QByteArray("FILE \"sub/dir/a.wav\" WAVE\n") << "a.wav";
-    QTest::newRow("climbing out stays beside the sheet")
-        << QByteArray("FILE \"../../etc/passwd\" WAVE\n") << "passwd";
+    QTest::newRow("unc path") << QByteArray("FILE \"\\\\nas\\rips\\a.flac\" WAVE\n") << "a.flac";
+    QTest::newRow("unix path") << QByteArray("FILE \"/home/x/rips/a.flac\" WAVE\n") << "a.flac";
+    QTest::newRow("relative folder")
+        << QByteArray("FILE \"sub/dir/a.wav\" WAVE\n") << "sub/dir/a.wav";
+    QTest::newRow("relative folder, windows separators")
+        << QByteArray("FILE \"disc 1\\.\\track.wav\" WAVE\n") << "disc 1/track.wav";
+    QTest::newRow("climbing back in") << QByteArray("FILE \"sub/../a.wav\" WAVE\n") << "a.wav";
+    QTest::newRow("climbing out is refused")
+        << QByteArray("FILE \"../../etc/passwd\" WAVE\n") << "";
+    QTest::newRow("climbing out after a folder is refused")
+        << QByteArray("FILE \"sub\\..\\..\\x.wav\" WAVE\n") << "";
     QTest::newRow("first FILE line wins")
         << QByteArray("REM x\nfile \"one.wav\" WAVE\nFILE \"two.wav\" WAVE\n") << "one.wav";
-    QTest::newRow("no FILE line") << QByteArray("TITLE x\n") << "";
+    QTest::newRow("no FILE line") << QByteArray("TITLE x\n") << "/";
 }
 
+// fileName is the path below the sheet's folder; empty when it is refused.
 void TestCueParser::audioFilePath()
 {
     QFETCH(QByteArray, sheet);
     QFETCH(QString, fileName);
     TCueSplitter cue(writeSheet(sheet));
-    QCOMPARE(cue.AudioFilePath(), QDir(m_dir.path()).absolutePath() + "/" + fileName);
+    const QString folder = QDir(m_dir.path()).absolutePath() + QLatin1Char('/');
+    QString expected;
+    if (fileName == QLatin1String("/"))
+        expected = folder;
+    else if (!fileName.isEmpty())
+        expected = folder + fileName;
+    QCOMPARE(cue.AudioFilePath(), expected);
     QCOMPARE(cue.ErrorCode, 0);
+}
+
+// Sheets that name one FILE per track or per group of tracks. Each file's
+// length is given; tracks read "file|start|end|length".
+void TestCueParser::multiFileSheets_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("tracks");
+
+    // a.wav lasts 10 s, b.wav 20 s, c.wav 30 s.
+    QTest::newRow("one file per track")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+           "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+           "FILE \"c.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+        << "a.wav|0|10000|10000\nb.wav|0|20000|20000\nc.wav|0|30000|30000";
+    QTest::newRow("pregap at the end of the previous file stays with it")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+           "TRACK 02 AUDIO\nINDEX 00 00:08:00\n"
+           "FILE \"b.wav\" WAVE\nINDEX 01 00:00:00\n"
+        << "a.wav|0|10000|10000\nb.wav|0|20000|20000";
+    QTest::newRow("pregap at the start of its own file")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+           "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n"
+        << "a.wav|0|10000|10000\nb.wav|2000|20000|18000";
+    QTest::newRow("index 00 only, one file each")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:00:00\n"
+           "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 00 00:00:00\n"
+        << "a.wav|0|10000|10000\nb.wav|0|20000|20000";
+    QTest::newRow("two files of two tracks")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+           "TRACK 02 AUDIO\nINDEX 01 00:04:00\n"
+           "FILE \"b.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+           "TRACK 04 AUDIO\nINDEX 01 00:15:00\n"
+        << "a.wav|0|4000|4000\na.wav|4000|10000|6000\nb.wav|0|15000|15000\n"
+           "b.wav|15000|20000|5000";
+    QTest::newRow("index 02 and later do not move the start")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 00:03:00\n"
+           "TRACK 02 AUDIO\nINDEX 00 00:05:00\nINDEX 01 00:06:00\nINDEX 02 00:08:00\n"
+           "INDEX 03 00:09:00\n"
+        << "a.wav|0|6000|6000\na.wav|6000|10000|4000";
+    QTest::newRow("index 02 before index 01")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 02 00:03:00\nINDEX 01 00:01:00\n"
+        << "a.wav|1000|10000|9000";
+    QTest::newRow("the same file named twice in a row")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+           "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:05:00\n"
+        << "a.wav|0|5000|5000\na.wav|5000|10000|5000";
+    QTest::newRow("a file named again restarts at 0: negative length")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:05:00\n"
+           "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+        << "a.wav|5000|0|-5000\na.wav|0|10000|10000";
+    QTest::newRow("index past the end of its file")
+        << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+           "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:25:00\n"
+        << "a.wav|0|10000|10000\nb.wav|25000|20000|-5000";
+    QTest::newRow("sub-folders")
+        << "FILE \"disc 1\\a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+           "FILE \"disc 1/b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+        << "disc 1/a.wav|0|10000|10000\ndisc 1/b.wav|0|20000|20000";
+}
+
+void TestCueParser::multiFileSheets()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, tracks);
+
+    TCueSplitter cue(writeSheet(sheet.toUtf8()));
+    const QString folder = QDir(m_dir.path()).absolutePath() + QLatin1Char('/');
+    const QHash<QString, qint64> lengths{{"a.wav", 10000}, {"b.wav", 20000}, {"c.wav", 30000}};
+    for (const QString &path : cue.AudioFilePaths()) {
+        QVERIFY(path.startsWith(folder));
+        cue.FileLengthsMs.insert(path, lengths.value(QFileInfo(path).fileName()));
+    }
+    cue.TotalLengthMs = 999999; // used for no file that has its own length
+    cue.Parse();
+    QCOMPARE(cue.ErrorCode, 0);
+    QStringList described;
+    for (const TCueTrackInfo &t : cue.Tracks) {
+        QCOMPARE(t.AudioPath.left(folder.size()), folder);
+        described.append(QStringList{t.AudioPath.mid(folder.size()), QString::number(t.StartMs),
+                                     QString::number(t.EndMs), QString::number(t.LengthMs)}
+                             .join(QLatin1Char('|')));
+    }
+    QCOMPARE(described.join(QLatin1Char('\n')), tracks);
+}
+
+void TestCueParser::filePathsListed()
+{
+    TCueSplitter cue(writeSheet("FILE \"a.wav\" WAVE\nFILE \"sub\\b.wav\" WAVE\n"
+                                "FILE \"a.wav\" WAVE\nFILE \"./a.wav\" WAVE\n"
+                                "FILE \"../c.wav\" WAVE\nFILE \"sub/b.wav\" WAVE\n"));
+    const QString folder = QDir(m_dir.path()).absolutePath() + QLatin1Char('/');
+    QCOMPARE(cue.AudioFilePaths(),
+             (QStringList{folder + "a.wav", folder + "sub/b.wav", QString()}));
 }
 
 void TestCueParser::encodings_data()
@@ -332,16 +445,24 @@ void TestCueParser::sharedSheets_data()
     QTest::addColumn<QString>("performer");
     // Some tracks, as "index|title|performer|start".
     QTest::addColumn<QStringList>("samples");
+    // Some tracks' files, as "index|file name".
+    QTest::addColumn<QStringList>("fileSamples");
 
     QTest::newRow("bloc") << "bloc.cue" << 13 << "Unkown"
                           << "Unkown"
                           << QStringList{"0|Unkown|Unkown|0", "1|Unkown|Unkown|261987",
-                                         "4|Unkown|Unkown|918960", "12|Unkown|Unkown|2756440"};
+                                         "4|Unkown|Unkown|918960", "12|Unkown|Unkown|2756440"}
+                          << QStringList{"0|data.wav", "12|data.wav"};
     QTest::newRow("kanye")
         << "kanye.cue" << 12 << "808s & Heartbreak"
         << "Kanye West"
         << QStringList{"0|Say You Will|Kanye West|0", "2|Heartless|Kanye West|0",
-                       "11|Pinocchio Story (Freestyle Live From Singapore)|Kanye West|0"};
+                       "11|Pinocchio Story (Freestyle Live From Singapore)|Kanye West|0"}
+        // The third track's INDEX 00 stands in the second file, its INDEX 01 in its own.
+        << QStringList{"0|Kanye West - Say You Will.wav",
+                       "1|Kanye West - Welcome To Heartbreak (Feat. Kid Cudi).wav",
+                       "2|Kanye West - Heartless.wav",
+                       "11|Kanye West - Pinocchio Story (Freestyle Live From Singapore).wav"};
     QTest::newRow("99 tracks") << "libcue-99_tracks.cue" << 99 << "Broken"
                                << "Nine Inch Nails"
                                << QStringList{"0|Pinion|Nine Inch Nails|0",
@@ -349,21 +470,25 @@ void TestCueParser::sharedSheets_data()
                                               "5|Gave Up|Nine Inch Nails|1011760",
                                               "97|Physical (You're So)|Nine Inch Nails|1351333",
                                               "49|untitled|Nine Inch Nails|1303333",
-                                              "98|Suck|Nine Inch Nails|1681200"};
+                                              "98|Suck|Nine Inch Nails|1681200"}
+                               << QStringList{"0|dummy.wav", "98|dummy.wav"};
     QTest::newRow("unquoted titles")
         << "libcue-issue10.cue" << 8 << "Odes"
         << "Vangelis & Irene Papas"
         << QStringList{"0|Les 40 braves|Vangelis & Irene Papas|0",
-                       "5|Racines|Vangelis & Irene Papas|0", "7|Menousis|Vangelis & Irene Papas|0"};
+                       "5|Racines|Vangelis & Irene Papas|0", "7|Menousis|Vangelis & Irene Papas|0"}
+        << QStringList{"0|01 - Les 40 braves.wav", "7|08 - Menousis.wav"};
     QTest::newRow("every keyword") << "svend-cuetools-complete.cue" << 3 << "Album Title"
                                    << "Album Performer"
                                    << QStringList{"0|Track 1 Title|Track 1 Performer|0",
                                                   "1|Track 2 Title|Track 2 Performer|302000",
-                                                  "2|Track 3 Title|Track 3 Performer|3000"};
+                                                  "2|Track 3 Title|Track 3 Performer|3000"}
+                                   << QStringList{"0|track1.wav", "1|track1.wav", "2|track3.wav"};
     QTest::newRow("no titles") << "track-single.cue" << 4 << "Unkown"
                                << "Unkown"
                                << QStringList{"0|Unkown|Unkown|0", "1|Unkown|Unkown|27",
-                                              "2|Unkown|Unkown|53", "3|Unkown|Unkown|80"};
+                                              "2|Unkown|Unkown|53", "3|Unkown|Unkown|80"}
+                               << QStringList{"0|track.flac", "3|track.flac"};
 }
 
 void TestCueParser::sharedSheets()
@@ -373,6 +498,7 @@ void TestCueParser::sharedSheets()
     QFETCH(QString, album);
     QFETCH(QString, performer);
     QFETCH(QStringList, samples);
+    QFETCH(QStringList, fileSamples);
 
     const QString data = TestMedia::SharedTestDataDir();
     if (data.isEmpty())
@@ -397,9 +523,17 @@ void TestCueParser::sharedSheets()
         QCOMPARE(t.TagInfo.Performer, parts.at(2));
         QCOMPARE(t.StartMs, parts.at(3).toLongLong());
     }
-    for (int i = 0; i + 1 < cue.Tracks.size(); ++i)
-        QCOMPARE(cue.Tracks.at(i).EndMs, cue.Tracks.at(i + 1).StartMs);
-    QCOMPARE(cue.Tracks.constLast().EndMs, qint64(3600000));
+    // Within one file a track ends where the next starts; the last track of a
+    // file ends at the file's end (every file is taken as an hour long here).
+    for (int i = 0; i < cue.Tracks.size(); ++i) {
+        const bool sameFile = i + 1 < cue.Tracks.size() &&
+                              cue.Tracks.at(i + 1).AudioPath == cue.Tracks.at(i).AudioPath;
+        QCOMPARE(cue.Tracks.at(i).EndMs, sameFile ? cue.Tracks.at(i + 1).StartMs : qint64(3600000));
+    }
+    for (const QString &file : fileSamples) {
+        const QStringList parts = file.split(QLatin1Char('|'));
+        QCOMPARE(QFileInfo(cue.Tracks.at(parts.at(0).toInt()).AudioPath).fileName(), parts.at(1));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCueParser)

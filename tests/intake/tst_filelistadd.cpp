@@ -30,6 +30,8 @@ private Q_SLOTS:
     void initTestCase();
     void fileEntry();
     void twoAudioStreamsSecondChosenAndKept();
+    void durationsTheLibraryMisreads_data();
+    void durationsTheLibraryMisreads();
     void audioOnlyWithTwoStreams();
     void refusals_data();
     void refusals();
@@ -181,6 +183,68 @@ void TestFileListAdd::fileEntry()
     QVERIFY(flac.items.at(0).Entry.Tags.Lossless);
 }
 
+// libmediainfo gives the first block's length for short WavPack files; the
+// probe tool's count is taken for them, the library's for every other file.
+void TestFileListAdd::durationsTheLibraryMisreads_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("maker"); // wavpack, or ffmpeg's encoder
+    QTest::addColumn<bool>("withProbeTool");
+    QTest::addColumn<qint64>("expectedMs");
+    QTest::newRow("written by wavpack") << "wavpack.wv"
+                                        << "wavpack" << true << qint64(8000);
+    QTest::newRow("written by ffmpeg") << "ffmpeg.wv"
+                                       << "wavpack-ffmpeg" << true << qint64(8000);
+    QTest::newRow("flac, the library's own") << "x.flac"
+                                             << "flac" << true << qint64(8000);
+    // Without the tool the library's (wrong) length stays: nothing better is known.
+    QTest::newRow("no probe tool") << "alone.wv"
+                                   << "wavpack" << false << qint64(500);
+}
+
+void TestFileListAdd::durationsTheLibraryMisreads()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, maker);
+    QFETCH(bool, withProbeTool);
+    QFETCH(qint64, expectedMs);
+
+    const QString wav = path(name + QStringLiteral(".wav"));
+    const QString target = path(name);
+    QVERIFY(TestMedia::MakeWav(wav, 8));
+    if (maker == QLatin1String("wavpack")) {
+        QCOMPARE(TestMedia::Run("wavpack", {"-q", "-y", wav, "-o", target}).exitCode, 0);
+    } else {
+        const QString codec = maker == QLatin1String("flac") ? "flac" : "wavpack";
+        QCOMPARE(
+            TestMedia::Run("ffmpeg", {"-y", "-loglevel", "error", "-i", wav, "-c:a", codec, target})
+                .exitCode,
+            0);
+    }
+    AddSourceSettings settings = m_settings;
+    if (!withProbeTool)
+        settings.probeTool.clear();
+    RecordingLog log;
+    const PreparedSource prepared = PrepareSource(target, settings);
+    QVERIFY2(qAbs(prepared.durationMs - expectedMs) <= 1,
+             qPrintable(QString::number(prepared.durationMs)));
+    if (!withProbeTool)
+        return;
+    const CompletedSource done = AddSource(target, settings, &log);
+    QCOMPARE(done.items.size(), 1);
+    QCOMPARE(done.items.at(0).Entry.LengthMs, expectedMs);
+    QCOMPARE(done.items.at(0).Entry.EndMs, expectedMs);
+
+    // The same through the list, where files are read on worker threads.
+    FileListModel model;
+    FileListAdder adder(model, &log, nullptr);
+    adder.setSettings(settings);
+    adder.setThreads(2);
+    adder.addFiles({target, target});
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(model.item(1).Entry.LengthMs, expectedMs);
+}
+
 void TestFileListAdd::twoAudioStreamsSecondChosenAndKept()
 {
     FileListModel model;
@@ -289,10 +353,11 @@ void TestFileListAdd::refusals_data()
     QTest::newRow("cue without FILE")
         << "nofile.cue"
         << ""
-        << QStringList({"Couldn't add %2/ beause file indicated in cue sheet doesn't exist: %2/"})
+        << QStringList(
+               {"Couldn't add %2/ beause the file indicated in cue sheet is not a regular file."})
         << 0
-        << QStringLiteral("the cue sheet cannot be used: Couldn't add %2/ beause file indicated in "
-                          "cue sheet doesn't exist: %2/");
+        << QStringLiteral("the cue sheet cannot be used: Couldn't add %2/ beause the file "
+                          "indicated in cue sheet is not a regular file.");
     QTest::newRow("empty cue")
         << "blank.cue"
         << "" << QStringList({"Error with cue %1. Error code: 2"}) << 0
@@ -380,8 +445,9 @@ void TestFileListAdd::badInput_data()
     QTest::newRow("truncated mp3") << "cut.mp3" << 1;
     QTest::newRow("truncated flac header") << "cut.flac" << 1;
     QTest::newRow("quotes and a newline in a video's name") << "a \"b\"\nc's.mkv" << 1;
-    QTest::newRow("huge INDEX values") << "huge.cue" << 2;
-    QTest::newRow("garbage between tracks") << "noisy.cue" << 2;
+    // A time that gives 0 leaves a track without length: the sheet is refused.
+    QTest::newRow("huge INDEX values") << "huge.cue" << 0;
+    QTest::newRow("garbage between tracks") << "noisy.cue" << 0;
     QTest::newRow("non-UTF-8 cue text") << "latin.cue" << 2;
     QTest::newRow("enormous and binary tag values") << "bigtags.mp3" << 1;
 }
@@ -421,7 +487,7 @@ void TestFileListAdd::badInput()
     for (const FileListItem &item : model.items()) {
         QVERIFY(QFile::exists(item.Entry.SourceFile));
         QVERIFY(!item.Entry.TrackDescriptions.isEmpty());
-        QVERIFY(item.Entry.EndMs >= item.Entry.StartMs || item.Kind == EntryKind::CueTrack);
+        QVERIFY(item.Entry.EndMs > item.Entry.StartMs);
     }
     if (file.endsWith(QLatin1String(".mkv")))
         QCOMPARE(AudioTrackItems(model.item(0).Entry).size(), 2);

@@ -137,8 +137,9 @@ void TestSourceTags::audioFiles_data()
 
     QTest::newRow("album artist gives the artist")
         << "albumartist.mp3"
-        << QStringList{"Artist=X",           "AlbumArtist=X",          "AlbumArtistSort=X",
-                       "Title=Live at Home", "SafeTitle=Live at Home", "TrackNumber=04",
+        << QStringList{"Artist=X", "AlbumArtist=X", "AlbumArtistSort=X",
+                       // Quotes stay in the tag, the file-name form drops them.
+                       "Title=\"Live\" at \"Home\"", "SafeTitle=Live at Home", "TrackNumber=04",
                        "DiscNumber=02"}
         << false;
     QTest::newRow("performer gives artist and album artist")

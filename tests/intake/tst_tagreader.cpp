@@ -171,6 +171,24 @@ QString TestTagReader::makeFile(const QString &kind)
     if (kind == QLatin1String("cover.flac"))
         return run(QStringLiteral("flac"),
                    {"-s", "-f", "--tag=PERFORMER=Y", "--picture=" + m_png, m_wav, "-o", out});
+    if (kind == QLatin1String("comment-less.flac")) {
+        // PICTURE blocks and no VORBIS_COMMENT block at all.
+        if (run(QStringLiteral("flac"), {"-s", "-f", "--picture=" + m_png, m_wav, "-o", out})
+                .isEmpty())
+            return QString();
+        return run(QStringLiteral("metaflac"), {"--remove", "--block-type=VORBIS_COMMENT", out});
+    }
+    if (kind == QLatin1String("coverart.ogg") || kind == QLatin1String("coverart-mime.ogg")) {
+        // The older Ogg cover form: the image in base64 in a COVERART field.
+        QFile png(m_png);
+        if (!png.open(QIODevice::ReadOnly))
+            return QString();
+        QStringList args = {"--quiet", "-t", "Legacy", "-c",
+                            "COVERART=" + QString::fromLatin1(png.readAll().toBase64())};
+        if (kind == QLatin1String("coverart-mime.ogg"))
+            args += QStringList{"-c", "COVERARTMIME=image/gif"}; // the field wins over the bytes
+        return run(QStringLiteral("oggenc"), args + QStringList{m_wav, "-o", out});
+    }
     if (kind == QLatin1String("tags.opus"))
         return run(QStringLiteral("opusenc"),
                    {"--quiet", "--title", "Op", "--artist", "OA", "--album", "OAl", "--date",
@@ -267,6 +285,13 @@ void TestTagReader::madeFiles_data()
                        "Comment=lower-case name", "TrackGain=+1.50", "ImageType="};
     QTest::newRow("flac with a png picture")
         << "cover.flac" << int(TagContainer::FLAC) << QStringList{"Performer=Y", "ImageType=png"};
+    QTest::newRow("flac with pictures and no comment block")
+        << "comment-less.flac" << int(TagContainer::FLAC) << QStringList{"ImageType=png"};
+    QTest::newRow("ogg COVERART") << "coverart.ogg" << int(TagContainer::OggVorbisOpus)
+                                  << QStringList{"Title=Legacy", "ImageType=png"};
+    QTest::newRow("ogg COVERART with COVERARTMIME")
+        << "coverart-mime.ogg" << int(TagContainer::OggVorbisOpus)
+        << QStringList{"Title=Legacy", "ImageType=gif"};
     QTest::newRow("opus") << "tags.opus" << int(TagContainer::OggVorbisOpus)
                           << QStringList{"Title=Op",     "Artist=OA",     "Album=OAl",
                                          "Date=2020",    "TrackNumber=4", "TotalTracks=9",
@@ -281,9 +306,10 @@ void TestTagReader::madeFiles_data()
                        "TrackNumber=4",   "TotalTracks=9", "DiscNumber=1", "TotalDiscs=2",
                        "AlbumArtist=MAA", "Comment=MC",    "ImageType=png"};
     QTest::newRow("m4a without trkn")
-        << "notrack.m4a" << int(TagContainer::MP4)
-        << QStringList{"Title=NoTrack", "TrackNumber=0", "TotalTracks=0",
-                       "DiscNumber=0",  "TotalDiscs=0",  "ImageType=fff"};
+        << "notrack.m4a"
+        << int(TagContainer::MP4)
+        // No number is made up (the record's fields stay empty): the outputs get none.
+        << QStringList{"Title=NoTrack", "ImageType=fff"};
     QTest::newRow("wavpack APEv2")
         << "tags.wv" << int(TagContainer::APEv2)
         << QStringList{"Title=Wv",  "Artist=WA",       "TrackNumber=2",   "TotalTracks=5",
@@ -521,8 +547,8 @@ void TestTagReader::sharedFiles_data()
         << QStringList{"Title=TEST TITLE", "Artist=TEST ARTIST", "ImageType=jpg"} << false;
     QTest::newRow("flac picture and two artists")
         << "taglib-silence-44-s.flac" << int(TagContainer::FLAC)
-        << QStringList{"Title=Silence", "Artist=piman / jzig", "Album=Quod Libet Test Data",
-                       "Genre=Silence", "TrackNumber=02",      "TotalTracks=10",
+        << QStringList{"Title=Silence", "Artist=piman; jzig", "Album=Quod Libet Test Data",
+                       "Genre=Silence", "TrackNumber=02",     "TotalTracks=10",
                        "Date=2004",     "ImageType=png"}
         << false;
 }

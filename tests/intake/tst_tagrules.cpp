@@ -198,7 +198,7 @@ void TestTagRules::normalize()
     info.TotalDiscs = QStringLiteral("2");
     info.Comment = QStringLiteral("say \"hi\"");
     NormalizeTagTexts(info);
-    QCOMPARE(info.Title, QStringLiteral("AC/DC: Live?"));
+    QCOMPARE(info.Title, QStringLiteral("\"AC/DC: Live?\"")); // quotes are kept
     QCOMPARE(info.SafeTitle, QStringLiteral("ACDC Live"));
     QCOMPARE(info.Artist, QStringLiteral("\"\""));
     QCOMPARE(info.SafeArtist, QStringLiteral("\"\"")); // nothing left: unchanged
@@ -207,7 +207,7 @@ void TestTagRules::normalize()
     QCOMPARE(info.TotalTracks, QStringLiteral("12"));
     QCOMPARE(info.DiscNumber, QStringLiteral("01"));
     QCOMPARE(info.TotalDiscs, QStringLiteral("02"));
-    QCOMPARE(info.Comment, QStringLiteral("say hi"));
+    QCOMPARE(info.Comment, QStringLiteral("say \"hi\""));
     QCOMPARE(GainText(QStringLiteral(" -7.03 dB ")), QStringLiteral("-7.03"));
     QCOMPARE(GainText(QStringLiteral("0.988525")), QStringLiteral("0.988525"));
 }
