@@ -158,6 +158,16 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
         writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
         return;
     }
+    const bool cut = m_settings.method == RunMethod::CopyAudio
+                         ? CopyCuts(entry)
+                         : DecodeCuts(entry, m_settings.dontUseTrimming);
+    if (cut && entry.hasAudio() && entry.EndMs <= entry.StartMs) {
+        // A cut of no length would give an empty output.
+        writeMain(entry.SourceFile + QStringLiteral(": the part to convert has no length (from ") +
+                  QString::number(entry.StartMs) + QStringLiteral(" ms to ") +
+                  QString::number(entry.EndMs) + QStringLiteral(" ms), ignored."));
+        return;
+    }
     Job job{entry, jobValues(entry, entryIndex, EntryDisplayName(entry))};
     job.extension = OutputExtension(m_settings.naming, entry);
     if (job.extension.isEmpty()) {

@@ -354,6 +354,17 @@ private Q_SLOTS:
         QVERIFY(refused.run.expectedOutputs().isEmpty());
         QCOMPARE(refused.run.totalDuration, qint64(0));
 
+        // A trim (or cue track) of no length would give an empty output.
+        FileListEntry empty = AudioFileEntry(m_wav);
+        empty.StartMs = 1500;
+        empty.EndMs = 1500;
+        Built noLength;
+        build(noLength, s, {empty});
+        QCOMPARE(noLength.slot.CommandCount(), 0);
+        QCOMPARE(noLength.log.main,
+                 QStringList{m_wav + ": the part to convert has no length (from 1500 ms to "
+                                     "1500 ms), ignored."});
+
         FileJobSettings skip = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);
         skip.naming.existingFileAction = SkipIt;
         const QString existing = skip.naming.outputFolder + QStringLiteral("/tone.wav");
