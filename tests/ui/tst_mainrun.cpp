@@ -80,6 +80,8 @@ private Q_SLOTS:
     void endOfRunFollowsSettings_data();
     void endOfRunFollowsSettings();
     void stopAsksAndLeavesNoProcess();
+    void secondStartWhileStartingIsIgnored();
+    void stopAnsweredAfterTheRunEndedStopsNothing();
     void closingDuringARunLeavesNoProcess();
 
 private:
@@ -531,6 +533,68 @@ void TestMainRun::stopAsksAndLeavesNoProcess()
     QTest::qWait(300);
     QCOMPARE(view()->ProgressList->topLevelItemCount(), rowsAtStop);
     QVERIFY(runningTools().isEmpty());
+}
+
+void TestMainRun::secondStartWhileStartingIsIgnored()
+{
+    QStringList sources;
+    for (int i = 0; i < 3; ++i) {
+        sources << w().media(QStringLiteral("twice%1.wav").arg(i));
+        QVERIFY(TestMedia::MakeWav(sources.last(), 1));
+    }
+    w().openWindow();
+    w().chooseCodec(etLAME);
+    w().addFiles(sources);
+    // A leftover in the temporary folder: cleaning it lets window events run
+    // before the window is disabled for the building.
+    QDir().mkpath(w().general.tempFolder);
+    QFile leftover(w().general.tempFolder + QStringLiteral("/leftover.tmp"));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    // The second press is already waiting when the first one starts.
+    QPushButton *start = w().form->bottom()->StartBtn;
+    QMetaObject::invokeMethod(start, &QAbstractButton::click, Qt::QueuedConnection);
+    QVERIFY(w().startAndWait());
+    QTest::qWait(200); // the second press has been delivered by now
+    QVERIFY2(!w().form->run()->isConverting(), qPrintable(w().report()));
+
+    QCOMPARE(w().log.main.count(QStringLiteral("Number of commands per process are as follows:")),
+             1);
+    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"), qPrintable(w().report()));
+    QCOMPARE(QDir(w().outputDir()).entryList(QDir::Files),
+             (QStringList{"twice0.mp3", "twice1.mp3", "twice2.mp3"}));
+    verifyRowsDone();
+}
+
+void TestMainRun::stopAnsweredAfterTheRunEndedStopsNothing()
+{
+    const QString source = w().media(QStringLiteral("short.wav"));
+    QVERIFY(TestMedia::MakeWav(source, 2));
+    w().openWindow();
+    w().chooseCodec(etLAME);
+    w().addFiles({source});
+    view()->PostEncodeList->setCurrentIndex(int(PostEncodeAction::OpenOutputFolder));
+    QTest::mouseClick(w().form->bottom()->StartBtn, Qt::LeftButton);
+    QVERIFY(w().form->run()->isConverting());
+
+    // The user leaves the question open until the run has ended, then says Yes.
+    w().prompt.whileAsking = [this] {
+        QVERIFY(QTest::qWaitFor([this] { return !w().form->run()->isConverting(); }, 30000));
+    };
+    QTest::mouseClick(view()->StopBtn, Qt::LeftButton);
+    QVERIFY(w().prompt.calls.contains(QStringLiteral("ask|Stop|Stop encoding?")));
+
+    // The completed run stays completed: its output is kept and the
+    // post-encode action ran once, from the completion.
+    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"), qPrintable(w().report()));
+    QVERIFY(QFileInfo::exists(w().output(QStringLiteral("short.mp3"))));
+    QCOMPARE(w().desktop.calls.count(QStringLiteral("openFolder|") + w().outputDir()), 1);
+    QCOMPARE(view()->TotalProgressLabel->text(),
+             QStringLiteral("100% ") + QString::number(w().form->run()->scheduler().totalSteps()) +
+                 QStringLiteral(" steps of ") +
+                 QString::number(w().form->run()->scheduler().totalSteps()) +
+                 QStringLiteral(" total steps so far"));
 }
 
 void TestMainRun::closingDuringARunLeavesNoProcess()
