@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -600,13 +601,39 @@ void TestMainRun::stopAnsweredAfterTheRunEndedStopsNothing()
 void TestMainRun::closingDuringARunLeavesNoProcess()
 {
     startLongRun();
+    const QString question = QStringLiteral("ask|Stop|A conversion is running. Stop it and quit?");
+    // No: the window stays open and the run goes on.
+    w().prompt.answerYes = false;
+    QVERIFY(!w().form->close());
+    QCOMPARE(w().prompt.calls.last(), question);
+    QVERIFY(w().form->isVisible());
+    QVERIFY(w().form->run()->isConverting());
+    QCOMPARE(w().endRequests, 0);
+    QVERIFY(QTest::qWaitFor([&] { return !runningTools().isEmpty(); }, 30000));
+
+    // Yes, once an encoder is writing its intermediate file: every tool ends
+    // and no half-written output is left behind.
+    const QRegularExpression finalName(QStringLiteral("^part[0-5]\\.mp3$"));
+    auto unfinished = [&] {
+        QStringList names;
+        for (const QString &name : QDir(w().outputDir()).entryList(QDir::Files)) {
+            if (!finalName.match(name).hasMatch())
+                names << name;
+        }
+        return names;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return !unfinished().isEmpty(); }, 30000));
     const QList<qint64> pids = runningTools();
-    w().form->close();
+    w().prompt.answerYes = true;
+    QVERIFY(w().form->close());
+    QCOMPARE(w().prompt.calls.last(), question);
+    QCOMPARE(w().endRequests, 1);
     for (const qint64 pid : pids)
         QVERIFY2(!processGroupAlive(pid), qPrintable(QString::number(pid)));
     QVERIFY(runningTools().isEmpty());
-    // Closing asks nothing.
-    QVERIFY(!w().prompt.calls.join('\n').contains("Stop encoding?"));
+    QCOMPARE(unfinished(), QStringList());
+    QTest::qWait(300);
+    QVERIFY(runningTools().isEmpty());
 }
 
 QTEST_MAIN(TestMainRun)
