@@ -161,13 +161,15 @@ bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
     if (!QFileInfo(s.tempFolder).isDir()) {
         const QString reason = makeFolder(s.tempFolder, false);
         if (!reason.isEmpty())
-            return failStart(QStringLiteral("Cannot find and create temp folder ") + s.tempFolder +
+            return failStart(QStringLiteral("Cannot find and create temp folder ") +
+                             QDir::cleanPath(s.tempFolder) +
                              QStringLiteral(": ") + reason);
     }
     if (!s.sameAsSource && !QFileInfo::exists(s.outputFolder)) {
         const QString reason = makeFolder(s.outputFolder, true);
         if (!reason.isEmpty())
-            return failStart(QStringLiteral("Cannot create output folder ") + s.outputFolder +
+            return failStart(QStringLiteral("Cannot create output folder ") +
+                             QDir::cleanPath(s.outputFolder) +
                              QStringLiteral(": ") + reason);
     }
     if (s.codec == etNeroAAC && !QFileInfo::exists(s.neroEncoderPath))

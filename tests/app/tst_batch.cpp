@@ -38,6 +38,8 @@ private Q_SLOTS:
     void convertsMixedSourcesWithStoredSettings();
     void codecOption_data();
     void codecOption();
+    void defaultOutputFolderOnAFreshHome_data();
+    void defaultOutputFolderOnAFreshHome();
     void dryRunPrintsCommandsAndWritesNoOutput();
     void badCommandLines_data();
     void badCommandLines();
@@ -130,6 +132,53 @@ void TestBatch::codecOption()
         return;
     QCOMPARE(TestMedia::ProbeCodec(output), probedCodec);
     QVERIFY(qAbs(TestMedia::ProbeDuration(output) - 1.0) < 0.06);
+}
+
+void TestBatch::defaultOutputFolderOnAFreshHome_data()
+{
+    // The documents folder the user-dirs file names ("" for none), below
+    // the home; "file" is a plain file there.
+    QTest::addColumn<QString>("userDocuments");
+    // The output folder made below the home, or "" when Start must refuse.
+    QTest::addColumn<QString>("outRoot");
+    QTest::newRow("no documents folder") << "" << "Documents/SonicMill";
+    QTest::newRow("documents folder named elsewhere, missing")
+        << "Papers/Mine" << "Papers/Mine/SonicMill";
+    QTest::newRow("documents folder below a file") << "file/Docs" << "";
+}
+
+void TestBatch::defaultOutputFolderOnAFreshHome()
+{
+    QFETCH(QString, userDocuments);
+    QFETCH(QString, outRoot);
+    BatchHome home;
+    QVERIFY(QDir(home.path(QStringLiteral("Documents"))).removeRecursively());
+    QFile plainFile(home.path(QStringLiteral("file")));
+    QVERIFY(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    if (!userDocuments.isEmpty()) {
+        QFile userDirs(home.path(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + userDocuments.toUtf8() + "\"\n");
+    }
+    const QString source = home.path(QStringLiteral("in/one.wav"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    QVERIFY(TestMedia::MakeWav(source, 1.0));
+
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"),
+                                    QStringLiteral("lame"), source});
+    if (outRoot.isEmpty()) {
+        QVERIFY2(r.exitCode > 0, qPrintable(r.all()));
+        const QString folder = home.path(QStringLiteral("file/Docs/SonicMill"));
+        QVERIFY2(r.all().contains(QStringLiteral("Cannot create output folder ") + folder +
+                                  QStringLiteral(": Not a directory")),
+                 qPrintable(r.all()));
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    const QStringList outputs = BatchHome::filesUnder(home.path(outRoot));
+    QVERIFY2(outputs.size() == 1 && outputs.first().endsWith(QStringLiteral("/one.mp3")),
+             qPrintable(outputs.join(QLatin1Char('\n')) + r.all()));
 }
 
 void TestBatch::dryRunPrintsCommandsAndWritesNoOutput()
