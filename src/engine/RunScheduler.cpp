@@ -165,7 +165,9 @@ bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
                              QDir::cleanPath(s.tempFolder) +
                              QStringLiteral(": ") + reason);
     }
-    if (!s.sameAsSource && !QFileInfo::exists(s.outputFolder)) {
+    // A build-only run (a dry run) makes and needs no output folder.
+    const bool needsOutputFolder = !s.sameAsSource && !s.buildOnly;
+    if (needsOutputFolder && !QFileInfo::exists(s.outputFolder)) {
         const QString reason = makeFolder(s.outputFolder, true);
         if (!reason.isEmpty())
             return failStart(QStringLiteral("Cannot create output folder ") +
@@ -176,7 +178,7 @@ bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
         return failStart(QStringLiteral(
             "Cannot find neroaacenc. Please download it and place it in program folder."));
     // A file in the output folder's place is no folder to write into.
-    if (!s.sameAsSource && !QFileInfo(s.outputFolder).isDir())
+    if (needsOutputFolder && !QFileInfo(s.outputFolder).isDir())
         return failStart(QStringLiteral("Output folder does not exist!"));
     return true;
 }

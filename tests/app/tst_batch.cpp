@@ -1,6 +1,7 @@
 #include "app/LogFiles.h"
 #include "common/CommandLine.h"
 #include "fixtures/BatchHome.h"
+#include "fixtures/CompanionMedia.h"
 #include "fixtures/IntakeMedia.h"
 #include "fixtures/TestMedia.h"
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void defaultOutputFolderOnAFreshHome_data();
     void defaultOutputFolderOnAFreshHome();
     void dryRunPrintsCommandsAndWritesNoOutput();
+    void dryRunMakesNoFolderAndExtractsNoCover();
     void badCommandLines_data();
     void badCommandLines();
     void helpAndVersion();
@@ -209,6 +211,50 @@ void TestBatch::dryRunPrintsCommandsAndWritesNoOutput()
     QCOMPARE(BatchHome::filesUnder(out), QStringList());
     QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
     QVERIFY(!r.err.contains(QStringLiteral("total steps so far")));
+}
+
+void TestBatch::dryRunMakesNoFolderAndExtractsNoCover()
+{
+    BatchHome home;
+    // A source with a cover, and the artwork extracted to the output folder.
+    const QString wav = home.path(QStringLiteral("in/plain.wav"));
+    const QString cover = home.path(QStringLiteral("cover.jpg"));
+    const QString source = home.path(QStringLiteral("in/covered.mp3"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    QVERIFY(TestMedia::MakeWav(wav, 1.0));
+    QVERIFY(CompanionMedia::MakePicture(cover));
+    const TestMedia::ToolResult made = TestMedia::Run(
+        QStringLiteral("ffmpeg"),
+        {"-v", "error", "-y", "-i", wav, "-i", cover, "-map", "0:a", "-map", "1", "-c:a",
+         "libmp3lame", "-c:v", "copy", "-id3v2_version", "3", "-disposition:v", "attached_pic",
+         source});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+    QVERIFY(QFile::remove(wav));
+    home.writeSettings(QStringLiteral("[Settings]\nartwork=1\nartworklist=0\nfolder=0\n"));
+    const QString out = home.path(QStringLiteral("out/deeper"));
+    const QString documentsOut = home.path(QStringLiteral("Documents/SonicMill"));
+
+    for (const QStringList &where : {QStringList{QStringLiteral("--out"), out}, QStringList()}) {
+        const BatchResult r = home.run(QStringList{QStringLiteral("--batch"),
+                                                   QStringLiteral("--dry-run"),
+                                                   QStringLiteral("--codec"),
+                                                   QStringLiteral("flac")} +
+                                       where + QStringList{source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+        // The commands write into the folder that is not made.
+        QVERIFY2(r.out.contains((where.isEmpty() ? documentsOut : out) + QLatin1Char('/')),
+                 qPrintable(r.all()));
+        QVERIFY(!QFileInfo::exists(home.path(QStringLiteral("out"))));
+        QVERIFY(!QFileInfo::exists(documentsOut));
+    }
+
+    // The same run for real makes the folder and extracts the cover there.
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"),
+                                    QStringLiteral("flac"), QStringLiteral("--out"), out, source});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    const QStringList written = BatchHome::filesUnder(out);
+    QVERIFY2(written.contains(out + QStringLiteral("/covered.flac")) && written.size() >= 2,
+             qPrintable(written.join(QLatin1Char('\n'))));
 }
 
 void TestBatch::badCommandLines_data()
