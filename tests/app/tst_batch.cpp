@@ -45,6 +45,7 @@ private Q_SLOTS:
     void dryRunMakesNoFolderAndExtractsNoCover();
     void badCommandLines_data();
     void badCommandLines();
+    void helpAndVersion_data();
     void helpAndVersion();
     void leftOutSourcesAreNamedAndFailTheRun();
     void mergeIsRefused();
@@ -297,17 +298,29 @@ void TestBatch::badCommandLines()
     QCOMPARE(home.run({QStringLiteral("--batch")}).exitCode, 2);
 }
 
+void TestBatch::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::newRow("batch mode") << QStringList{QStringLiteral("--batch")};
+    // Without --batch and without any display the answer is the same.
+    QTest::newRow("no display") << QStringList();
+}
+
 void TestBatch::helpAndVersion()
 {
+    QFETCH(QStringList, before);
     BatchHome home;
-    const BatchResult help = home.run({QStringLiteral("--batch"), QStringLiteral("--help")});
-    QCOMPARE(help.exitCode, 0);
-    for (const char *option : {"--codec", "--preset", "--method", "--merge-output", "--out",
-                               "--same-as-source", "--processes", "--dry-run"})
-        QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    home.unsetDisplay();
+    for (const QString &asks : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const BatchResult help = home.run(before + QStringList{asks});
+        QVERIFY2(help.exitCode == 0, qPrintable(help.all()));
+        for (const char *option : {"--codec", "--preset", "--method", "--merge-output", "--out",
+                                   "--same-as-source", "--processes", "--dry-run"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    }
 
-    const BatchResult version = home.run({QStringLiteral("--batch"), QStringLiteral("--version")});
-    QCOMPARE(version.exitCode, 0);
+    const BatchResult version = home.run(before + QStringList{QStringLiteral("--version")});
+    QVERIFY2(version.exitCode == 0, qPrintable(version.all()));
     QVERIFY2(version.out.contains(QStringLiteral(SONICMILL_VERSION)), qPrintable(version.out));
 }
 
