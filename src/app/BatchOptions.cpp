@@ -73,7 +73,9 @@ BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &cu
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("sonicmill --batch [options] [--] files-or-folders...\n"
+        QStringLiteral("sonicmill [files-or-folders...]\n"
+                       "Opens the window with the files and folders in its list.\n\n"
+                       "sonicmill --batch [options] [--] files-or-folders...\n"
                        "Converts files and folders without a window, with the settings of the "
                        "window; the options override them for this run only."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -168,8 +168,9 @@ void BatchRun::prepareFolders(RunInputs &inputs)
     m_fileLog = std::make_unique<FileLogWriter>(m_folders.settingsDir);
     m_log = std::make_unique<BatchLog>(*m_fileLog);
 
-    // An output folder named on the command line is made with its parents.
-    if (!m_options.outputFolder.isEmpty())
+    // An output folder named on the command line is made with its parents
+    // (not by a dry run, which writes nothing there).
+    if (!m_options.outputFolder.isEmpty() && !m_options.dryRun)
         QDir().mkpath(m_options.outputFolder);
 
     // The run cleans its temporary folder at start and end; a folder of its
@@ -212,7 +213,7 @@ int BatchRun::start()
 {
     const RunInputs &inputs = m_assembly->inputs;
     m_assembly->builder =
-        MakeJobBuilder(inputs, FileListEntries(m_model->items()), m_log.get());
+        MakeJobBuilder(inputs, FileListEntries(m_model->items()), m_log.get(), m_options.dryRun);
     RunSettings settings = AssembleRunSettings(inputs);
     settings.buildOnly = m_options.dryRun;
     if (m_options.dryRun)

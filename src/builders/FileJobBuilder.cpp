@@ -199,8 +199,9 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     const QString firstWav = NewTemporaryWav(m_settings.tempFolder);
     job.intermediatePath =
         outputFolder + QLatin1Char('/') + QFileInfo(firstWav).completeBaseName() + job.extension;
-    createOutputFolder(outputFolder);
-    if (ArtworkGoesToOutputFolder(m_settings.general)) {
+    if (!m_settings.writesNothing)
+        createOutputFolder(outputFolder);
+    if (!m_settings.writesNothing && ArtworkGoesToOutputFolder(m_settings.general)) {
         ExtractArtworkToOutput(m_settings.general, m_settings.tools, entry.SourceFile,
                                entry.Tags.ImageType, outputFolder, job.finalPath, m_log);
     }

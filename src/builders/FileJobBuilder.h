@@ -35,6 +35,9 @@ struct FileJobSettings {
     EffectsSettings effects;
     ReplayGainSettings replayGain;
     ToolTable tools;
+    // A dry run: the jobs are built but no output folder is made and no
+    // artwork is extracted.
+    bool writesNothing = false;
 
     // The values of the general settings, the main window's output folder,
     // codec and method, the codec settings with the custom options, the

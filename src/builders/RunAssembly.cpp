@@ -92,11 +92,14 @@ FileJobSettings AssembleFileJobSettings(const RunInputs &inputs)
 }
 
 std::unique_ptr<JobBuilder> MakeJobBuilder(const RunInputs &inputs,
-                                           const QVector<FileListEntry> &entries, LogWriter *log)
+                                           const QVector<FileListEntry> &entries, LogWriter *log,
+                                           bool dryRun)
 {
     if (inputs.method() == RunMethod::MergeAudio)
         return nullptr;
-    return std::make_unique<FileJobBuilder>(AssembleFileJobSettings(inputs), entries, log);
+    FileJobSettings settings = AssembleFileJobSettings(inputs);
+    settings.writesNothing = dryRun;
+    return std::make_unique<FileJobBuilder>(settings, entries, log);
 }
 
 bool ApplyPresetByName(RunInputs &inputs, const QString &name)

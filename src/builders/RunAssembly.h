@@ -64,9 +64,10 @@ QVector<SummaryNode> AudioSummaryNodes(TEncoderType codec, const CodecSettings &
 // assembled here yet (its final join stage and merge plan are still to come):
 // the result is nullptr for it, and callers say MergeNotAvailableMessage.
 inline const QString MergeNotAvailableMessage = QStringLiteral("Merge mode is not available yet.");
+// A dry run's builder writes nothing (FileJobSettings::writesNothing).
 std::unique_ptr<JobBuilder> MakeJobBuilder(const RunInputs &inputs,
                                            const QVector<FileListEntry> &entries,
-                                           LogWriter *log);
+                                           LogWriter *log, bool dryRun = false);
 
 // Applies the preset of the program folder's preset list whose name matches
 // (exactly, else ignoring letter case) as choosing it in the preset list

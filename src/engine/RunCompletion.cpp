@@ -200,6 +200,10 @@ bool RunScheduler::Stop()
     if (m_prompt && !m_prompt->askYesNo(QStringLiteral("Stop"), QStringLiteral("Stop encoding?"),
                                         UserPrompt::Icon::Question))
         return false;
+    // The run went on while the question was open; when it ended meanwhile
+    // there is nothing left to stop.
+    if (m_state != RunState::Running && m_state != RunState::Merging)
+        return false;
     m_positionTimer.stop();
     Q_EMIT runStopped();
     StopSlots();

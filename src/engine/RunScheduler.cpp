@@ -15,7 +15,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,26 @@ QString noCommandsMessage()
 {
     return QStringLiteral("No commands created. This may be due to invalid source files or maybe "
                           "output file already exists and you selected to skip if it exists.");
+}
+
+// Makes a folder, with its missing parents when withParents is set; the
+// system's reason when that fails ("Permission denied"), empty otherwise.
+QString makeFolder(const QString &path, bool withParents)
+{
+    if (path.isEmpty())
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    QStringList levels{QDir::cleanPath(QDir(path).absolutePath())};
+    while (withParents) {
+        const QString parent = QFileInfo(levels.first()).path();
+        if (parent == levels.first() || QFileInfo::exists(parent))
+            break;
+        levels.prepend(parent);
+    }
+    for (const QString &level : std::as_const(levels)) {
+        if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0 && errno != EEXIST)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return QFileInfo(path).isDir() ? QString() : QString::fromLocal8Bit(std::strerror(ENOTDIR));
 }
 
 } // namespace
@@ -131,14 +155,30 @@ bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
     const bool merge = s.method == RunMethod::MergeAudio;
     if (merge && (!m_mergePlan || !m_mergePlan->chooseOutput()))
         return false;
-    if (!QFileInfo::exists(s.tempFolder) && !QDir().mkdir(s.tempFolder))
-        return failStart(QStringLiteral("Cannot find and create temp folder1!"));
-    if (!s.sameAsSource && !QFileInfo::exists(s.outputFolder) && !QDir().mkdir(s.outputFolder))
-        return failStart(QStringLiteral("Cannot create output folder!"));
+    // The temporary folder is made one level deep; the output folder with
+    // every missing parent (a fresh home may lack the documents folder).
+    // Each failure names the folder and the system's reason.
+    if (!QFileInfo(s.tempFolder).isDir()) {
+        const QString reason = makeFolder(s.tempFolder, false);
+        if (!reason.isEmpty())
+            return failStart(QStringLiteral("Cannot find and create temp folder ") +
+                             QDir::cleanPath(s.tempFolder) +
+                             QStringLiteral(": ") + reason);
+    }
+    // A build-only run (a dry run) makes and needs no output folder.
+    const bool needsOutputFolder = !s.sameAsSource && !s.buildOnly;
+    if (needsOutputFolder && !QFileInfo::exists(s.outputFolder)) {
+        const QString reason = makeFolder(s.outputFolder, true);
+        if (!reason.isEmpty())
+            return failStart(QStringLiteral("Cannot create output folder ") +
+                             QDir::cleanPath(s.outputFolder) +
+                             QStringLiteral(": ") + reason);
+    }
     if (s.codec == etNeroAAC && !QFileInfo::exists(s.neroEncoderPath))
         return failStart(QStringLiteral(
             "Cannot find neroaacenc. Please download it and place it in program folder."));
-    if (!s.sameAsSource && !QFileInfo::exists(s.outputFolder))
+    // A file in the output folder's place is no folder to write into.
+    if (needsOutputFolder && !QFileInfo(s.outputFolder).isDir())
         return failStart(QStringLiteral("Output folder does not exist!"));
     return true;
 }

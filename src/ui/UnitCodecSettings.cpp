@@ -1,5 +1,7 @@
 #include "ui/UnitCodecSettings.h"
 
+#include "ui/NumberBoxFilter.h"
+
 #include "app/PlatformActions.h"
 #include "app/ToolTable.h"
 #include "builders/CodecList.h"
@@ -57,6 +59,14 @@ TCodecSettingsForm::TCodecSettingsForm(CodecSettings &settings, CustomOptions &c
     layout->addWidget(makeLossyWav());
     layout->addWidget(makeDecoderOptions());
     layout->addWidget(makeButtons());
+
+    // The kbit/s number boxes take "128" when the mouse leaves them empty,
+    // so that no encoder gets an empty bitrate.
+    auto *numberBoxes = new NumberBoxFilter(this);
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (edit->objectName().endsWith(QLatin1String("BitrateEdit")))
+            edit->installEventFilter(numberBoxes);
+    }
 
     m_settings = LoadCodecSettings(m_folders.settingsFile());
     m_custom = CustomOptions::load(m_folders.customFile());

@@ -12,11 +12,14 @@
 #include "ui/UnitMainEncoding.h"
 #include "ui/FileListBinding.h"
 #include "ui/UnitMainPlayer.h"
+#include "app/UserPrompt.h"
+#include "engine/RunScheduler.h"
 #include "ui/UnitMainRun.h"
 #include "ui/UnitMainWindows.h"
 #include "ui/UnitFilters.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenuBar>
@@ -228,6 +231,20 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Closing during a run asks first; on No the window stays and the run
+    // goes on. On Yes the closing steps stop every slot, which also removes
+    // the half-written outputs of the stopped jobs.
+    if (!m_closingDone && m_run->isConverting()) {
+        if (m_ctx.prompt &&
+            !m_ctx.prompt->askYesNo(QStringLiteral("Stop"),
+                                    QStringLiteral("A conversion is running. Stop it and quit?"),
+                                    UserPrompt::Icon::Question)) {
+            event->ignore();
+            return;
+        }
+        // A run still being built starts no tool after this.
+        m_run->scheduler().RequestBuildCancel();
+    }
     if (!m_closingDone) {
         m_closingDone = true;
         runClosingSteps();

@@ -57,4 +57,5 @@ private:
     std::unique_ptr<TaskbarProgress> m_taskbar;
     RunScheduler *m_scheduler = nullptr;
     ProgressListMirror *m_progressMirror = nullptr;
+    bool m_starting = false; // inside StartBtnClick
 };

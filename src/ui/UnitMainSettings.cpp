@@ -60,6 +60,12 @@ void TMainForm::applyMainSettings(const MainSettings &s)
     // Whatever was read, the dependent controls follow.
     m_commands->SameAsSourceBtnClick();
     m_encoding->AudioCodecListChange();
+    // On the presets page the preset shown is the one a run uses: its codec
+    // and values are applied, so the codec list, the summary line and Start
+    // agree with it from the first start on (a stored codec index alone
+    // would leave another codec in force behind the preset's name).
+    if (m_bottom->EncodeModePages->currentIndex() == PresetsPage)
+        m_encoding->ProfilesListChange();
     m_encoding->AudioMethodListChange();
 }
 

@@ -1,6 +1,7 @@
 #include "app/LogFiles.h"
 #include "common/CommandLine.h"
 #include "fixtures/BatchHome.h"
+#include "fixtures/CompanionMedia.h"
 #include "fixtures/IntakeMedia.h"
 #include "fixtures/TestMedia.h"
 
@@ -38,9 +39,13 @@ private Q_SLOTS:
     void convertsMixedSourcesWithStoredSettings();
     void codecOption_data();
     void codecOption();
+    void defaultOutputFolderOnAFreshHome_data();
+    void defaultOutputFolderOnAFreshHome();
     void dryRunPrintsCommandsAndWritesNoOutput();
+    void dryRunMakesNoFolderAndExtractsNoCover();
     void badCommandLines_data();
     void badCommandLines();
+    void helpAndVersion_data();
     void helpAndVersion();
     void leftOutSourcesAreNamedAndFailTheRun();
     void mergeIsRefused();
@@ -132,6 +137,53 @@ void TestBatch::codecOption()
     QVERIFY(qAbs(TestMedia::ProbeDuration(output) - 1.0) < 0.06);
 }
 
+void TestBatch::defaultOutputFolderOnAFreshHome_data()
+{
+    // The documents folder the user-dirs file names ("" for none), below
+    // the home; "file" is a plain file there.
+    QTest::addColumn<QString>("userDocuments");
+    // The output folder made below the home, or "" when Start must refuse.
+    QTest::addColumn<QString>("outRoot");
+    QTest::newRow("no documents folder") << "" << "Documents/SonicMill";
+    QTest::newRow("documents folder named elsewhere, missing")
+        << "Papers/Mine" << "Papers/Mine/SonicMill";
+    QTest::newRow("documents folder below a file") << "file/Docs" << "";
+}
+
+void TestBatch::defaultOutputFolderOnAFreshHome()
+{
+    QFETCH(QString, userDocuments);
+    QFETCH(QString, outRoot);
+    BatchHome home;
+    QVERIFY(QDir(home.path(QStringLiteral("Documents"))).removeRecursively());
+    QFile plainFile(home.path(QStringLiteral("file")));
+    QVERIFY(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    if (!userDocuments.isEmpty()) {
+        QFile userDirs(home.path(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + userDocuments.toUtf8() + "\"\n");
+    }
+    const QString source = home.path(QStringLiteral("in/one.wav"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    QVERIFY(TestMedia::MakeWav(source, 1.0));
+
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"),
+                                    QStringLiteral("lame"), source});
+    if (outRoot.isEmpty()) {
+        QVERIFY2(r.exitCode > 0, qPrintable(r.all()));
+        const QString folder = home.path(QStringLiteral("file/Docs/SonicMill"));
+        QVERIFY2(r.all().contains(QStringLiteral("Cannot create output folder ") + folder +
+                                  QStringLiteral(": Not a directory")),
+                 qPrintable(r.all()));
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    const QStringList outputs = BatchHome::filesUnder(home.path(outRoot));
+    QVERIFY2(outputs.size() == 1 && outputs.first().endsWith(QStringLiteral("/one.mp3")),
+             qPrintable(outputs.join(QLatin1Char('\n')) + r.all()));
+}
+
 void TestBatch::dryRunPrintsCommandsAndWritesNoOutput()
 {
     BatchHome home;
@@ -160,6 +212,50 @@ void TestBatch::dryRunPrintsCommandsAndWritesNoOutput()
     QCOMPARE(BatchHome::filesUnder(out), QStringList());
     QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
     QVERIFY(!r.err.contains(QStringLiteral("total steps so far")));
+}
+
+void TestBatch::dryRunMakesNoFolderAndExtractsNoCover()
+{
+    BatchHome home;
+    // A source with a cover, and the artwork extracted to the output folder.
+    const QString wav = home.path(QStringLiteral("in/plain.wav"));
+    const QString cover = home.path(QStringLiteral("cover.jpg"));
+    const QString source = home.path(QStringLiteral("in/covered.mp3"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    QVERIFY(TestMedia::MakeWav(wav, 1.0));
+    QVERIFY(CompanionMedia::MakePicture(cover));
+    const TestMedia::ToolResult made = TestMedia::Run(
+        QStringLiteral("ffmpeg"),
+        {"-v", "error", "-y", "-i", wav, "-i", cover, "-map", "0:a", "-map", "1", "-c:a",
+         "libmp3lame", "-c:v", "copy", "-id3v2_version", "3", "-disposition:v", "attached_pic",
+         source});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+    QVERIFY(QFile::remove(wav));
+    home.writeSettings(QStringLiteral("[Settings]\nartwork=1\nartworklist=0\nfolder=0\n"));
+    const QString out = home.path(QStringLiteral("out/deeper"));
+    const QString documentsOut = home.path(QStringLiteral("Documents/SonicMill"));
+
+    for (const QStringList &where : {QStringList{QStringLiteral("--out"), out}, QStringList()}) {
+        const BatchResult r = home.run(QStringList{QStringLiteral("--batch"),
+                                                   QStringLiteral("--dry-run"),
+                                                   QStringLiteral("--codec"),
+                                                   QStringLiteral("flac")} +
+                                       where + QStringList{source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+        // The commands write into the folder that is not made.
+        QVERIFY2(r.out.contains((where.isEmpty() ? documentsOut : out) + QLatin1Char('/')),
+                 qPrintable(r.all()));
+        QVERIFY(!QFileInfo::exists(home.path(QStringLiteral("out"))));
+        QVERIFY(!QFileInfo::exists(documentsOut));
+    }
+
+    // The same run for real makes the folder and extracts the cover there.
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"),
+                                    QStringLiteral("flac"), QStringLiteral("--out"), out, source});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    const QStringList written = BatchHome::filesUnder(out);
+    QVERIFY2(written.contains(out + QStringLiteral("/covered.flac")) && written.size() >= 2,
+             qPrintable(written.join(QLatin1Char('\n'))));
 }
 
 void TestBatch::badCommandLines_data()
@@ -202,17 +298,29 @@ void TestBatch::badCommandLines()
     QCOMPARE(home.run({QStringLiteral("--batch")}).exitCode, 2);
 }
 
+void TestBatch::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::newRow("batch mode") << QStringList{QStringLiteral("--batch")};
+    // Without --batch and without any display the answer is the same.
+    QTest::newRow("no display") << QStringList();
+}
+
 void TestBatch::helpAndVersion()
 {
+    QFETCH(QStringList, before);
     BatchHome home;
-    const BatchResult help = home.run({QStringLiteral("--batch"), QStringLiteral("--help")});
-    QCOMPARE(help.exitCode, 0);
-    for (const char *option : {"--codec", "--preset", "--method", "--merge-output", "--out",
-                               "--same-as-source", "--processes", "--dry-run"})
-        QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    home.unsetDisplay();
+    for (const QString &asks : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const BatchResult help = home.run(before + QStringList{asks});
+        QVERIFY2(help.exitCode == 0, qPrintable(help.all()));
+        for (const char *option : {"--codec", "--preset", "--method", "--merge-output", "--out",
+                                   "--same-as-source", "--processes", "--dry-run"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    }
 
-    const BatchResult version = home.run({QStringLiteral("--batch"), QStringLiteral("--version")});
-    QCOMPARE(version.exitCode, 0);
+    const BatchResult version = home.run(before + QStringList{QStringLiteral("--version")});
+    QVERIFY2(version.exitCode == 0, qPrintable(version.all()));
     QVERIFY2(version.out.contains(QStringLiteral(SONICMILL_VERSION)), qPrintable(version.out));
 }
 

@@ -36,49 +36,63 @@ void TestRunStart::checksStopTheStart_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("badTemp");
-    QTest::addColumn<bool>("badOutput");
+    // The output folder below the rig ("" keeps the rig's own); "file" is a
+    // plain file there.
+    QTest::addColumn<QString>("output");
     QTest::addColumn<bool>("sameAsSource");
     QTest::addColumn<bool>("neroAac");
     QTest::addColumn<bool>("skipAll");
+    // "%1" stands for the rig's folder.
     QTest::addColumn<QString>("message");
 
     const QString noCommands = QStringLiteral(
         "No commands created. This may be due to invalid source files or maybe output file "
         "already exists and you selected to skip if it exists.");
-    QTest::newRow("empty list") << 0 << true << true << false << true << false
+    const QString blocked = QStringLiteral("file/out");
+    QTest::newRow("empty list") << 0 << true << blocked << false << true << false
                                 << "Add files first!";
     QTest::newRow("temp folder cannot be made, checked before the output folder")
-        << 2 << true << true << false << true << false << "Cannot find and create temp folder1!";
+        << 2 << true << blocked << false << true << false
+        << "Cannot find and create temp folder %1/no/such/temp: No such file or directory";
     QTest::newRow("output folder cannot be made")
-        << 2 << false << true << false << true << false << "Cannot create output folder!";
+        << 2 << false << blocked << false << true << false
+        << "Cannot create output folder %1/file/out: Not a directory";
+    QTest::newRow("output folder is a file")
+        << 2 << false << "file" << false << false << false << "Output folder does not exist!";
+    QTest::newRow("output folder made with its parents")
+        << 2 << false << "no/such/out" << false << false << false << "";
     QTest::newRow("Nero AAC encoder missing")
-        << 2 << false << false << false << true << false
+        << 2 << false << "" << false << true << false
         << "Cannot find neroaacenc. Please download it and place it in program folder.";
-    QTest::newRow("every entry skipped") << 3 << false << false << false << false << true
+    QTest::newRow("every entry skipped") << 3 << false << "" << false << false << true
                                          << noCommands;
     QTest::newRow("output folder not needed with same as source")
-        << 2 << false << true << true << false << false << "";
+        << 2 << false << blocked << true << false << false << "";
 }
 
 void TestRunStart::checksStopTheStart()
 {
     QFETCH(int, entries);
     QFETCH(bool, badTemp);
-    QFETCH(bool, badOutput);
+    QFETCH(QString, output);
     QFETCH(bool, sameAsSource);
     QFETCH(bool, neroAac);
     QFETCH(bool, skipAll);
     QFETCH(QString, message);
 
     EngineRig rig;
+    message.replace(QStringLiteral("%1"), rig.dir.path());
     const QString ok = rig.script(QStringLiteral("ok.sh"), QStringLiteral("exit 0"));
     for (int i = 0; i < entries; ++i)
         rig.builder.jobs.append(skipAll ? FakeJob() : EngineRig::job(ok, {}));
+    QFile plainFile(rig.path(QStringLiteral("file")));
+    QVERIFY(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
     RunSettings s = rig.settings();
     if (badTemp)
         s.tempFolder = rig.path(QStringLiteral("no/such/temp"));
-    if (badOutput)
-        s.outputFolder = rig.path(QStringLiteral("no/such/out"));
+    if (!output.isEmpty())
+        s.outputFolder = rig.path(output);
     s.sameAsSource = sameAsSource;
     if (neroAac) {
         s.codec = etNeroAAC;
@@ -87,10 +101,10 @@ void TestRunStart::checksStopTheStart()
     QSignalSpy entered(&rig.scheduler, &RunScheduler::runViewEntered);
 
     const bool started = rig.scheduler.Start(s, rig.builder);
-    QCOMPARE(started, message.isEmpty());
     QCOMPARE(rig.prompt.calls,
              message.isEmpty() ? QStringList()
                                : QStringList{QStringLiteral("message|Error|") + message});
+    QCOMPARE(started, message.isEmpty());
     QCOMPARE(entered.count(), started ? 1 : 0);
     if (!started) {
         QCOMPARE(rig.scheduler.state(), RunScheduler::RunState::Idle);
@@ -100,9 +114,10 @@ void TestRunStart::checksStopTheStart()
         QCOMPARE(rig.scheduler.caption(), QStringLiteral("0% [SonicMill]"));
         QCOMPARE(rig.builder.calls.size(), entries);
     }
-    // The folders are made one level deep when their parent exists.
     if (!badTemp)
         QVERIFY(QFileInfo(s.tempFolder).isDir());
+    if (started && !sameAsSource)
+        QVERIFY(QFileInfo(s.outputFolder).isDir());
     if (started)
         QVERIFY(rig.waitIdle());
 }

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void escapeClosesAndSaves();
     void presetFillsTheControls();
     void fraunhoferNoteOpensTheReadme();
+    void emptyBitrateBoxesBecome128_data();
+    void emptyBitrateBoxesBecome128();
 
 private:
     void createForm();
@@ -648,6 +650,35 @@ void TestCodecSettingsForm::fraunhoferNoteOpensTheReadme()
     file.close();
     Q_EMIT note->linkActivated(QStringLiteral("readme"));
     QCOMPARE(m_desktop.calls, QStringList{"openUrl|" + QUrl::fromLocalFile(readme).toString()});
+}
+
+void TestCodecSettingsForm::emptyBitrateBoxesBecome128_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("LAME bitrate emptied") << "LameBitrateEdit" << "" << "128";
+    QTest::newRow("AC3 bitrate emptied") << "AftenBitrateEdit" << "" << "128";
+    QTest::newRow("Ogg minimum emptied") << "OggMinBitrateEdit" << "" << "128";
+    QTest::newRow("a value stays") << "LameBitrateEdit" << "96" << "96";
+    // Not a bitrate box: the rule leaves it alone.
+    QTest::newRow("LAME VBR quality") << "LameVBREdit" << "" << "";
+}
+
+void TestCodecSettingsForm::emptyBitrateBoxesBecome128()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    auto *edit = qobject_cast<QLineEdit *>(control(name));
+    QVERIFY(edit);
+    edit->setText(typed);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(edit, &leave);
+    QCOMPARE(edit->text(), expected);
+    // The model the command lines are built from holds the same text.
+    if (name == QLatin1String("LameBitrateEdit"))
+        QCOMPARE(m_settings.lameBitrate, expected);
 }
 
 QTEST_MAIN(TestCodecSettingsForm)

@@ -2,6 +2,7 @@
 // settings window.
 #include "builders/CodecList.h"
 #include "builders/CodecSummary.h"
+#include "builders/RunAssembly.h"
 #include "common/IniFile.h"
 #include "fixtures/MainWindowFixture.h"
 #include "ui/BottomControls.h"
@@ -10,6 +11,7 @@
 #include "ui/UnitMain.h"
 #include "ui/UnitMainCommands.h"
 #include "ui/UnitMainEncoding.h"
+#include "ui/UnitMainRun.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void cleanup();
 
     void presetsAreListedByName();
+    void shownChoiceIsWhatStartUses_data();
+    void shownChoiceIsWhatStartUses();
     void choosingAPresetSelectsItsCodec_data();
     void choosingAPresetSelectsItsCodec();
     void searchSelectsFirstMatchAndClearingReturns();
@@ -98,6 +102,51 @@ void TestMainEncoding::presetsAreListedByName()
     QCOMPARE(names, (QStringList{"FLAC level 8", "LAME MP3 CBR 320 kbps", "No codec",
                                  "Ogg from 320 lame", "Vorbis lame 128 then 320"}));
     QCOMPARE(list->currentIndex(), 0);
+}
+
+void TestMainEncoding::shownChoiceIsWhatStartUses_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("codecIndex");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("lameBitrate");
+    // A fresh home shows the presets page with the first preset; its codec
+    // is the one in force, not the stored default codec (LAME).
+    QTest::newRow("fresh home") << QByteArray() << 13 << int(etFLAC) << QString();
+    // A stored codec index that disagrees with the stored preset.
+    QTest::newRow("presets page")
+        << QByteArray("[Settings]\nCodec=13\nprofile2=1\n[seetings]\nmodesliderindex=0\n")
+        << 6 << int(etLAME) << "320";
+    // On the codecs page the codec list alone decides.
+    QTest::newRow("codecs page")
+        << QByteArray("[Settings]\nCodec=8\nprofile2=1\n[seetings]\nmodesliderindex=1\n")
+        << 8 << int(etOgg) << QString();
+}
+
+void TestMainEncoding::shownChoiceIsWhatStartUses()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, codecIndex);
+    QFETCH(int, kind);
+    QFETCH(QString, lameBitrate);
+    if (!stored.isEmpty()) {
+        QDir().mkpath(QFileInfo(m_world->settingsFile()).absolutePath());
+        QFile file(m_world->settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    showWindows();
+    QCOMPARE(bottom()->AudioCodecList->currentIndex(), codecIndex);
+    QCOMPARE(int(m_form->encoding()->currentEncoder()), kind);
+    QCOMPARE(bottom()->SummaryLabel->text(),
+             CodecSummaryLabel(TEncoderType(kind), m_form->encoding()->codecSettings()));
+
+    // What Start would assemble from the window now.
+    const RunInputs inputs = m_form->run()->currentInputs();
+    QCOMPARE(int(AssembleRunSettings(inputs).codec), kind);
+    QCOMPARE(CodecSummaryLabel(inputs.codecKind(), inputs.codec), bottom()->SummaryLabel->text());
+    if (!lameBitrate.isEmpty())
+        QCOMPARE(inputs.codec.lameBitrate, lameBitrate);
 }
 
 void TestMainEncoding::choosingAPresetSelectsItsCodec_data()

@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void endOfRunFollowsSettings_data();
     void endOfRunFollowsSettings();
     void stopAsksAndLeavesNoProcess();
+    void secondStartWhileStartingIsIgnored();
+    void stopAnsweredAfterTheRunEndedStopsNothing();
     void closingDuringARunLeavesNoProcess();
 
 private:
@@ -533,16 +536,104 @@ void TestMainRun::stopAsksAndLeavesNoProcess()
     QVERIFY(runningTools().isEmpty());
 }
 
+void TestMainRun::secondStartWhileStartingIsIgnored()
+{
+    QStringList sources;
+    for (int i = 0; i < 3; ++i) {
+        sources << w().media(QStringLiteral("twice%1.wav").arg(i));
+        QVERIFY(TestMedia::MakeWav(sources.last(), 1));
+    }
+    w().openWindow();
+    w().chooseCodec(etLAME);
+    w().addFiles(sources);
+    // A leftover in the temporary folder: cleaning it lets window events run
+    // before the window is disabled for the building.
+    QDir().mkpath(w().general.tempFolder);
+    QFile leftover(w().general.tempFolder + QStringLiteral("/leftover.tmp"));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    // The second press is already waiting when the first one starts.
+    QPushButton *start = w().form->bottom()->StartBtn;
+    QMetaObject::invokeMethod(start, &QAbstractButton::click, Qt::QueuedConnection);
+    QVERIFY(w().startAndWait());
+    QTest::qWait(200); // the second press has been delivered by now
+    QVERIFY2(!w().form->run()->isConverting(), qPrintable(w().report()));
+
+    QCOMPARE(w().log.main.count(QStringLiteral("Number of commands per process are as follows:")),
+             1);
+    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"), qPrintable(w().report()));
+    QCOMPARE(QDir(w().outputDir()).entryList(QDir::Files),
+             (QStringList{"twice0.mp3", "twice1.mp3", "twice2.mp3"}));
+    verifyRowsDone();
+}
+
+void TestMainRun::stopAnsweredAfterTheRunEndedStopsNothing()
+{
+    const QString source = w().media(QStringLiteral("short.wav"));
+    QVERIFY(TestMedia::MakeWav(source, 2));
+    w().openWindow();
+    w().chooseCodec(etLAME);
+    w().addFiles({source});
+    view()->PostEncodeList->setCurrentIndex(int(PostEncodeAction::OpenOutputFolder));
+    QTest::mouseClick(w().form->bottom()->StartBtn, Qt::LeftButton);
+    QVERIFY(w().form->run()->isConverting());
+
+    // The user leaves the question open until the run has ended, then says Yes.
+    w().prompt.whileAsking = [this] {
+        QVERIFY(QTest::qWaitFor([this] { return !w().form->run()->isConverting(); }, 30000));
+    };
+    QTest::mouseClick(view()->StopBtn, Qt::LeftButton);
+    QVERIFY(w().prompt.calls.contains(QStringLiteral("ask|Stop|Stop encoding?")));
+
+    // The completed run stays completed: its output is kept and the
+    // post-encode action ran once, from the completion.
+    QVERIFY2(w().mainLogHas(Title + " could locate all the output files"), qPrintable(w().report()));
+    QVERIFY(QFileInfo::exists(w().output(QStringLiteral("short.mp3"))));
+    QCOMPARE(w().desktop.calls.count(QStringLiteral("openFolder|") + w().outputDir()), 1);
+    QCOMPARE(view()->TotalProgressLabel->text(),
+             QStringLiteral("100% ") + QString::number(w().form->run()->scheduler().totalSteps()) +
+                 QStringLiteral(" steps of ") +
+                 QString::number(w().form->run()->scheduler().totalSteps()) +
+                 QStringLiteral(" total steps so far"));
+}
+
 void TestMainRun::closingDuringARunLeavesNoProcess()
 {
     startLongRun();
+    const QString question = QStringLiteral("ask|Stop|A conversion is running. Stop it and quit?");
+    // No: the window stays open and the run goes on.
+    w().prompt.answerYes = false;
+    QVERIFY(!w().form->close());
+    QCOMPARE(w().prompt.calls.last(), question);
+    QVERIFY(w().form->isVisible());
+    QVERIFY(w().form->run()->isConverting());
+    QCOMPARE(w().endRequests, 0);
+    QVERIFY(QTest::qWaitFor([&] { return !runningTools().isEmpty(); }, 30000));
+
+    // Yes, once an encoder is writing its intermediate file: every tool ends
+    // and no half-written output is left behind.
+    const QRegularExpression finalName(QStringLiteral("^part[0-5]\\.mp3$"));
+    auto unfinished = [&] {
+        QStringList names;
+        for (const QString &name : QDir(w().outputDir()).entryList(QDir::Files)) {
+            if (!finalName.match(name).hasMatch())
+                names << name;
+        }
+        return names;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return !unfinished().isEmpty(); }, 30000));
     const QList<qint64> pids = runningTools();
-    w().form->close();
+    w().prompt.answerYes = true;
+    QVERIFY(w().form->close());
+    QCOMPARE(w().prompt.calls.last(), question);
+    QCOMPARE(w().endRequests, 1);
     for (const qint64 pid : pids)
         QVERIFY2(!processGroupAlive(pid), qPrintable(QString::number(pid)));
     QVERIFY(runningTools().isEmpty());
-    // Closing asks nothing.
-    QVERIFY(!w().prompt.calls.join('\n').contains("Stop encoding?"));
+    QCOMPARE(unfinished(), QStringList());
+    QTest::qWait(300);
+    QVERIFY(runningTools().isEmpty());
 }
 
 QTEST_MAIN(TestMainRun)
