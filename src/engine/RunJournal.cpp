@@ -1,6 +1,7 @@
 #include "engine/RunJournal.h"
 
 #include "app/LogWriter.h"
+#include "common/ProcStat.h"
 #include "engine/RunInterfaces.h"
 
 #include <QDir>
@@ -39,46 +40,14 @@ QByteArray bootId()
     return id;
 }
 
-struct ProcessState {
-    bool exists = false;
-    bool ended = false;   // a zombie: killed, not yet reaped
-    QByteArray startTime; // clock ticks after boot, as /proc writes it
-};
-
-// The state and start time fields of /proc/<pid>/stat. The command name in
-// brackets may hold blanks and brackets, so the fields are read after the
-// last ')'.
-ProcessState processState(qint64 pid)
-{
-    ProcessState state;
-    QFile file(QStringLiteral("/proc/") + QString::number(pid) + QStringLiteral("/stat"));
-    if (pid <= 0 || !file.open(QIODevice::ReadOnly))
-        return state;
-    const QByteArray text = file.readAll();
-    const int close = text.lastIndexOf(')');
-    if (close < 0)
-        return state;
-    // state(3) ppid pgrp session tty_nr tpgid flags minflt cminflt majflt
-    // cmajflt utime stime cutime cstime priority nice num_threads
-    // itrealvalue starttime(22)
-    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    if (fields.size() < 20 || fields.at(0).isEmpty())
-        return state;
-    state.exists = true;
-    const char letter = fields.at(0).at(0);
-    state.ended = letter == 'Z' || letter == 'X';
-    state.startTime = fields.at(19);
-    return state;
-}
-
 // Whether the process a journal or a work folder belongs to still runs.
 // With the journal's start time, only that very process counts; without
 // one (a work folder whose journal is not written yet), any live process
 // with the id counts, except this one, which has not made its folder yet.
 bool ownerRunning(qint64 pid, const QByteArray &boot, const QByteArray &startTime)
 {
-    const ProcessState state = processState(pid);
-    if (!state.exists || state.ended)
+    const ProcStat state = ReadProcStat(pid);
+    if (!state.exists || state.ended())
         return false;
     if (!startTime.isEmpty())
         return (boot.isEmpty() || boot == bootId()) && startTime == state.startTime;
@@ -245,7 +214,7 @@ bool WriteRunJournal(const QString &workFolder, const QStringList &intermediateP
     QByteArray text = JournalHeader + '\n';
     text += "pid " + QByteArray::number(pid) + '\n';
     text += "boot " + bootId() + '\n';
-    text += "start " + processState(pid).startTime + '\n';
+    text += "start " + ReadProcStat(pid).startTime + '\n';
     for (const QString &path : intermediatePaths)
         text += "output " + escapePath(path) + '\n';
     QSaveFile file(folder + QLatin1Char('/') + RunJournalFileName(pid));

@@ -1,5 +1,7 @@
 #include "engine/ToolProcess.h"
 
+#include "common/ProcStat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -237,26 +239,6 @@ void SignalToolGroup(qint64 pid, int signalNumber, bool toolNotReaped)
         ::kill(pid_t(pid), signalNumber);
 }
 
-// The process group and state fields of /proc/<pid>/stat. The command name in
-// brackets may hold blanks and brackets, so the fields are read after the
-// last ')'.
-static bool readStat(const QString &statPath, char *state, qint64 *group)
-{
-    QFile file(statPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.readAll();
-    const int close = text.lastIndexOf(')');
-    if (close < 0)
-        return false;
-    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    // state ppid pgrp ...
-    if (fields.size() < 3 || fields.at(0).isEmpty())
-        return false;
-    *state = fields.at(0).at(0);
-    *group = fields.at(2).toLongLong();
-    return true;
-}
 
 bool ToolGroupAlive(qint64 pid)
 {
@@ -265,13 +247,11 @@ bool ToolGroupAlive(qint64 pid)
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
         bool number = false;
-        entry.toLongLong(&number);
+        const qint64 member = entry.toLongLong(&number);
         if (!number)
             continue;
-        char state = 0;
-        qint64 group = 0;
-        if (readStat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"), &state, &group) &&
-            group == pid && state != 'Z' && state != 'X')
+        const ProcStat stat = ReadProcStat(member);
+        if (stat.exists && stat.group == pid && !stat.ended())
             return true;
     }
     return false;
