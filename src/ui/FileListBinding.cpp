@@ -140,6 +140,11 @@ void FileListBinding::DragDropDrop(const QStringList &paths)
     m_adder->addDropped(paths);
 }
 
+int FileListBinding::focusedRow() const
+{
+    return m_tree->focusedRow();
+}
+
 void FileListBinding::UpBtnClick()
 {
     m_tree->selectRows(m_model->moveUp(m_tree->selectedRows()));

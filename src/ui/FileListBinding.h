@@ -33,6 +33,9 @@ public:
     void setToolPaths(const QString &probeTool, const QString &pictureTool);
 
 public Q_SLOTS:
+    // The current row when it is selected, else the first selected; -1 when none.
+    int focusedRow() const;
+
     void AddFiles1Click();
     void AddFolder1Click();
     void AddFolderTree1Click();

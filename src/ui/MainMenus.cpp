@@ -1,5 +1,7 @@
 #include "ui/MainMenus.h"
 
+#include "ui/PendingCommands.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -122,7 +124,7 @@ void MainMenus::setMainMenuEnabled(bool enabled)
         top->setEnabled(enabled);
         if (QMenu *sub = top->menu()) {
             for (QAction *a : sub->actions())
-                a->setEnabled(enabled);
+                a->setEnabled(enabled && !IsPendingCommand(a));
         }
     }
 }

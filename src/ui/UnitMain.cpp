@@ -6,6 +6,7 @@
 #include "ui/ConverterPage.h"
 #include "ui/FloatingPanels.h"
 #include "ui/MainMenus.h"
+#include "ui/PendingCommands.h"
 #include "ui/ProgressView.h"
 #include "ui/UnitMainCd.h"
 #include "ui/UnitMainCommands.h"
@@ -138,6 +139,7 @@ void TMainForm::createControllers()
     m_run = new RunController(*this);
     m_cd = new CdRipperController(*this);
     m_toolWindows = new ToolWindowsController(*this);
+    DisablePendingCommands(this);
 }
 
 void TMainForm::setFiltersForm(TFiltersForm *filtersForm)

@@ -108,12 +108,6 @@ void MainCommands::G1Click()
     // of the program.
 }
 
-void MainCommands::EncodingSettingsBtnClick()
-{
-    // Disables the main window and shows the settings window on its
-    // "Encoding" page once it is part of the program.
-}
-
 void MainCommands::LogsOutput1Click()
 {
     if (TLogForm *logForm = m_form.logForm()) {

@@ -1,8 +1,11 @@
 #include "ui/UnitMainWindows.h"
 
+#include "intake/FileListModel.h"
 #include "ui/ConverterPage.h"
+#include "ui/FileListBinding.h"
 #include "ui/LogForm.h"
 #include "ui/MainMenus.h"
+#include "ui/UnitInfo.h"
 #include "ui/UnitMain.h"
 
 #include <QAction>
@@ -34,8 +37,19 @@ void ToolWindowsController::connectSignals()
     connect(m->About1, &QAction::triggered, this, &ToolWindowsController::AboutClick);
 }
 
-// Each opens its window once that window is part of the program.
-void ToolWindowsController::InfoBtnClick() {}
+// The information window for the selected entry; nothing without one.
+void ToolWindowsController::InfoBtnClick()
+{
+    TInfoForm *info = m_form.infoForm();
+    const int row = m_form.fileList()->focusedRow();
+    if (!info || row < 0)
+        return;
+    const FileListEntry &entry = m_form.fileList()->model().item(row).Entry;
+    info->showFor(entry.SourceFile, entry.Tags);
+}
+
+// The rest are disabled until their windows are part of the program (see
+// PendingCommands).
 void ToolWindowsController::TrimBtnClick() {}
 void ToolWindowsController::EditCustomTagsClick() {}
 void ToolWindowsController::EditSelectedTagsClick() {}

@@ -249,8 +249,12 @@ void TestMainForm::everyNamedControlExists()
     QVERIFY2(widget, qPrintable(name));
     if (text != QLatin1String("-"))
         QCOMPARE(widget->property("text").toString(), text);
-    if (hint != QLatin1String("-"))
-        QCOMPARE(widget->toolTip(), hint);
+    // A command not built yet keeps its hint and says so after it.
+    if (hint != QLatin1String("-")) {
+        const QString tip = widget->toolTip();
+        QVERIFY2(tip == hint || tip.startsWith(hint + QStringLiteral(" (not available yet")),
+                 qPrintable(tip));
+    }
 }
 
 void TestMainForm::listsHoldTheirItems_data()

@@ -1,0 +1,92 @@
+#include "fixtures/MainRunFixture.h"
+#include "ui/ConverterPage.h"
+#include "ui/MainMenus.h"
+#include "ui/UnitInfo.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace MainRunFixture;
+
+// No enabled command of the window is dead: what is not built yet is
+// disabled and says what it will do, before and after a run (which enables
+// the main menu again), and "Info" shows the selected entry.
+class TestPendingCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_world = std::make_unique<RunWorld>(); }
+    void cleanup() { m_world.reset(); }
+    void unbuiltCommandsAreDisabledWithATip();
+    void infoShowsTheSelectedEntry();
+
+private:
+    RunWorld &w() { return *m_world; }
+    // The command's enabled state and tooltip, whether action or widget.
+    QPair<bool, QString> command(const QString &name);
+    std::unique_ptr<RunWorld> m_world;
+};
+
+QPair<bool, QString> TestPendingCommands::command(const QString &name)
+{
+    if (auto *action = w().form->findChild<QAction *>(name))
+        return {action->isEnabled(), action->toolTip()};
+    if (auto *widget = w().form->findChild<QWidget *>(name))
+        return {widget->isEnabled(), widget->toolTip()};
+    return {true, QStringLiteral("no control named ") + name};
+}
+
+void TestPendingCommands::unbuiltCommandsAreDisabledWithATip()
+{
+    const QStringList pending = {
+        "RipBtn", "RefreshBtn", "EjectBtn", "CloseTrayBtn", "CDOptionsBtn", "DriversList",
+        "TracksList", "SelectAll2", "S2", "SelectInvert1", "StopCDBtn", "TitleEdit", "G1",
+        "PlayBtn", "Play1", "PauseBtn", "StopPlaybackBtn", "PositionBar", "TrimBtn", "Trim1",
+        "EditCustomTags1", "EditSelectedTags1", "EditTags1", "E5", "CheckUpdate1",
+        "Components1", "About1"};
+    w().openWindow();
+    auto check = [&] {
+        for (const QString &name : pending) {
+            const QPair<bool, QString> state = command(name);
+            QVERIFY2(!state.first, qPrintable(name + ": " + state.second));
+            QVERIFY2(state.second.contains("not available yet"), qPrintable(name));
+        }
+    };
+    check();
+
+    // A run disables the main menu and enables it again at its end.
+    const QString wav = w().media("tone.wav");
+    QVERIFY(TestMedia::MakeWav(wav, 0.5));
+    w().chooseCodec(etWAV);
+    w().addFiles({wav});
+    QVERIFY2(w().startAndWait(), qPrintable(w().report()));
+    QVERIFY(QFileInfo::exists(w().output("tone.wav")));
+    check();
+    QVERIFY(w().form->menus()->AddFiles1->isEnabled());
+    QVERIFY(w().form->converter()->InfoBtn->isEnabled());
+}
+
+void TestPendingCommands::infoShowsTheSelectedEntry()
+{
+    w().openWindow();
+    auto *info = new TInfoForm(w().prompt, &w().log, w().form.get());
+    w().form->setInfoForm(info);
+    const QString wav = w().media("tone.wav");
+    QVERIFY(TestMedia::MakeWav(wav, 0.5));
+    w().addFiles({wav});
+    QTreeWidget *list = w().form->converter()->FileList;
+    list->clearSelection();
+    QTest::mouseClick(w().form->converter()->InfoBtn, Qt::LeftButton);
+    QVERIFY(!info->isVisible()); // nothing selected: nothing to show
+
+    list->topLevelItem(0)->setSelected(true);
+    w().form->menus()->Info3->trigger();
+    QVERIFY(info->isVisible());
+    QVERIFY2(info->reportLines().join('\n').contains("tone.wav"),
+             qPrintable(info->reportLines().join('\n')));
+}
+
+QTEST_MAIN(TestPendingCommands)
+#include "tst_pendingcommands.moc"
