@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PathExtensions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,14 +11,6 @@
 // path, a counter n (from 1) goes up and the path's extension is replaced by
 // "_" + n + ext, each attempt starting from the previous one. For song.mp3 the
 // names tried are song_1.mp3, song_1_2.mp3, song_1_2_3.mp3, ...
-
-// The extension of a path's file name, with its dot: from the last dot of the
-// name on; empty when the name has no dot.
-QString FileExtension(const QString &path);
-
-// The path with its extension (from the last dot of the file name on, none
-// when the name has no dot) replaced by newExtension.
-QString ReplaceExtension(const QString &path, const QString &newExtension);
 
 // The attempt after previousAttempt: its extension replaced by "_" + n + ext.
 QString IndexedAttempt(const QString &previousAttempt, int n, const QString &extension);
@@ -36,10 +30,6 @@ QString FirstFreeIndexedPath(const QString &path, const QString &extension);
 // The extensions of the companions an output with this extension may have
 // (".wv" gives ".wvc"); letter case is ignored.
 QStringList CompanionExtensions(const QString &outputExtension);
-
-// The companion of an output path: the output's extension replaced by
-// companionExtension.
-QString CompanionPath(const QString &outputPath, const QString &companionExtension);
 
 // The first of the path and its companions (for the given companion
 // extensions) that exists as any entry; empty when none does. A name is taken

@@ -128,6 +128,7 @@ struct FileJobBuilder::Job {
     QString currentWav;       // the decoded WAV, then the effects output, ...
     QString tempFiles;        // the job's temporary WAVs, each followed by "|"
     QString tags = QStringLiteral(" "); // the encoder's tag switches
+    bool cut = false;                   // only a part of the source is converted
     QStringList companions;             // extensions of files written beside the output
     QString decodedWav;                 // the WAV the decode stage writes
     bool audioOnly = false;
@@ -169,6 +170,7 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
         return;
     }
     Job job{entry, jobValues(entry, entryIndex, EntryDisplayName(entry))};
+    job.cut = cut;
     job.extension = OutputExtension(m_settings.naming, entry);
     if (job.extension.isEmpty()) {
         // Copy Audio of a stream with no known container: no output is built.
@@ -272,8 +274,7 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
 
     // WAV output has no encoder: the last stage before the rename writes the
     // intermediate output itself, the decoder or, with effects, the effects tool.
-    DecodeRequest decode = decodeRequest(entry, m_settings.decode, job.audioOnly,
-                                         DecodeCuts(entry, m_settings.dontUseTrimming));
+    DecodeRequest decode = decodeRequest(entry, m_settings.decode, job.audioOnly, job.cut);
     decode.output = wavOutput && !effects ? job.intermediatePath
                                           : NewTemporaryWav(m_settings.tempFolder);
     job.stages.append(DecodeStage(m_settings.decode, decode, job.values,
@@ -361,7 +362,7 @@ void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
     copy.extension = job.extension;
     if (job.extension == QLatin1String(".wav"))
         copy.sourcePcmSwitch = GetSourcePcmCodec(entry.SourceFile);
-    copy.cut = CopyCuts(entry);
+    copy.cut = job.cut;
     copy.startMs = entry.StartMs;
     copy.lengthMs = entry.EndMs - entry.StartMs;
     copy.output = job.intermediatePath;
@@ -380,8 +381,7 @@ qint64 FileJobBuilder::expectedLengthMs(const Job &job) const
     // shorter. Its decoded audio stands for the source (see JobRecord).
     if (!job.audioOnly)
         return -1;
-    const bool cut = copy ? CopyCuts(entry) : DecodeCuts(entry, m_settings.dontUseTrimming);
-    const qint64 ms = cut ? entry.EndMs - entry.StartMs : entry.OriginalLengthMs;
+    const qint64 ms = job.cut ? entry.EndMs - entry.StartMs : entry.OriginalLengthMs;
     return ms > 0 ? ms : -1;
 }
 
@@ -398,8 +398,8 @@ bool FileJobBuilder::keepsEverySample(const Job &job) const
 {
     const FileJobSettings &s = m_settings;
     if (s.method == RunMethod::CopyAudio)
-        return !CopyCuts(job.entry);
-    return !DecodeCuts(job.entry, s.dontUseTrimming) && !EffectsStageApplies(s.effects) &&
+        return !job.cut;
+    return !job.cut && !EffectsStageApplies(s.effects) &&
            s.decode.sampleRate == OriginalItem() && !LossyWavApplies(s.codec, s.codecSettings);
 }
 

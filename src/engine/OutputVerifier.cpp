@@ -1,6 +1,7 @@
 #include "engine/OutputVerifier.h"
 
 #include "app/LogWriter.h"
+#include "common/PathExtensions.h"
 #include "engine/RunInterfaces.h"
 #include "engine/WavLength.h"
 
@@ -147,17 +148,6 @@ void OutputVerifier::removePartialOutputs()
     }
 }
 
-namespace {
-
-// A file a tool writes beside an output under its name (".wvc" beside ".wv").
-QString companionOf(const QString &path, const QString &extension)
-{
-    const int nameStart = int(path.lastIndexOf(QLatin1Char('/'))) + 1;
-    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
-    return (dot >= nameStart ? path.left(dot) : path) + extension;
-}
-
-} // namespace
 
 // What a failed job's tools left under the intermediate name (a half-written
 // file, a correction file beside it) never stays in the output folder.
@@ -165,7 +155,7 @@ void OutputVerifier::removeIntermediate(const JobRecord &record)
 {
     QStringList paths{record.intermediatePath};
     for (const QString &extension : record.companionExtensions)
-        paths.append(companionOf(record.intermediatePath, extension));
+        paths.append(CompanionPath(record.intermediatePath, extension));
     for (const QString &path : std::as_const(paths)) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
