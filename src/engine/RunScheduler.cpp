@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -200,17 +201,29 @@ void RunScheduler::resetRun()
 
 bool RunScheduler::Start(const RunSettings &settings, JobBuilder &builder)
 {
-    if (m_state != RunState::Idle)
-        return false;
-    if (!checkStart(settings, builder))
-        return false;
-    return StartConversion(settings, builder);
+    return startOnce(settings, builder, true);
 }
 
 bool RunScheduler::StartConversion(const RunSettings &settings, JobBuilder &builder)
 {
-    if (m_state != RunState::Idle)
+    return startOnce(settings, builder, false);
+}
+
+// Starting lets pending events run (the temporary folder is cleaned, the
+// jobs are built) before and while the state leaves Idle: a second start
+// delivered then (a double click, Enter held) is refused.
+bool RunScheduler::startOnce(const RunSettings &settings, JobBuilder &builder, bool check)
+{
+    if (m_state != RunState::Idle || m_starting)
         return false;
+    const QScopedValueRollback<bool> starting(m_starting, true);
+    if (check && !checkStart(settings, builder))
+        return false;
+    return convert(settings, builder);
+}
+
+bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
+{
     m_settings = settings;
     resetRun();
     const bool merge = settings.method == RunMethod::MergeAudio;

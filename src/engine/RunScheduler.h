@@ -116,6 +116,8 @@ Q_SIGNALS:
 
 private:
     void watchJobs(TEncoder *slot);
+    bool startOnce(const RunSettings &settings, JobBuilder &builder, bool check);
+    bool convert(const RunSettings &settings, JobBuilder &builder);
     bool checkStart(const RunSettings &settings, JobBuilder &builder);
     bool failStart(const QString &message);
     void resetRun();
@@ -157,6 +159,7 @@ private:
     RunState m_state = RunState::Idle;
     int m_processCount = 0;
     bool m_buildCancelled = false;
+    bool m_starting = false; // inside Start
     int m_stopGraceMs = 2000;
     int m_totalSteps = 0;
     int m_position = 0;

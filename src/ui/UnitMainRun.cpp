@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -159,13 +158,10 @@ RunInputs RunController::currentInputs() const
 
 void RunController::StartBtnClick()
 {
-    // Start lets pending window events run before the window is disabled
-    // (cleaning the temporary folder) and while it builds; a second press
-    // delivered then (a double click, Enter held) must not start the same
-    // run again over the slots being filled.
-    if (isConverting() || m_starting)
+    // A second press while this one starts the run is refused by the
+    // scheduler (see RunScheduler::Start).
+    if (isConverting())
         return;
-    const QScopedValueRollback<bool> starting(m_starting, true);
     const RunInputs inputs = currentInputs();
     const QVector<FileListEntry> entries = FileListEntries(m_form.fileList()->model().items());
     std::unique_ptr<JobBuilder> builder = MakeJobBuilder(inputs, entries, m_form.context().log);

@@ -57,5 +57,4 @@ private:
     std::unique_ptr<TaskbarProgress> m_taskbar;
     RunScheduler *m_scheduler = nullptr;
     ProgressListMirror *m_progressMirror = nullptr;
-    bool m_starting = false; // inside StartBtnClick
 };
