@@ -28,6 +28,12 @@ void OutputVerifier::reset(RunData *run)
     m_watch = QVector<Watch>(run ? run->jobs.size() : 0);
 }
 
+void OutputVerifier::jobsAdded()
+{
+    if (m_run && m_watch.size() < m_run->jobs.size())
+        m_watch.resize(m_run->jobs.size());
+}
+
 bool OutputVerifier::validJob(int job) const
 {
     return m_run && job >= 0 && job < m_run->jobs.size() && job < m_watch.size();
@@ -130,7 +136,8 @@ void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &v
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate});
     else
         setVerdict(job, verdict);
-    --m_pending;
+    if (--m_pending == 0)
+        Q_EMIT checksDone();
 }
 
 void OutputVerifier::setVerdict(int job, const OutputVerdict &verdict)
