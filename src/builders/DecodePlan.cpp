@@ -1,6 +1,7 @@
 #include "builders/DecodePlan.h"
 
-namespace {
+namespace
+{
 
 using Container = SourceAudioFormat::Container;
 
@@ -14,7 +15,8 @@ bool keepsFormat(const DecodeOptions &options, const SourceAudioFormat &source)
     if (options.bitDepth != OriginalItem() && options.bitDepth.toInt() != source.bits)
         return false;
     const QString channels = DecodeChannelSwitch(options, source.channels);
-    if (!channels.isEmpty() && channels != QStringLiteral(" -ac ") + QString::number(source.channels))
+    if (!channels.isEmpty() &&
+        channels != QStringLiteral(" -ac ") + QString::number(source.channels))
         return false;
     return options.sampleRate.isEmpty() || options.sampleRate == OriginalItem() ||
            options.sampleRate.toInt() == source.sampleRate;

@@ -4,7 +4,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
-namespace {
+namespace
+{
 
 using Format = SourceAudioFormat;
 

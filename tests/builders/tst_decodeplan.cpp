@@ -25,7 +25,8 @@ Q_DECLARE_METATYPE(TEncoderType)
 
 using namespace BuilderFixtures;
 
-namespace {
+namespace
+{
 
 using Container = SourceAudioFormat::Container;
 
@@ -102,8 +103,7 @@ void TestDecodePlan::initTestCase()
     QVERIFY(flac(m_source["wav16"], add("flac16", "s16.flac")));
     QVERIFY(flac(m_source["wav24"], add("flac24", "s24.flac")));
     QVERIFY(flac(m_source["wav16"], add("flactagged", "tagged.flac"), {"--tag=TITLE=T"}));
-    QVERIFY(flac(m_source["wav16"], add("flacpicture", "picture.flac"),
-                 {"--picture=" + cover}));
+    QVERIFY(flac(m_source["wav16"], add("flacpicture", "picture.flac"), {"--picture=" + cover}));
 }
 
 void TestDecodePlan::headerFacts_data()
@@ -120,21 +120,27 @@ void TestDecodePlan::headerFacts_data()
     const int flac = int(Container::Flac);
     const int other = int(Container::Other);
     QTest::newRow("16-bit WAV") << "wav16" << wav << true << 16 << 2 << false << 0 << false;
-    QTest::newRow("24-bit WAV, extensible") << "wav24" << wav << true << 24 << 2 << false << 0 << false;
-    QTest::newRow("24-bit WAV, plain") << "wav24plain" << wav << true << 24 << 2 << false << 0 << false;
+    QTest::newRow("24-bit WAV, extensible")
+        << "wav24" << wav << true << 24 << 2 << false << 0 << false;
+    QTest::newRow("24-bit WAV, plain")
+        << "wav24plain" << wav << true << 24 << 2 << false << 0 << false;
     // ffmpeg's INFO list names only itself.
-    QTest::newRow("24-bit WAV by ffmpeg") << "wav24ffmpeg" << wav << true << 24 << 2 << false << 0 << false;
+    QTest::newRow("24-bit WAV by ffmpeg")
+        << "wav24ffmpeg" << wav << true << 24 << 2 << false << 0 << false;
     QTest::newRow("float WAV") << "float" << wav << false << 32 << 2 << false << 0 << false;
     QTest::newRow("8-bit WAV") << "wav8" << wav << true << 8 << 2 << false << 0 << false;
     QTest::newRow("tagged WAV") << "tagged" << wav << true << 16 << 2 << true << 0 << false;
     QTest::newRow("four channels") << "quad" << wav << false << 16 << 4 << false << 0 << false;
-    QTest::newRow("truncated WAV") << "truncated" << other << false << 0 << 0 << false << 0 << false;
+    QTest::newRow("truncated WAV")
+        << "truncated" << other << false << 0 << 0 << false << 0 << false;
     QTest::newRow("MP3") << "mp3" << other << false << 0 << 0 << false << 0 << false;
     QTest::newRow("FLAC") << "flac16" << flac << true << 16 << 2 << false << 0 << false;
     // flac names the channel mask of the extensible WAV it was made from.
     QTest::newRow("24-bit FLAC") << "flac24" << flac << true << 24 << 2 << false << 1 << false;
-    QTest::newRow("FLAC with a tag") << "flactagged" << flac << true << 16 << 2 << false << 1 << false;
-    QTest::newRow("FLAC with a picture") << "flacpicture" << flac << true << 16 << 2 << false << 0 << true;
+    QTest::newRow("FLAC with a tag")
+        << "flactagged" << flac << true << 16 << 2 << false << 1 << false;
+    QTest::newRow("FLAC with a picture")
+        << "flacpicture" << flac << true << 16 << 2 << false << 0 << true;
 }
 
 void TestDecodePlan::headerFacts()
@@ -159,7 +165,8 @@ void TestDecodePlan::headerFacts()
     QCOMPARE(format.flacKeptBlocks, keptBlocks);
 }
 
-namespace {
+namespace
+{
 
 // The stage that gets the source to the encoder: "ffmpeg" or "flac" for a
 // decode stage of that tool, "source" when the first stage is the encoder's.
@@ -188,50 +195,90 @@ void TestDecodePlan::route_data()
     QTest::addColumn<QString>("changes"); // what differs from the defaults, comma-separated
     QTest::addColumn<QString>("route");
 
-    QTest::newRow("16-bit WAV to lame") << "wav16" << etLAME << "" << "source";
-    QTest::newRow("24-bit WAV to lame") << "wav24" << etLAME << "" << "source";
-    QTest::newRow("plain 24-bit WAV to flac") << "wav24plain" << etFLAC << "" << "source";
-    QTest::newRow("16-bit WAV to ffmpeg AAC") << "wav16" << etFFMpegAAC << "" << "source";
-    QTest::newRow("ffmpeg's WAV to ffmpeg AAC") << "wav24ffmpeg" << etFFMpegAAC << "" << "source";
-    QTest::newRow("16-bit WAV, setting off") << "wav16" << etLAME << "off" << "ffmpeg";
-    QTest::newRow("WAV with a trim") << "wav16" << etLAME << "trim" << "ffmpeg";
-    QTest::newRow("cue track of a WAV") << "wav16" << etLAME << "cue" << "ffmpeg";
-    QTest::newRow("WAV with effects") << "wav16" << etLAME << "effects" << "ffmpeg";
-    QTest::newRow("WAV to another rate") << "wav16" << etLAME << "rate=48000" << "ffmpeg";
-    QTest::newRow("WAV to its own rate") << "wav16" << etLAME << "rate=44100" << "source";
-    QTest::newRow("WAV to 24 bits") << "wav16" << etFLAC << "depth=24" << "ffmpeg";
-    QTest::newRow("WAV to its own depth") << "wav16" << etFLAC << "depth=16" << "source";
-    QTest::newRow("WAV to mono") << "wav16" << etOgg << "channels=Mono" << "ffmpeg";
-    QTest::newRow("WAV to its own channels") << "wav16" << etOgg << "channels=Stereo" << "source";
-    QTest::newRow("WAV to WAV") << "wav16" << etWAV << "" << "ffmpeg";
-    QTest::newRow("float WAV") << "float" << etLAME << "" << "ffmpeg";
-    QTest::newRow("8-bit WAV") << "wav8" << etLAME << "" << "ffmpeg";
-    QTest::newRow("four channels to lame") << "quad" << etLAME << "" << "ffmpeg";
-    QTest::newRow("truncated WAV") << "truncated" << etLAME << "" << "ffmpeg";
-    QTest::newRow("tagged WAV to lame") << "tagged" << etLAME << "" << "source";
-    QTest::newRow("tagged WAV to ffmpeg AAC") << "tagged" << etFFMpegAAC << "" << "ffmpeg";
-    QTest::newRow("tagged WAV to WavPack") << "tagged" << etWavPack << "" << "ffmpeg";
-    QTest::newRow("MP3 to lame") << "mp3" << etLAME << "" << "ffmpeg";
-    QTest::newRow("FLAC to flac") << "flac16" << etFLAC << "" << "source";
-    QTest::newRow("FLAC to opus") << "flac16" << etOpus << "" << "source";
-    QTest::newRow("FLAC to ogg") << "flac16" << etOgg << "" << "source";
-    QTest::newRow("24-bit FLAC to opus") << "flac24" << etOpus << "" << "source";
-    QTest::newRow("FLAC to lame") << "flac16" << etLAME << "" << "flac";
-    QTest::newRow("24-bit FLAC to WavPack") << "flac24" << etWavPack << "" << "flac";
-    QTest::newRow("FLAC to lame without flac") << "flac16" << etLAME << "noflac" << "ffmpeg";
-    QTest::newRow("FLAC to lame, another rate") << "flac16" << etLAME << "rate=48000" << "ffmpeg";
-    QTest::newRow("FLAC to WAV") << "flac16" << etWAV << "" << "ffmpeg";
-    QTest::newRow("FLAC, setting off") << "flac16" << etOpus << "off" << "ffmpeg";
+    QTest::newRow("16-bit WAV to lame") << "wav16" << etLAME << ""
+                                        << "source";
+    QTest::newRow("24-bit WAV to lame") << "wav24" << etLAME << ""
+                                        << "source";
+    QTest::newRow("plain 24-bit WAV to flac") << "wav24plain" << etFLAC << ""
+                                              << "source";
+    QTest::newRow("16-bit WAV to ffmpeg AAC") << "wav16" << etFFMpegAAC << ""
+                                              << "source";
+    QTest::newRow("ffmpeg's WAV to ffmpeg AAC") << "wav24ffmpeg" << etFFMpegAAC << ""
+                                                << "source";
+    QTest::newRow("16-bit WAV, setting off") << "wav16" << etLAME << "off"
+                                             << "ffmpeg";
+    QTest::newRow("WAV with a trim") << "wav16" << etLAME << "trim"
+                                     << "ffmpeg";
+    QTest::newRow("cue track of a WAV") << "wav16" << etLAME << "cue"
+                                        << "ffmpeg";
+    QTest::newRow("WAV with effects") << "wav16" << etLAME << "effects"
+                                      << "ffmpeg";
+    QTest::newRow("WAV to another rate") << "wav16" << etLAME << "rate=48000"
+                                         << "ffmpeg";
+    QTest::newRow("WAV to its own rate") << "wav16" << etLAME << "rate=44100"
+                                         << "source";
+    QTest::newRow("WAV to 24 bits") << "wav16" << etFLAC << "depth=24"
+                                    << "ffmpeg";
+    QTest::newRow("WAV to its own depth") << "wav16" << etFLAC << "depth=16"
+                                          << "source";
+    QTest::newRow("WAV to mono") << "wav16" << etOgg << "channels=Mono"
+                                 << "ffmpeg";
+    QTest::newRow("WAV to its own channels") << "wav16" << etOgg << "channels=Stereo"
+                                             << "source";
+    QTest::newRow("WAV to WAV") << "wav16" << etWAV << ""
+                                << "ffmpeg";
+    QTest::newRow("float WAV") << "float" << etLAME << ""
+                               << "ffmpeg";
+    QTest::newRow("8-bit WAV") << "wav8" << etLAME << ""
+                               << "ffmpeg";
+    QTest::newRow("four channels to lame") << "quad" << etLAME << ""
+                                           << "ffmpeg";
+    QTest::newRow("truncated WAV") << "truncated" << etLAME << ""
+                                   << "ffmpeg";
+    QTest::newRow("tagged WAV to lame") << "tagged" << etLAME << ""
+                                        << "source";
+    QTest::newRow("tagged WAV to ffmpeg AAC") << "tagged" << etFFMpegAAC << ""
+                                              << "ffmpeg";
+    QTest::newRow("tagged WAV to WavPack") << "tagged" << etWavPack << ""
+                                           << "ffmpeg";
+    QTest::newRow("MP3 to lame") << "mp3" << etLAME << ""
+                                 << "ffmpeg";
+    QTest::newRow("FLAC to flac") << "flac16" << etFLAC << ""
+                                  << "source";
+    QTest::newRow("FLAC to opus") << "flac16" << etOpus << ""
+                                  << "source";
+    QTest::newRow("FLAC to ogg") << "flac16" << etOgg << ""
+                                 << "source";
+    QTest::newRow("24-bit FLAC to opus") << "flac24" << etOpus << ""
+                                         << "source";
+    QTest::newRow("FLAC to lame") << "flac16" << etLAME << ""
+                                  << "flac";
+    QTest::newRow("24-bit FLAC to WavPack") << "flac24" << etWavPack << ""
+                                            << "flac";
+    QTest::newRow("FLAC to lame without flac") << "flac16" << etLAME << "noflac"
+                                               << "ffmpeg";
+    QTest::newRow("FLAC to lame, another rate") << "flac16" << etLAME << "rate=48000"
+                                                << "ffmpeg";
+    QTest::newRow("FLAC to WAV") << "flac16" << etWAV << ""
+                                 << "ffmpeg";
+    QTest::newRow("FLAC, setting off") << "flac16" << etOpus << "off"
+                                       << "ffmpeg";
     // flac keeps a FLAC's comments unless given its own, and its pictures always.
-    QTest::newRow("tagged FLAC to flac") << "flactagged" << etFLAC << "" << "flac";
+    QTest::newRow("tagged FLAC to flac") << "flactagged" << etFLAC << ""
+                                         << "flac";
     QTest::newRow("tagged FLAC to flac, tags by the tag tool")
-        << "flactagged" << etFLAC << "copytags" << "flac";
+        << "flactagged" << etFLAC << "copytags"
+        << "flac";
     QTest::newRow("tagged FLAC to flac, tags by switches")
-        << "flactagged" << etFLAC << "copytags,flacswitches" << "source";
+        << "flactagged" << etFLAC << "copytags,flacswitches"
+        << "source";
     QTest::newRow("FLAC with a picture to flac")
-        << "flacpicture" << etFLAC << "copytags,flacswitches" << "flac";
-    QTest::newRow("tagged FLAC to opus") << "flactagged" << etOpus << "" << "source";
-    QTest::newRow("FLAC with a picture to ogg") << "flacpicture" << etOgg << "" << "source";
+        << "flacpicture" << etFLAC << "copytags,flacswitches"
+        << "flac";
+    QTest::newRow("tagged FLAC to opus") << "flactagged" << etOpus << ""
+                                         << "source";
+    QTest::newRow("FLAC with a picture to ogg") << "flacpicture" << etOgg << ""
+                                                << "source";
 }
 
 void TestDecodePlan::route()

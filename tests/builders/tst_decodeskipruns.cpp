@@ -17,7 +17,8 @@ Q_DECLARE_METATYPE(TEncoderType)
 
 using namespace BuilderFixtures;
 
-namespace {
+namespace
+{
 
 TestMedia::ToolResult tool(const QString &program, const QStringList &args)
 {
@@ -29,8 +30,8 @@ TestMedia::ToolResult tool(const QString &program, const QStringList &args)
 QString audioMd5(const QString &path)
 {
     const TestMedia::ToolResult r =
-        tool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a:0", "-c:a",
-                                        "pcm_s32le", "-f", "md5", "-"});
+        tool(QStringLiteral("ffmpeg"),
+             {"-v", "error", "-i", path, "-map", "0:a:0", "-c:a", "pcm_s32le", "-f", "md5", "-"});
     return r.exitCode == 0 ? r.output.trimmed() : QStringLiteral("error: ") + r.output;
 }
 
@@ -38,10 +39,10 @@ QString audioMd5(const QString &path)
 // embedded picture is a stream), one per line.
 QStringList tagsAndStreams(const QString &path)
 {
-    const TestMedia::ToolResult r = tool(
-        QStringLiteral("ffprobe"), {"-v", "error", "-show_entries",
-                                    "stream=codec_type,codec_name:stream_tags:format_tags", "-of",
-                                    "compact=p=0", path});
+    const TestMedia::ToolResult r =
+        tool(QStringLiteral("ffprobe"),
+             {"-v", "error", "-show_entries",
+              "stream=codec_type,codec_name:stream_tags:format_tags", "-of", "compact=p=0", path});
     return r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -52,7 +53,8 @@ QString decodeOf(const QStringList &commands, const QString &source)
     for (const QString &line : commands) {
         if (line.contains(QStringLiteral(" -d ") + quoted))
             return QStringLiteral("flac");
-        if (line.contains(QStringLiteral("-i ") + quoted) && line.contains(QLatin1String(" -f wav ")))
+        if (line.contains(QStringLiteral("-i ") + quoted) &&
+            line.contains(QLatin1String(" -f wav ")))
             return QStringLiteral("ffmpeg");
     }
     return QStringLiteral("none");
@@ -119,8 +121,8 @@ void TestDecodeSkipRuns::initTestCase()
              0);
     // flac writes the extensible WAV's channel mask as a comment.
     QCOMPARE(tool("flac", {"-s", "-f", w24, "-o", f24}).exitCode, 0);
-    m_sources = {{w16}, {w24}, {w24plain}, {f16, true}, {tagged, true, true, true},
-                 {f24, true, true}};
+    m_sources = {
+        {w16}, {w24}, {w24plain}, {f16, true}, {tagged, true, true, true}, {f24, true, true}};
 }
 
 void TestDecodeSkipRuns::sameOutputs_data()
@@ -128,18 +130,30 @@ void TestDecodeSkipRuns::sameOutputs_data()
     QTest::addColumn<TEncoderType>("codec");
     QTest::addColumn<QString>("changes"); // "tags": tags copied; "switches": flac tags by switches
     QTest::addColumn<QString>("extension");
-    QTest::newRow("lame") << etLAME << "" << ".mp3";
-    QTest::newRow("flac") << etFLAC << "" << ".flac";
-    QTest::newRow("flac, tags copied by switches") << etFLAC << "tags,switches" << ".flac";
-    QTest::newRow("oggenc") << etOgg << "" << ".ogg";
-    QTest::newRow("oggenc, tags copied") << etOgg << "tags" << ".ogg";
-    QTest::newRow("opusenc") << etOpus << "" << ".opus";
-    QTest::newRow("opusenc, tags copied") << etOpus << "tags" << ".opus";
-    QTest::newRow("mpcenc") << etMPC << "" << ".mpc";
-    QTest::newRow("wavpack") << etWavPack << "" << ".wv";
-    QTest::newRow("ffmpeg AAC") << etFFMpegAAC << "" << ".m4a";
-    QTest::newRow("FDK AAC stand-in") << etFDKAAC << "" << ".m4a";
-    QTest::newRow("AIFF") << etAIFF << "" << ".aiff";
+    QTest::newRow("lame") << etLAME << ""
+                          << ".mp3";
+    QTest::newRow("flac") << etFLAC << ""
+                          << ".flac";
+    QTest::newRow("flac, tags copied by switches") << etFLAC << "tags,switches"
+                                                   << ".flac";
+    QTest::newRow("oggenc") << etOgg << ""
+                            << ".ogg";
+    QTest::newRow("oggenc, tags copied") << etOgg << "tags"
+                                         << ".ogg";
+    QTest::newRow("opusenc") << etOpus << ""
+                             << ".opus";
+    QTest::newRow("opusenc, tags copied") << etOpus << "tags"
+                                          << ".opus";
+    QTest::newRow("mpcenc") << etMPC << ""
+                            << ".mpc";
+    QTest::newRow("wavpack") << etWavPack << ""
+                             << ".wv";
+    QTest::newRow("ffmpeg AAC") << etFFMpegAAC << ""
+                                << ".m4a";
+    QTest::newRow("FDK AAC stand-in") << etFDKAAC << ""
+                                      << ".m4a";
+    QTest::newRow("AIFF") << etAIFF << ""
+                          << ".aiff";
 }
 
 void TestDecodeSkipRuns::sameOutputs()
