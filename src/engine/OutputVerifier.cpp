@@ -54,7 +54,8 @@ void OutputVerifier::stageStarting(const EncoderStage &stage)
 
 QString OutputVerifier::checkStage(const EncoderStage &stage)
 {
-    if (!validJob(stage.job) || stage.kind != etFFMpeg ||
+    // The decode stage is ffmpeg's, or flac's for a FLAC source.
+    if (!validJob(stage.job) || (stage.kind != etFFMpeg && stage.kind != etFLAC) ||
         stage.label != QLatin1String("Decoding"))
         return QString();
     JobRecord &record = m_run->jobs[stage.job];
