@@ -16,7 +16,7 @@
 #   SLOW_RUNS=3   runs of the 120 x 3 s row
 #   BIG_RUNS=1    runs of the 10,001-file dry run
 #   BIG_FILES=10001
-#   ROWS="wav30 wav3 flac big intake latency"   the rows to measure
+#   ROWS="wav30 wav3 flac big intake latency tools"   the rows to measure
 #   SCRATCH=dir   where the audio, outputs and samples go (default: a new
 #                 folder in /tmp, removed at the end unless KEEP=1); kept when
 #                 given, and the audio made there is reused
@@ -33,7 +33,7 @@ RUNS=${RUNS:-5}
 SLOW_RUNS=${SLOW_RUNS:-3}
 BIG_RUNS=${BIG_RUNS:-1}
 BIG_FILES=${BIG_FILES:-10001}
-ROWS=${ROWS:-"wav30 wav3 flac big intake latency"}
+ROWS=${ROWS:-"wav30 wav3 flac big intake latency tools"}
 
 # Program folders and their labels.
 labels=()
@@ -279,6 +279,26 @@ big_dry_run() { # index
     note "  $key: the main log says it added at ${added}s"
 }
 
+# The start of the per-file companion programs: the tag tool on a short MP3
+# with a tag file of one value, the rename tool on a list whose file is
+# already in place (nothing moves), /bin/true for the cost of a bare process.
+TOOL_STARTS=${TOOL_STARTS:-200}
+tool_starts() { # index
+    local i=$1 d=$scratch/toolstart
+    if [ ! -f "$d/song.mp3" ]; then
+        mkdir -p "$d"
+        sox -n -r 44100 -c 2 -b 16 "$d/song.wav" synth 1 sine 440
+        lame --quiet -b 128 "$d/song.wav" "$d/song.mp3"
+        printf '\xef\xbb\xbf[taginfo]\r\ntype=id3v2\r\n[tag]\r\nTitle=One\r\n' >"$d/tag.txt"
+        printf '\xef\xbb\xbf1\r\n%s\r\n%s\r\n' "$d/song.mp3" "$d/song.mp3" >"$d/rename.txt"
+    fi
+    local loop='n=0; while [ $n -lt "$1" ]; do "$2" " " "$3" ${4:+"$4"} >/dev/null || exit 1; n=$((n + 1)); done'
+    measure "tools.tag.sm$i" true -- sh -c "$loop" _ "$TOOL_STARTS" "${dirs[$i]}/labelwright" "$d/tag.txt" "$d/song.mp3"
+    measure "tools.rename.sm$i" true -- sh -c "$loop" _ "$TOOL_STARTS" "${dirs[$i]}/namesetter" "$d/rename.txt"
+    [ "$i" = 0 ] && measure "tools.true" true -- sh -c "$loop" _ "$TOOL_STARTS" /bin/true x
+    return 0
+}
+
 # ------------------------------------------------------------------ rows ----
 
 note "scratch folder: $scratch"
@@ -336,6 +356,13 @@ if measuring latency; then
     done
 fi
 
+if measuring tools; then
+    for i in "${!dirs[@]}"; do
+        note "tools: ${labels[$i]}"
+        tool_starts "$i"
+    done
+fi
+
 # ---------------------------------------------------------------- table ----
 
 row_lines() { # row title runs
@@ -366,11 +393,13 @@ row_lines() { # row title runs
     fi
 }
 
-echo
-echo "Medians; CPU is user + system time including child processes. Ratios: wall (CPU)."
-echo
-echo "| Work | Program | Runs | Wall s | CPU s | / chain | / SoundConverter |"
-echo "|---|---|---|---|---|---|---|"
+if has_row wav30 || has_row wav3 || has_row flac; then
+    echo
+    echo "Medians; CPU is user + system time including child processes. Ratios: wall (CPU)."
+    echo
+    echo "| Work | Program | Runs | Wall s | CPU s | / chain | / SoundConverter |"
+    echo "|---|---|---|---|---|---|---|"
+fi
 has_row wav30 && row_lines wav30 "12 WAV x 30 s to MP3 V2, 2 processes" "$RUNS"
 has_row wav3 && row_lines wav3 "120 WAV x 3 s to MP3 V2, 2 processes" "$SLOW_RUNS"
 has_row flac && row_lines flac "12 FLAC x 30 s to MP3 V2, 2 processes" "$RUNS"
@@ -390,6 +419,22 @@ if has_row big; then
         logline=$(head -1 "$scratch/samples/$key.added" | cut -d' ' -f2-)
         echo "| SonicMill ${labels[$i]} | $(samples "$key") | $total | $(median "$key" 2) | $added | $after | $rss | $logline |"
     done
+fi
+
+if has_row tools; then
+    per_start() { # key column
+        local m
+        m=$(median "$1" "$2")
+        [ "$m" = - ] && echo - || printf '%.2f' "$(echo "$m * 1000 / $TOOL_STARTS" | bc -l)"
+    }
+    echo
+    echo "| Companion program, one start ($TOOL_STARTS in a row) | Wall ms | CPU ms |"
+    echo "|---|---|---|"
+    for i in "${!dirs[@]}"; do
+        echo "| tag tool (labelwright), ${labels[$i]} | $(per_start "tools.tag.sm$i" 1) | $(per_start "tools.tag.sm$i" 2) |"
+        echo "| rename tool (namesetter), ${labels[$i]} | $(per_start "tools.rename.sm$i" 1) | $(per_start "tools.rename.sm$i" 2) |"
+    done
+    echo "| /bin/true | $(per_start tools.true 1) | $(per_start tools.true 2) |"
 fi
 
 if has_row intake; then
