@@ -413,7 +413,10 @@ if has_row big; then
         total=$(median "$key" 1)
         added=$(awk '{print $1}' "$scratch/samples/$key.added" | sort -g | awk '{v[NR]=$1} END {print (NR ? v[int((NR+1)/2)] : "-")}')
         after="-"
-        [ "$added" != - ] && [ "$total" != - ] && after=$(printf '%.2f' "$(echo "$total - $added" | bc)")
+        if [ "$added" != - ] && [ "$total" != - ]; then
+            after=$(printf '%.2f' "$(echo "$total - $added" | bc)")
+            added=$(printf '%.2f' "$added")
+        fi
         rss=$(median "$key" 3)
         [ "$rss" != - ] && rss=$(printf '%.0f' "$(echo "$rss / 1024" | bc -l)")
         logline=$(head -1 "$scratch/samples/$key.added" | cut -d' ' -f2-)
