@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -68,6 +69,7 @@ public:
     {
         m_longestNs = 0;
         m_over50 = 0;
+        m_worst.clear();
         m_ticks = 0;
         m_clock.start();
         m_last = 0;
@@ -92,9 +94,33 @@ private:
         m_last = now;
         ++m_ticks;
         m_longestNs = qMax(m_longestNs, gap);
-        if (gap > 50'000'000)
+        if (gap > 50'000'000) {
             ++m_over50;
+            // The three longest gaps, with where in the phase they began.
+            m_worst.append({gap, now - gap});
+            std::sort(m_worst.begin(), m_worst.end(),
+                      [](const Gap &a, const Gap &b) { return a.length > b.length; });
+            if (m_worst.size() > 3)
+                m_worst.removeLast();
+        }
     }
+
+public:
+    // "at 1.23 s (340 ms), ..." for the longest gaps over 50 ms.
+    QString worstGaps() const
+    {
+        QStringList parts;
+        for (const Gap &gap : m_worst)
+            parts << QString::asprintf("%.0f ms at %.2f s", gap.length / 1e6, gap.start / 1e9);
+        return parts.join(QStringLiteral(", "));
+    }
+
+private:
+    struct Gap {
+        qint64 length;
+        qint64 start;
+    };
+    QList<Gap> m_worst;
 
     QTimer m_timer;
     QElapsedTimer m_clock;
@@ -112,9 +138,9 @@ QTextStream &out()
 
 void report(const QString &phase, const LatencyProbe &probe, const QString &note)
 {
-    out() << QString::asprintf("| %-44s | %8.2f | %9.1f | %6d | %s |", qPrintable(phase),
+    out() << QString::asprintf("| %-44s | %8.2f | %9.1f | %6d | %s | %s |", qPrintable(phase),
                                probe.elapsedS(), probe.longestMs(), probe.over50(),
-                               qPrintable(note))
+                               qPrintable(note), qPrintable(probe.worstGaps()))
           << Qt::endl;
 }
 
@@ -234,8 +260,8 @@ int main(int argc, char **argv)
     FileListAdder &adder = form->fileList()->adder();
 
     LatencyProbe probe;
-    out() << "| Phase | Seconds | Longest gap ms | Gaps > 50 ms | |" << Qt::endl;
-    out() << "|---|---|---|---|---|" << Qt::endl;
+    out() << "| Phase | Seconds | Longest gap ms | Gaps > 50 ms | | Longest gaps |" << Qt::endl;
+    out() << "|---|---|---|---|---|---|" << Qt::endl;
 
     probe.start();
     QTest::qWait(1000);
