@@ -31,12 +31,21 @@ QString FileLogWriter::formatLine(LogChannel channel, const QString &line) const
 
 void FileLogWriter::writeLog(LogChannel channel, const QString &line)
 {
+    writeLines(channel, {line});
+}
+
+void FileLogWriter::writeLines(LogChannel channel, const QStringList &lines)
+{
     // A line that cannot be written (no folder, no access) is dropped quietly:
     // logging must never stop the work it records.
-    if (!EnsureLogFolder(m_folder))
+    if (lines.isEmpty() || !EnsureLogFolder(m_folder))
         return;
-    AppendLogLines(QDir(m_folder).filePath(LogFileName(channel)),
-                   {formatLine(channel, line)}, LogEncoding::Utf16LE);
+    QStringList formatted;
+    formatted.reserve(lines.size());
+    for (const QString &line : lines)
+        formatted.append(formatLine(channel, line));
+    AppendLogLines(QDir(m_folder).filePath(LogFileName(channel)), formatted,
+                   LogEncoding::Utf16LE);
 }
 
 void FileLogWriter::addOutputLine(const QString &line)

@@ -29,6 +29,7 @@ public:
     QString settingsFolder() const { return m_folder; }
 
     void writeLog(LogChannel channel, const QString &line) override;
+    void writeLines(LogChannel channel, const QStringList &lines) override;
     void addOutputLine(const QString &line) override;
 
     // The line as written to the channel's file (time stamp where due).

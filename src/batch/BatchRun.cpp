@@ -58,9 +58,14 @@ QString withoutTrailingSlash(QString folder)
 
 void BatchLog::writeLog(LogChannel channel, const QString &line)
 {
-    m_files.writeLog(channel, line);
+    writeLines(channel, {line});
+}
+
+void BatchLog::writeLines(LogChannel channel, const QStringList &lines)
+{
+    m_files.writeLines(channel, lines);
     if (channel == LogChannel::Command)
-        m_commandLines.append(line);
+        m_commandLines += lines;
 }
 
 // Batch mode's answer to the save dialog: the --merge-output file.

@@ -28,6 +28,7 @@ class BatchLog : public LogWriter
 public:
     explicit BatchLog(LogWriter &files) : m_files(files) {}
     void writeLog(LogChannel channel, const QString &line) override;
+    void writeLines(LogChannel channel, const QStringList &lines) override;
     void addOutputLine(const QString &) override {}
     const QStringList &commandLines() const { return m_commandLines; }
 

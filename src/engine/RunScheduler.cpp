@@ -309,11 +309,11 @@ void RunScheduler::buildJobs(JobBuilder &builder)
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     for (int i = 0; i < entries; ++i) {
+        Q_EMIT buildingProgress(i);
         // The window repaints and takes a cancel every few milliseconds, not
         // after every entry: a pass through the event loop costs more than
         // building a job.
         if (i == 0 || sinceEvents.elapsed() >= 15) {
-            Q_EMIT buildingProgress(i);
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
@@ -426,28 +426,29 @@ void RunScheduler::writeCommandLog()
 {
     if (!m_log)
         return;
+    // One write for the whole block: a run of thousands of jobs has tens of
+    // thousands of lines.
+    QStringList lines;
     if (!m_settings.doNotKeepLogs) {
         writeMain(QStringLiteral("Writing commands to logs"));
         for (int number = 1; number <= SlotCount; ++number) {
             const TEncoder *encoder = slot(number);
             if (encoder->CommandCount() == 0)
                 continue;
-            m_log->writeLog(LogChannel::Command,
-                            QStringLiteral("Encoder") + QString::number(number) +
-                                QStringLiteral(" commands:"));
+            lines.append(QStringLiteral("Encoder") + QString::number(number) +
+                         QStringLiteral(" commands:"));
             for (int i = 0; i < encoder->CommandCount(); ++i)
-                m_log->writeLog(LogChannel::Command, QStringLiteral("  ") + encoder->stage(i).arguments);
+                lines.append(QStringLiteral("  ") + encoder->stage(i).arguments);
         }
         if (m_settings.method == RunMethod::MergeAudio) {
-            m_log->writeLog(LogChannel::Command, QStringLiteral("Merging commands: "));
-            for (int i = 0; i < m_mergeSlot->CommandCount(); ++i) {
-                m_log->writeLog(LogChannel::Command,
-                                QStringLiteral("  ") + m_mergeSlot->stage(i).arguments);
-            }
+            lines.append(QStringLiteral("Merging commands: "));
+            for (int i = 0; i < m_mergeSlot->CommandCount(); ++i)
+                lines.append(QStringLiteral("  ") + m_mergeSlot->stage(i).arguments);
         }
     }
-    m_log->writeLog(LogChannel::Command, LogEndLine());
-    m_log->writeLog(LogChannel::Command, QString());
+    lines.append(LogEndLine());
+    lines.append(QString());
+    m_log->writeLines(LogChannel::Command, lines);
 }
 
 void RunScheduler::writeSummary()
