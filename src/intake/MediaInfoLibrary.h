@@ -12,9 +12,13 @@ enum class MediaStream { General = 0, Video = 1, Audio = 2 };
 QString LoadMediaInfoLibrary();
 bool MediaInfoLibraryLoaded();
 
+struct MediaInfoApi;
+
 // One libmediainfo instance for one file: created on construction, closed
 // and released on destruction (also when a step failed). Without the library
-// there is no instance and every answer is empty.
+// there is no instance and every answer is empty. Threads other than the one
+// that loaded the library read files through copies of the library of their
+// own where the system allows it, so that several threads read files at once.
 class MediaInfoFile
 {
 public:
@@ -37,6 +41,7 @@ public:
     QString inform() const;
 
 private:
+    const MediaInfoApi *m_api = nullptr;
     void *m_handle = nullptr;
     bool m_opened = false;
 };

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void nonUtf8NameInAFolder();
     void twelveTrackCueSheet();
     void frameKeepsOrderAndWritesCountLine();
+    void workerThreadsReadAsTheListThreadDoes();
     void abortStopsTheLoop();
     void probeToolMissingEndsTheOperation();
     void commandLineNamesWhatItLeavesOut();
@@ -587,6 +588,51 @@ void TestFileListAdd::frameKeepsOrderAndWritesCountLine()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), 7);
     QVERIFY(!adder.isAdding());
+}
+
+// Everything a row holds, in one list of texts.
+static QStringList everything(const FileListItem &item)
+{
+    const FileListEntry &v = item.Entry;
+    const TTagInfo &t = v.Tags;
+    QStringList out = item.ColumnTexts();
+    out << QString::number(int(item.Kind)) << v.SourceFile << v.TrackId << v.TrackCodec
+        << v.TrackDescriptions << v.CodecList << QString::number(v.OriginalLengthMs)
+        << QString::number(v.LengthMs);
+    out << t.TrackNumber << t.TotalTracks << t.Performer << t.Date << t.Composer << t.Comment
+        << t.AlbumArtist << t.DiscNumber << t.TotalDiscs << t.SourceKind << t.SafeArtist
+        << t.SafeTitle << t.SafeAlbum << t.ImageType << QString::number(t.Lossless)
+        << t.Gains.AlbumGain << t.Gains.TrackGain;
+    return out;
+}
+
+// Worker threads read files through copies of the library of their own; the
+// rows they give are the rows the list's thread gives, non-ASCII names too.
+void TestFileListAdd::workerThreadsReadAsTheListThreadDoes()
+{
+    const QString accented = path(QStringLiteral("stereo \u00e9 \u00fc.flac"));
+    QFile::remove(accented);
+    QVERIFY(QFile::copy(m_flac, accented));
+    const QString cue = makeCue(QStringLiteral("threads.cue"), QStringLiteral("disc.wav"), 3);
+    const QStringList files = {m_mp3, accented, m_twoStreams, m_wav, cue, m_flac, m_mp3};
+
+    QList<QStringList> expected;
+    for (const QString &file : files) {
+        const CompletedSource done = AddSource(file, m_settings, nullptr);
+        QVERIFY2(!done.items.isEmpty(), qPrintable(file));
+        for (const FileListItem &item : done.items)
+            expected.append(everything(item));
+    }
+    for (int threads : {1, 2, 4}) {
+        FileListModel model;
+        FileListAdder adder(model, nullptr, nullptr);
+        adder.setSettings(m_settings);
+        adder.setThreads(threads);
+        adder.addFiles(files);
+        QCOMPARE(model.count(), expected.size());
+        for (int row = 0; row < model.count(); ++row)
+            QCOMPARE(everything(model.item(row)), expected.at(row));
+    }
 }
 
 void TestFileListAdd::abortStopsTheLoop()
