@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace
@@ -173,6 +175,12 @@ struct Timing {
     double cpu = 0;
 };
 
+// Bytes of the heap in use.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
 Timing addFolderTree(const QString &root, int threads, int &rows)
 {
     FileListModel model;
@@ -227,6 +235,7 @@ int largeListChild(const QString &root)
     if (!LoadMediaInfoLibrary().isEmpty())
         return 1;
     const qint64 startKb = statusKb("VmRSS");
+    const qint64 startHeap = heapInUse();
     auto model = std::make_unique<FileListModel>();
     CountingLog log;
     FileListAdder adder(*model, &log, nullptr);
@@ -236,36 +245,39 @@ int largeListChild(const QString &root)
     adder.addFolderTree(root);
     const double seconds = timer.nsecsElapsed() / 1e9;
     QTextStream(stdout) << model->count() << ' ' << statusKb("VmHWM") << ' ' << startKb << ' '
-                        << statusKb("VmRSS") << ' ' << seconds << '\n';
+                        << statusKb("VmRSS") << ' ' << seconds << ' ' << heapInUse() - startHeap
+                        << '\n';
     return 0;
 }
 
-void largeList(QTextStream &out, const QString &root, int rows)
+// The list's memory, measured in a child process that adds `root` with one
+// heap arena, so that the heap figure counts what the worker threads made.
+void listMemory(QTextStream &out, const QString &root, const QString &kind)
 {
-    if (!makeCueLibrary(root, rows)) {
-        out << "large list: could not make the cue sheets\n";
-        return;
-    }
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--large-child"), root});
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-        out << "large list: the child failed\n";
+        out << "list memory: the child failed\n";
         return;
     }
     const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (f.size() < 5) {
-        out << "large list: no figures\n";
+    if (f.size() < 6) {
+        out << "list memory: no figures\n";
         return;
     }
     const qint64 added = f.at(0).toLongLong();
     const qint64 peakKb = f.at(1).toLongLong();
     const qint64 startKb = f.at(2).toLongLong();
     const qint64 endKb = f.at(3).toLongLong();
-    out << QString::asprintf("large list: %lld rows (cue tracks) added in %.1f s, peak RSS %.1f MB"
-                             " (%.1f MB before adding), %.0f bytes per row\n",
-                             added, f.at(4).toDouble(), peakKb / 1024.0, startKb / 1024.0,
-                             added > 0 ? (endKb - startKb) * 1024.0 / added : 0.0);
+    out << QString::asprintf("list memory: %lld rows (%s) added in %.1f s, peak RSS %.1f MB"
+                             " (%.1f MB before adding, %.1f MB after), heap %.0f bytes per row\n",
+                             added, qPrintable(kind), f.at(4).toDouble(), peakKb / 1024.0,
+                             startKb / 1024.0, endKb / 1024.0,
+                             added > 0 ? f.at(5).toDouble() / added : 0.0);
 }
 
 } // namespace
@@ -340,7 +352,13 @@ int main(int argc, char **argv)
         out << "mediainfo command: not run\n";
     }
     out.flush();
-    if (largeRows > 0)
-        largeList(out, base + QStringLiteral("/cue"), largeRows);
+    listMemory(out, root, QStringLiteral("file rows"));
+    if (largeRows > 0) {
+        const QString cues = base + QStringLiteral("/cue");
+        if (makeCueLibrary(cues, largeRows))
+            listMemory(out, cues, QStringLiteral("cue tracks"));
+        else
+            out << "large list: could not make the cue sheets\n";
+    }
     return rows == count ? 0 : 2;
 }

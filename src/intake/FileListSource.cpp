@@ -103,7 +103,9 @@ void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
 
     if (likelyAccepted(p, settings) && !tagsNeedTools(p, settings)) {
         TTagReader reader;
-        ReadSourceTags(reader, p.path, p.audioOnly, tagOptions(settings, nullptr), p.tags);
+        SourceTagOptions options = tagOptions(settings, nullptr);
+        options.openFile = &file;
+        ReadSourceTags(reader, p.path, p.audioOnly, options, p.tags);
         p.tagsRead = true;
     }
 }
