@@ -268,6 +268,18 @@ bool MediaInfoFile::open(const QString &path)
     return m_opened;
 }
 
+bool MediaInfoFile::openPlain(const QString &path)
+{
+    // The option belongs to the whole copy; a separate copy serves one
+    // thread at a time, so it is set back before anyone else can open.
+    if (!m_handle || !m_api->ownCLibrary)
+        return false;
+    m_api->option(nullptr, L"ReadByHuman", L"0");
+    const bool opened = open(path);
+    m_api->option(nullptr, L"ReadByHuman", L"1");
+    return opened;
+}
+
 QString MediaInfoFile::get(MediaStream kind, int number, const QString &parameter) const
 {
     if (!m_handle || number < 0)

@@ -32,6 +32,11 @@ public:
     // Opens the file and asks for complete information. False when there is
     // no instance or the library cannot read the file.
     bool open(const QString &path);
+    // Opens the file without the library's readable texts ("/String"
+    // parameters read empty), which is much less work. Only on a thread that
+    // has a copy of the library of its own; false (and nothing opened)
+    // elsewhere or when the library cannot read the file.
+    bool openPlain(const QString &path);
     bool isOpen() const { return m_opened; }
 
     // The text of one parameter ("Duration", "Format", ...) of one stream;

@@ -606,15 +606,53 @@ static QStringList everything(const FileListItem &item)
     return out;
 }
 
-// Worker threads read files through copies of the library of their own; the
-// rows they give are the rows the list's thread gives, non-ASCII names too.
+// Worker threads read files through copies of the library of their own and
+// word the stream texts (bit rate, sampling rate, channels, file size)
+// themselves; the rows they give are the rows the list's thread gives, for
+// every format, rate, channel count and size here, non-ASCII names too.
 void TestFileListAdd::workerThreadsReadAsTheListThreadDoes()
 {
     const QString accented = path(QStringLiteral("stereo \u00e9 \u00fc.flac"));
     QFile::remove(accented);
     QVERIFY(QFile::copy(m_flac, accented));
     const QString cue = makeCue(QStringLiteral("threads.cue"), QStringLiteral("disc.wav"), 3);
-    const QStringList files = {m_mp3, accented, m_twoStreams, m_wav, cue, m_flac, m_mp3};
+    QStringList files = {m_mp3, accented, m_twoStreams, m_wav, cue, m_flac, m_mp3};
+
+    struct Made {
+        const char *name;
+        double seconds;
+        QStringList options;
+    };
+    const QList<Made> made = {
+        {"8k mono.wav", 0.1, {"-ar", "8000", "-ac", "1", "-c:a", "pcm_u8"}},
+        {"11k.wav", 0.3, {"-ar", "11025", "-c:a", "pcm_s16le"}},
+        {"cd.wav", 0.3, {"-c:a", "pcm_s16le"}},
+        {"hires 6ch.wav", 1.0, {"-ar", "96000", "-ac", "6", "-c:a", "pcm_s24le"}},
+        {"192k.flac", 0.5, {"-ar", "192000", "-c:a", "flac"}},
+        {"22k mono.flac", 0.5, {"-ar", "22050", "-ac", "1", "-c:a", "flac"}},
+        {"320k.mp3", 2.0, {"-c:a", "libmp3lame", "-b:a", "320k"}},
+        {"vbr 32k.mp3", 1.0, {"-ar", "32000", "-c:a", "libmp3lame", "-q:a", "6"}},
+        {"aac 6ch.m4a", 1.0, {"-ac", "6", "-c:a", "aac"}},
+        {"vorbis.ogg", 1.0, {"-c:a", "libvorbis"}},
+        {"opus.opus", 1.0, {"-c:a", "libopus"}},
+        {"english.mka", 1.0, {"-c:a", "flac", "-metadata:s:a:0", "language=eng"}},
+        {"big.flac", 60.0, {"-c:a", "flac", "-compression_level", "0"}},
+    };
+    for (const Made &m : made) {
+        const QString file = path(QString::fromLatin1(m.name));
+        if (!QFile::exists(file))
+            QVERIFY2(TestMedia::MakeWithFfmpeg(file, m.seconds, m.options), m.name);
+        files.append(file);
+    }
+    // Files other programs wrote, where present.
+    const QDir shared(QStringLiteral(SONICMILL_TESTDATA_DIR "/tags"));
+    for (const QString &name :
+         shared.entryList({"*.mp3", "*.flac", "*.m4a", "*.ogg", "*.opus", "*.ape", "*.wv", "*.wav"},
+                          QDir::Files, QDir::Name)) {
+        const QString file = shared.filePath(name);
+        if (!AddSource(file, m_settings, nullptr).items.isEmpty())
+            files.append(file);
+    }
 
     QList<QStringList> expected;
     for (const QString &file : files) {
