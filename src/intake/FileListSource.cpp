@@ -264,7 +264,7 @@ CompletedSource completeFile(PreparedSource &p, const AddSourceSettings &setting
         ReadSourceTags(reader, p.path, p.audioOnly, tagOptions(settings, log), p.tags);
         p.tagsRead = true;
     }
-    done.items.append(fileItem(p, ids));
+    done.items.append(p.items.isEmpty() ? fileItem(p, ids) : p.items.constFirst());
     return done;
 }
 
@@ -333,6 +333,11 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
     }
     if (lowerSuffix(path) != QLatin1String("cue")) {
         prepareFile(p, settings);
+        // An audio-only file that will be added needs nothing more from the
+        // list's thread: its row is made here already.
+        if (p.route == PreparedSource::Route::File && p.audioOnly && p.tagsRead &&
+            p.durationMs >= 1 && p.audioCount > 0)
+            p.items.append(fileItem(p, QStringList(qsizetype(p.audioCount), QStringLiteral("0"))));
         return p;
     }
     if (settings.ignoreCueSheets) {
