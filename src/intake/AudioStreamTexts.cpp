@@ -1,6 +1,7 @@
 #include "intake/AudioStreamTexts.h"
 
 #include "intake/MediaInfoLibrary.h"
+#include "intake/MediaInfoTexts.h"
 
 namespace
 {
@@ -49,4 +50,34 @@ AudioStreamTexts ReadAudioStreamTexts(const MediaInfoFile &file, int stream)
     t.bitDepth =
         orDefault(file.get(MediaStream::Audio, 0, QStringLiteral("BitDepth")).trimmed(), unknown);
     return t;
+}
+
+bool ReadPlainAudioStreamTexts(const MediaInfoFile &file, int stream, AudioStreamTexts &out)
+{
+    auto audio = [&file, stream](const char *parameter) {
+        return file.get(MediaStream::Audio, stream, QString::fromLatin1(parameter));
+    };
+    // A language is written as a three-letter code from a table the library keeps.
+    if (!audio("Language").isEmpty())
+        return false;
+    const QString bitRate = AudioBitRateText(audio("BitRate"), audio("Format"));
+    const QString channels = ChannelsText(audio("Channel(s)"));
+    const QString samplingRate = SamplingRateText(audio("SamplingRate"));
+    if (bitRate.isNull() || channels.isNull() || samplingRate.isNull())
+        return false;
+    const QString zero = QStringLiteral("0");
+    const QString unknown = QStringLiteral("unk");
+    out.bitRate = orDefault(bitRate, zero);
+    out.codec = orDefault(AudioCodecText(file, stream), unknown);
+    out.channels = orDefault(channels, zero);
+    out.samplingRate = orDefault(samplingRate, zero);
+    out.language = unknown;
+    out.bitDepth =
+        orDefault(file.get(MediaStream::Audio, 0, QStringLiteral("BitDepth")).trimmed(), unknown);
+    return true;
+}
+
+QString PlainFileSizeText(const MediaInfoFile &file)
+{
+    return FileSizeTextFromBytes(file.get(MediaStream::General, 0, QStringLiteral("FileSize")));
 }

@@ -26,3 +26,10 @@ QString AudioCodecText(const MediaInfoFile &file, int stream);
 
 // The file size text of the general stream ("FileSize/String").
 QString FileSizeText(const MediaInfoFile &file);
+
+// The same texts from a file opened with MediaInfoFile::openPlain, worded
+// here from the plain values; false when a value is one whose wording only
+// the library knows (the file must then be opened with its texts).
+bool ReadPlainAudioStreamTexts(const MediaInfoFile &file, int stream, AudioStreamTexts &texts);
+// FileSizeText from a plainly opened file; null when only the library knows.
+QString PlainFileSizeText(const MediaInfoFile &file);

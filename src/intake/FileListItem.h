@@ -26,6 +26,10 @@ struct FileListItem {
     QStringList ColumnTexts() const;
 };
 
+// Every member is a Qt value or a plain number, so a list of items may move
+// them in memory instead of copying them (a large list then grows in place).
+Q_DECLARE_TYPEINFO(FileListItem, Q_RELOCATABLE_TYPE);
+
 // The entries of the list's items, in list order.
 inline QVector<FileListEntry> FileListEntries(const QVector<FileListItem> &items)
 {

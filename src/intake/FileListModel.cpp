@@ -38,12 +38,47 @@ void FileListModel::notifyEntryChanged(int row)
         Q_EMIT entryChanged(row);
 }
 
+void FileListModel::share(QString &text)
+{
+    const auto found = m_commonTexts.constFind(text);
+    if (found != m_commonTexts.constEnd())
+        text = *found;
+    else
+        m_commonTexts.insert(text);
+}
+
+void FileListModel::shareCommonTexts(FileListItem &item)
+{
+    for (QString *text : {&item.BitRate, &item.SamplingRate, &item.Channels, &item.BitDepth})
+        share(*text);
+    FileListEntry &e = item.Entry;
+    share(e.TrackId);
+    share(e.TrackCodec);
+    if (e.CodecList.size() == 1) {
+        const auto found = m_singleCodecLists.constFind(e.CodecList.constFirst());
+        if (found != m_singleCodecLists.constEnd())
+            e.CodecList = *found;
+        else
+            m_singleCodecLists.insert(e.CodecList.constFirst(), e.CodecList);
+    }
+    TTagInfo &t = e.Tags;
+    for (QString *text :
+         {&t.Artist, &t.Genre, &t.TrackNumber, &t.Performer, &t.Date, &t.Composer, &t.Album,
+          &t.ArtistSort, &t.AlbumSort, &t.ComposerSort, &t.AlbumArtistSort, &t.TotalTracks,
+          &t.AlbumArtist, &t.DiscNumber, &t.TotalDiscs, &t.SourceKind, &t.AlbumComposer,
+          &t.SafeArtist, &t.SafeAlbum, &t.ImageType, &t.Gains.AlbumGain, &t.Gains.AlbumPeak})
+        share(*text);
+}
+
 void FileListModel::append(const QVector<FileListItem> &items)
 {
     if (items.isEmpty())
         return;
     const int first = count();
-    m_items += items;
+    for (FileListItem item : items) {
+        shareCommonTexts(item);
+        m_items.append(std::move(item));
+    }
     Q_EMIT rowsAppended(first, int(items.size()));
     Q_EMIT countChanged(count());
 }
@@ -63,6 +98,8 @@ void FileListModel::remove(const QList<int> &rows)
 void FileListModel::clear()
 {
     m_items.clear();
+    m_commonTexts.clear();
+    m_singleCodecLists.clear();
     Q_EMIT cleared();
     Q_EMIT countChanged(0);
 }

@@ -2,8 +2,10 @@
 
 #include "intake/FileListItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QVector>
 
 class DesktopActions;
@@ -71,8 +73,14 @@ Q_SIGNALS:
 
 private:
     void swapRows(int upper, int lower);
+    // Makes the texts many rows hold alike (stream texts, codecs, artist,
+    // album, genre, numbers) share one copy with the rows added before.
+    void shareCommonTexts(FileListItem &item);
+    void share(QString &text);
 
     QVector<FileListItem> m_items;
+    QSet<QString> m_commonTexts;
+    QHash<QString, QStringList> m_singleCodecLists;
     int m_sortColumn = 0;
     bool m_descending = false;
     bool m_sortedOnce = false;

@@ -13,8 +13,10 @@ namespace
 
 // How many sources each worker may have prepared or in work ahead of the
 // one the list takes: enough to keep the workers busy while the list's
-// thread completes a source, few enough that an abort wastes little.
-constexpr int kAheadPerThread = 4;
+// thread is not running (on a machine with as many cores as workers it
+// often waits for one), few enough to hold little memory. An abort drops
+// the queued ones unread, so it waits only for those in work.
+constexpr int kAheadPerThread = 32;
 
 } // namespace
 

@@ -82,6 +82,21 @@ bool likelyAccepted(const PreparedSource &p, const AddSourceSettings &settings)
                .isEmpty();
 }
 
+bool readPlainTexts(PreparedSource &p, const MediaInfoFile &file)
+{
+    p.fileSize = PlainFileSizeText(file);
+    if (p.fileSize.isNull())
+        return false;
+    p.audioCount = MediaStreamCount(file, true);
+    for (int i = 0; i < p.audioCount; ++i) {
+        AudioStreamTexts texts;
+        if (!ReadPlainAudioStreamTexts(file, i, texts))
+            return false;
+        p.streams.append(texts);
+    }
+    return true;
+}
+
 void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
 {
     MediaInfoFile file;
@@ -91,19 +106,26 @@ void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
         return;
     }
     p.route = PreparedSource::Route::File;
-    file.open(p.path);
+    // The plain open words the texts here; a value only the library can word
+    // opens the file again with the library's texts.
+    if (!file.openPlain(p.path) || !readPlainTexts(p, file)) {
+        file.open(p.path);
+        p.fileSize = FileSizeText(file);
+        p.streams.clear();
+        p.audioCount = MediaStreamCount(file, true);
+        // The library cannot have more streams than it reports texts for; the
+        // count is kept as it is, the texts of missing streams read as defaults.
+        for (int i = 0; i < p.audioCount; ++i)
+            p.streams.append(ReadAudioStreamTexts(file, i));
+    }
     p.audioOnly = IsAudioOnlySource(file, p.path);
-    p.fileSize = FileSizeText(file);
     p.durationMs = CheckedDurationMs(file, p.path, settings.probeTool);
-    p.audioCount = MediaStreamCount(file, true);
-    // The library cannot have more streams than it reports texts for; the
-    // count is kept as it is, the texts of missing streams read as defaults.
-    for (int i = 0; i < p.audioCount; ++i)
-        p.streams.append(ReadAudioStreamTexts(file, i));
 
     if (likelyAccepted(p, settings) && !tagsNeedTools(p, settings)) {
         TTagReader reader;
-        ReadSourceTags(reader, p.path, p.audioOnly, tagOptions(settings, nullptr), p.tags);
+        SourceTagOptions options = tagOptions(settings, nullptr);
+        options.openFile = &file;
+        ReadSourceTags(reader, p.path, p.audioOnly, options, p.tags);
         p.tagsRead = true;
     }
 }
@@ -242,7 +264,7 @@ CompletedSource completeFile(PreparedSource &p, const AddSourceSettings &setting
         ReadSourceTags(reader, p.path, p.audioOnly, tagOptions(settings, log), p.tags);
         p.tagsRead = true;
     }
-    done.items.append(fileItem(p, ids));
+    done.items.append(p.items.isEmpty() ? fileItem(p, ids) : p.items.constFirst());
     return done;
 }
 
@@ -311,6 +333,11 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
     }
     if (lowerSuffix(path) != QLatin1String("cue")) {
         prepareFile(p, settings);
+        // An audio-only file that will be added needs nothing more from the
+        // list's thread: its row is made here already.
+        if (p.route == PreparedSource::Route::File && p.audioOnly && p.tagsRead &&
+            p.durationMs >= 1 && p.audioCount > 0)
+            p.items.append(fileItem(p, QStringList(qsizetype(p.audioCount), QStringLiteral("0"))));
         return p;
     }
     if (settings.ignoreCueSheets) {

@@ -42,7 +42,8 @@ struct PreparedSource {
     // Why the source gives no item, when that is known here (missing,
     // unreadable, filtered out, a cue sheet that cannot be used, ...).
     QString leftOutReason;
-    // A cue sheet: the finished items.
+    // A cue sheet: the finished items. An audio-only file: its row, made
+    // ahead (still subject to the checks made when it is completed).
     QVector<FileListItem> items;
 
     // A file: what one open of the library answered.

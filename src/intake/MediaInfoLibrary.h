@@ -12,9 +12,13 @@ enum class MediaStream { General = 0, Video = 1, Audio = 2 };
 QString LoadMediaInfoLibrary();
 bool MediaInfoLibraryLoaded();
 
+struct MediaInfoApi;
+
 // One libmediainfo instance for one file: created on construction, closed
 // and released on destruction (also when a step failed). Without the library
-// there is no instance and every answer is empty.
+// there is no instance and every answer is empty. Threads other than the one
+// that loaded the library read files through copies of the library of their
+// own where the system allows it, so that several threads read files at once.
 class MediaInfoFile
 {
 public:
@@ -28,6 +32,11 @@ public:
     // Opens the file and asks for complete information. False when there is
     // no instance or the library cannot read the file.
     bool open(const QString &path);
+    // Opens the file without the library's readable texts ("/String"
+    // parameters read empty), which is much less work. Only on a thread that
+    // has a copy of the library of its own; false (and nothing opened)
+    // elsewhere or when the library cannot read the file.
+    bool openPlain(const QString &path);
     bool isOpen() const { return m_opened; }
 
     // The text of one parameter ("Duration", "Format", ...) of one stream;
@@ -37,6 +46,7 @@ public:
     QString inform() const;
 
 private:
+    const MediaInfoApi *m_api = nullptr;
     void *m_handle = nullptr;
     bool m_opened = false;
 };

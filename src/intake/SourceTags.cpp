@@ -73,7 +73,8 @@ void ReadSourceTags(TTagReader &reader, const QString &path, bool audioOnly,
 
     ApplyArtistFallbacks(info);
     NormalizeTagTexts(info);
-    info.Lossless = IsLosslessSource(path);
+    info.Lossless = options.openFile ? IsLosslessSource(*options.openFile, path)
+                                     : IsLosslessSource(path);
     info.SourceKind = QStringLiteral("audio");
 
     if (libraryFilled)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class LogWriter;
+class MediaInfoFile;
 class TTagReader;
 struct TTagInfo;
 
@@ -14,6 +15,9 @@ struct SourceTagOptions {
     QString probeToolPath;   // ffprobe, for the ReplayGain values on that path
     QString pictureToolPath; // the picture tool, for the picture type on that path
     LogWriter *log = nullptr;
+    // The source already open in libmediainfo: asked (whether it is lossless)
+    // instead of opening the file once more.
+    const MediaInfoFile *openFile = nullptr;
 };
 
 // Fills `info` for a file entry: nothing happens when the file does not

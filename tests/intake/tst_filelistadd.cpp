@@ -42,6 +42,7 @@ private Q_SLOTS:
     void nonUtf8NameInAFolder();
     void twelveTrackCueSheet();
     void frameKeepsOrderAndWritesCountLine();
+    void workerThreadsReadAsTheListThreadDoes();
     void abortStopsTheLoop();
     void probeToolMissingEndsTheOperation();
     void commandLineNamesWhatItLeavesOut();
@@ -587,6 +588,89 @@ void TestFileListAdd::frameKeepsOrderAndWritesCountLine()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), 7);
     QVERIFY(!adder.isAdding());
+}
+
+// Everything a row holds, in one list of texts.
+static QStringList everything(const FileListItem &item)
+{
+    const FileListEntry &v = item.Entry;
+    const TTagInfo &t = v.Tags;
+    QStringList out = item.ColumnTexts();
+    out << QString::number(int(item.Kind)) << v.SourceFile << v.TrackId << v.TrackCodec
+        << v.TrackDescriptions << v.CodecList << QString::number(v.OriginalLengthMs)
+        << QString::number(v.LengthMs);
+    out << t.TrackNumber << t.TotalTracks << t.Performer << t.Date << t.Composer << t.Comment
+        << t.AlbumArtist << t.DiscNumber << t.TotalDiscs << t.SourceKind << t.SafeArtist
+        << t.SafeTitle << t.SafeAlbum << t.ImageType << QString::number(t.Lossless)
+        << t.Gains.AlbumGain << t.Gains.TrackGain;
+    return out;
+}
+
+// Worker threads read files through copies of the library of their own and
+// word the stream texts (bit rate, sampling rate, channels, file size)
+// themselves; the rows they give are the rows the list's thread gives, for
+// every format, rate, channel count and size here, non-ASCII names too.
+void TestFileListAdd::workerThreadsReadAsTheListThreadDoes()
+{
+    const QString accented = path(QStringLiteral("stereo \u00e9 \u00fc.flac"));
+    QFile::remove(accented);
+    QVERIFY(QFile::copy(m_flac, accented));
+    const QString cue = makeCue(QStringLiteral("threads.cue"), QStringLiteral("disc.wav"), 3);
+    QStringList files = {m_mp3, accented, m_twoStreams, m_wav, cue, m_flac, m_mp3};
+
+    struct Made {
+        const char *name;
+        double seconds;
+        QStringList options;
+    };
+    const QList<Made> made = {
+        {"8k mono.wav", 0.1, {"-ar", "8000", "-ac", "1", "-c:a", "pcm_u8"}},
+        {"11k.wav", 0.3, {"-ar", "11025", "-c:a", "pcm_s16le"}},
+        {"cd.wav", 0.3, {"-c:a", "pcm_s16le"}},
+        {"hires 6ch.wav", 1.0, {"-ar", "96000", "-ac", "6", "-c:a", "pcm_s24le"}},
+        {"192k.flac", 0.5, {"-ar", "192000", "-c:a", "flac"}},
+        {"22k mono.flac", 0.5, {"-ar", "22050", "-ac", "1", "-c:a", "flac"}},
+        {"320k.mp3", 2.0, {"-c:a", "libmp3lame", "-b:a", "320k"}},
+        {"vbr 32k.mp3", 1.0, {"-ar", "32000", "-c:a", "libmp3lame", "-q:a", "6"}},
+        {"aac 6ch.m4a", 1.0, {"-ac", "6", "-c:a", "aac"}},
+        {"vorbis.ogg", 1.0, {"-c:a", "libvorbis"}},
+        {"opus.opus", 1.0, {"-c:a", "libopus"}},
+        {"english.mka", 1.0, {"-c:a", "flac", "-metadata:s:a:0", "language=eng"}},
+        {"big.flac", 60.0, {"-c:a", "flac", "-compression_level", "0"}},
+    };
+    for (const Made &m : made) {
+        const QString file = path(QString::fromLatin1(m.name));
+        if (!QFile::exists(file))
+            QVERIFY2(TestMedia::MakeWithFfmpeg(file, m.seconds, m.options), m.name);
+        files.append(file);
+    }
+    // Files other programs wrote, where present.
+    const QDir shared(QStringLiteral(SONICMILL_TESTDATA_DIR "/tags"));
+    for (const QString &name :
+         shared.entryList({"*.mp3", "*.flac", "*.m4a", "*.ogg", "*.opus", "*.ape", "*.wv", "*.wav"},
+                          QDir::Files, QDir::Name)) {
+        const QString file = shared.filePath(name);
+        if (!AddSource(file, m_settings, nullptr).items.isEmpty())
+            files.append(file);
+    }
+
+    QList<QStringList> expected;
+    for (const QString &file : files) {
+        const CompletedSource done = AddSource(file, m_settings, nullptr);
+        QVERIFY2(!done.items.isEmpty(), qPrintable(file));
+        for (const FileListItem &item : done.items)
+            expected.append(everything(item));
+    }
+    for (int threads : {1, 2, 4}) {
+        FileListModel model;
+        FileListAdder adder(model, nullptr, nullptr);
+        adder.setSettings(m_settings);
+        adder.setThreads(threads);
+        adder.addFiles(files);
+        QCOMPARE(model.count(), expected.size());
+        for (int row = 0; row < model.count(); ++row)
+            QCOMPARE(everything(model.item(row)), expected.at(row));
+    }
 }
 
 void TestFileListAdd::abortStopsTheLoop()
