@@ -48,6 +48,13 @@ FloatingPanels::FloatingPanels(QWidget *parent)
       WaitPanel(new FloatingPanel(parent, "WaitPanel", "WaitPanelLabel",
                                   QStringLiteral("Please wait..."), nullptr))
 {
+    // Building a large run takes a while; Escape stops it (BuildCancelKey).
+    auto *hint = new QLabel(QStringLiteral("Press Esc to cancel."), CreateCMDPanel);
+    hint->setObjectName(QStringLiteral("CreateCMDHintLabel"));
+    hint->setAlignment(Qt::AlignCenter);
+    CreateCMDPanel->layout()->addWidget(hint);
+    CreateCMDPanel->setFixedSize(CreateCMDPanel->width(),
+                                 CreateCMDPanel->height() + hint->sizeHint().height());
 }
 
 void FloatingPanels::centreAll()

@@ -14,6 +14,7 @@
 #include "engine/UnitEncoder.h"
 #include "intake/FileListModel.h"
 #include "ui/AddingFilesForm.h"
+#include "ui/BuildCancelKey.h"
 #include "ui/BottomControls.h"
 #include "ui/ConverterPage.h"
 #include "ui/FileListBinding.h"
@@ -192,6 +193,11 @@ void RunController::StopBtnClick()
 
 void RunController::showBuilding(int entryCount)
 {
+    if (!m_buildCancelKey) {
+        m_buildCancelKey =
+            new BuildCancelKey([this] { m_scheduler->RequestBuildCancel(); }, this);
+    }
+    m_buildCancelKey->arm();
     m_form.setEnabled(false);
     FloatingPanel *panel = m_form.floatingPanels()->CreateCMDPanel;
     if (panel->Bar) {
@@ -203,6 +209,8 @@ void RunController::showBuilding(int entryCount)
 
 void RunController::hideBuilding()
 {
+    if (m_buildCancelKey)
+        m_buildCancelKey->disarm();
     m_form.floatingPanels()->CreateCMDPanel->hide();
     m_form.setEnabled(true);
 }

@@ -17,6 +17,8 @@ struct RunInputs;
 // current values and the file list and hands them to the scheduler; the
 // progress view shows what the scheduler reports; "Stop" asks it to stop;
 // the tray buttons hide and restore the window.
+class BuildCancelKey;
+
 class RunController : public QObject
 {
     Q_OBJECT
@@ -61,4 +63,5 @@ private:
     RunScheduler *m_scheduler = nullptr;
     ProgressListMirror *m_progressMirror = nullptr;
     MergeController *m_merge = nullptr;
+    BuildCancelKey *m_buildCancelKey = nullptr;
 };

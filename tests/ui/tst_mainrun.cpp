@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void endOfRunFollowsSettings();
     void stopAsksAndLeavesNoProcess();
     void secondStartWhileStartingIsIgnored();
+    void escapeWhileBuildingCancelsTheRun();
     void stopAnsweredAfterTheRunEndedStopsNothing();
     void closingDuringARunLeavesNoProcess();
     void handedOverDuringARunIsAddedAtItsEnd();
@@ -567,6 +569,42 @@ void TestMainRun::secondStartWhileStartingIsIgnored()
     QCOMPARE(QDir(w().outputDir()).entryList(QDir::Files),
              (QStringList{"twice0.mp3", "twice1.mp3", "twice2.mp3"}));
     verifyRowsDone();
+}
+
+// The window is disabled while the jobs are built; Escape, pressed through
+// the window system as a user does, still stops the building: no tool
+// starts and the window comes back as it was.
+void TestMainRun::escapeWhileBuildingCancelsTheRun()
+{
+    QStringList sources;
+    for (int i = 0; i < 3; ++i) {
+        sources << w().media(QStringLiteral("cancel%1.wav").arg(i));
+        QVERIFY(TestMedia::MakeWav(sources.last(), 1));
+    }
+    w().openWindow();
+    w().chooseCodec(etLAME);
+    w().addFiles(sources);
+    RunScheduler &scheduler = w().form->run()->scheduler();
+    bool entered = false;
+    connect(&scheduler, &RunScheduler::runViewEntered, this, [&] { entered = true; });
+    QWindow *window = w().form->windowHandle();
+    QVERIFY(window);
+    connect(&scheduler, &RunScheduler::buildingProgress, this, [&](int entry) {
+        if (entry == 0)
+            QTest::keyClick(window, Qt::Key_Escape);
+    });
+
+    QTest::mouseClick(w().form->bottom()->StartBtn, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w().form->run()->isConverting(); }, 10000));
+    QVERIFY(!entered);
+    QVERIFY2(w().mainLogHas(BuildStoppedLine), qPrintable(w().report()));
+    QVERIFY(w().form->isEnabled());
+    QVERIFY(!w().form->floatingPanels()->CreateCMDPanel->isVisible());
+    QVERIFY(w().form->bottom()->StartBtn->isEnabled());
+    QCOMPARE(QDir(w().outputDir()).entryList(QDir::Files), QStringList());
+    // Escape means nothing to the window once the building is over.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(w().list().count(), 3);
 }
 
 void TestMainRun::stopAnsweredAfterTheRunEndedStopsNothing()
