@@ -1,5 +1,6 @@
 #include "builders/TagStage.h"
 
+#include "builders/ScratchFile.h"
 #include "common/CommandLine.h"
 
 #include <QFile>
@@ -203,13 +204,11 @@ TagFileEntries TrackTagFileEntries(TEncoderType kind, const TrackTagValues &trac
 
 bool WriteTagFile(const QString &path, TagFamily family, const TagFileEntries &entries)
 {
-    if (QFile::exists(path) && !QFile::remove(path))
-        return false;
-    TagFile file(path);
+    TagFile file = TagFile::fromText(QString());
     file.setType(family);
     for (const auto &entry : entries)
         file.setValue(entry.first, entry.second);
-    return file.save();
+    return WriteScratchFile(path, file.toText().toUtf8());
 }
 
 bool TrackGetsTagFile(TEncoderType kind)

@@ -100,6 +100,7 @@ void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
     // count is kept as it is, the texts of missing streams read as defaults.
     for (int i = 0; i < p.audioCount; ++i)
         p.streams.append(ReadAudioStreamTexts(file, i));
+    p.facts = ReadSourceFacts(file, p.path, p.audioCount);
 
     if (likelyAccepted(p, settings) && !tagsNeedTools(p, settings)) {
         TTagReader reader;
@@ -193,6 +194,7 @@ FileListItem fileItem(const PreparedSource &p, const QStringList &ids)
     v.OriginalLengthMs = p.durationMs;
     v.LengthMs = p.durationMs;
     v.Tags = p.tags;
+    v.Facts = p.facts;
     return item;
 }
 
