@@ -85,6 +85,13 @@ void buildAll(const FileJobSettings &settings, const QVector<FileListEntry> &ent
                 peakRssKb() / 1024);
 }
 
+// A copy without QFile::copy's sync to disk (the setup is not measured).
+bool copyPlainly(const QByteArray &bytes, const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,13 +128,17 @@ int main(int argc, char **argv)
         return 1;
     }
     const FileListEntry model = added.items.first().Entry;
+    QFile firstFile(first);
+    if (!firstFile.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = firstFile.readAll();
     const int count = qMax(jobs, probed);
     QVector<FileListEntry> entries;
     entries.reserve(count);
     for (int i = 0; i < count; ++i) {
         FileListEntry entry = model;
         entry.SourceFile = sources + QStringLiteral("/tone%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
-        if (i > 0 && !QFile::copy(first, entry.SourceFile)) {
+        if (i > 0 && !copyPlainly(bytes, entry.SourceFile)) {
             std::fprintf(stderr, "cannot copy the source\n");
             return 1;
         }

@@ -38,21 +38,15 @@ bool writeAll(int fd, const char *data, qint64 size)
 
 bool WriteScratchFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray part = target + ".part";
-    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(error, errno);
     const bool written = writeAll(fd, bytes.constData(), bytes.size());
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         const int code = written ? errno : writeError;
-        ::unlink(part.constData());
-        return fail(error, code);
-    }
-    if (::rename(part.constData(), target.constData()) != 0) {
-        const int code = errno;
-        ::unlink(part.constData());
+        ::unlink(name.constData()); // a part of the file is no file
         return fail(error, code);
     }
     return true;

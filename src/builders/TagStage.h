@@ -98,6 +98,10 @@ TagFileEntries TrackTagFileEntries(TEncoderType kind, const TrackTagValues &trac
 // the whole file or none). False when it cannot be saved.
 bool WriteTagFile(const QString &path, TagFamily family, const TagFileEntries &entries);
 
+// The file's text: what a new TagFile holds after setType(family) and
+// setValue of each entry in order, made without its search per key.
+QString NewTagFileText(TagFamily family, const TagFileEntries &entries);
+
 // A CD track's WAV output gets no tag file (and so no tag-tool stage).
 bool TrackGetsTagFile(TEncoderType kind);
 

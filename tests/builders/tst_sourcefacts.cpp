@@ -219,9 +219,8 @@ private Q_SLOTS:
         }
     }
 
-    // A scratch file appears whole under its name, replaces what was there
-    // and leaves nothing beside it; where it cannot be written the name is
-    // left alone and the reason is given.
+    // A scratch file replaces what was there and leaves nothing beside it;
+    // where it cannot be written the reason is given.
     void scratchFileIsWholeOrAbsent()
     {
         QTemporaryDir dir;
