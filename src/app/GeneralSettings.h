@@ -58,7 +58,9 @@ struct GeneralSettings {
     QString folderDepth = QStringLiteral("1");
     bool writeWithTagTool = true;
     QString excludedExtensions;
-    bool checkDecodingNeeded = false;
+    // On: a source that an encoder can read unchanged is not decoded first (see
+    // PlanDecode); same outputs for half the work, so on by default.
+    bool checkDecodingNeeded = true;
     bool tagsWithMediaInfo = false;
     bool cdParanoid = false;
     bool cdJitterDetection = false;

@@ -304,6 +304,9 @@ int BatchRun::start()
     }
     RunSettings settings = AssembleRunSettings(inputs);
     settings.buildOnly = m_options.dryRun;
+    // The first tool starts as soon as its job is built; the rest are built
+    // beside the running slots.
+    settings.pipelined = true;
     if (m_options.dryRun)
         settings.doNotKeepLogs = false; // the block to print is the command log's
 

@@ -163,3 +163,15 @@ EncoderStage DecodeStage(const DecodeOptions &options, const DecodeRequest &requ
     return MakeJobStage(job, decoderTool, DecodeArguments(options, request), etFFMpeg,
                         QStringLiteral("Decoding"), job.seconds);
 }
+
+QString FlacDecodeArguments(const QString &source, const QString &output)
+{
+    return QStringLiteral(" -d ") + QuoteArg(source) + QStringLiteral(" -o ") + QuoteArg(output);
+}
+
+EncoderStage FlacDecodeStage(const QString &source, const QString &output, const JobValues &job,
+                             const QString &flacTool)
+{
+    return MakeJobStage(job, flacTool, FlacDecodeArguments(source, output), etFLAC,
+                        QStringLiteral("Decoding"), StageWithoutDuration);
+}

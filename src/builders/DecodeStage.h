@@ -106,3 +106,11 @@ QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &reque
 // The stage: label "Decoding", kind etFFMpeg, the entry's duration.
 EncoderStage DecodeStage(const DecodeOptions &options, const DecodeRequest &request,
                          const JobValues &job, const QString &decoderTool);
+
+// flac decoding a FLAC source to a WAV unchanged: ` -d "<source>" -o "<output>"`.
+QString FlacDecodeArguments(const QString &source, const QString &output);
+
+// The stage: label "Decoding", kind etFLAC (its progress is flac's percentage),
+// duration "1".
+EncoderStage FlacDecodeStage(const QString &source, const QString &output, const JobValues &job,
+                             const QString &flacTool);

@@ -4,6 +4,7 @@
 #include "app/LogWriter.h"
 #include "builders/CodecList.h"
 #include "builders/CopyStage.h"
+#include "builders/DecodePlan.h"
 #include "builders/EffectsStage.h"
 #include "builders/ExistingFileIndex.h"
 #include "builders/RenameList.h"
@@ -131,6 +132,7 @@ struct FileJobBuilder::Job {
     bool cut = false;                   // only a part of the source is converted
     QStringList companions;             // extensions of files written beside the output
     QString decodedWav;                 // the WAV the decode stage writes
+    QString sourceSwitches; // what an encoder reading the source itself needs
     SourceFacts facts;                  // what the source file is
     bool audioOnly = false;
     QVector<EncoderStage> stages;
@@ -274,17 +276,10 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
     const bool wavOutput = m_settings.codec == etWAV;
     const bool effects = EffectsStageApplies(m_settings.effects);
 
-    // WAV output has no encoder: the last stage before the rename writes the
-    // intermediate output itself, the decoder or, with effects, the effects tool.
-    DecodeRequest decode =
-        decodeRequest(entry, job.facts, m_settings.decode, job.audioOnly, job.cut);
-    decode.output = wavOutput && !effects ? job.intermediatePath
-                                          : NewTemporaryWav(m_settings.tempFolder);
-    job.stages.append(DecodeStage(m_settings.decode, decode, job.values,
-                                  m_settings.tools.path(ToolRole::DecoderTool)));
-    job.currentWav = decode.output;
-    job.tempFiles = job.currentWav + TempFileSeparator;
-    job.decodedWav = decode.output; // the intermediate itself for WAV output
+    job.tags = BuildTagSwitches(m_settings.codec,
+                                TagEntry{entry.SourceFile, entryIndexOf(job.values), entry.Tags},
+                                m_tagSettings, m_log);
+    appendDecodeStage(job, effects);
     run.totalDuration += entry.LengthMs / 1000;
 
     if (effects) {
@@ -297,9 +292,6 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
         if (!wavOutput)
             job.tempFiles += output + TempFileSeparator;
     }
-    job.tags = BuildTagSwitches(m_settings.codec,
-                                TagEntry{entry.SourceFile, entryIndexOf(job.values), entry.Tags},
-                                m_tagSettings, m_log);
     if (!wavOutput)
         appendCodecStages(job);
     appendTagToolStage(job);
@@ -310,6 +302,52 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
     if (auto stage = ReplayGainStage(m_settings.codec, m_settings.replayGain, gain,
                                      job.intermediatePath, job.values, m_settings.tools))
         job.stages.append(*stage);
+}
+
+// The stage that turns the source into the WAV the next stage reads: ffmpeg,
+// flac for a FLAC that only needs unpacking, or none when the encoder reads
+// the source itself (see PlanDecode).
+void FileJobBuilder::appendDecodeStage(Job &job, bool effects)
+{
+    const FileJobSettings &s = m_settings;
+    const FileListEntry &entry = job.entry;
+    DecodePlanInput plan;
+    plan.checkDecoding = s.general.checkDecodingNeeded;
+    plan.codec = s.codec;
+    plan.options = s.decode;
+    plan.audioOnly = job.audioOnly;
+    plan.cut = job.cut;
+    plan.effects = effects;
+    plan.lossyWav = LossyWavApplies(s.codec, s.codecSettings);
+    plan.flacToolPresent = s.tools.has(ToolRole::FlacEncoder);
+    plan.tagSwitchesNameComments = FlacSwitchesNameComments(job.tags);
+    // Encoders take the source as a positional argument: only an absolute
+    // path can never read as a switch.
+    if (DecodeCouldBeSpared(plan) && QFileInfo(entry.SourceFile).isAbsolute())
+        plan.source = SourceAudioFormatOf(entry.SourceFile);
+    const DecodeRoute route = PlanDecode(plan);
+    if (route == DecodeRoute::EncoderReadsSource) {
+        job.currentWav = entry.SourceFile; // never among the files to delete
+        job.sourceSwitches = SourceReadingSwitches(s.codec, plan.source);
+        return;
+    }
+    // WAV output has no encoder: the last stage before the rename writes the
+    // intermediate output itself, the decoder or, with effects, the effects tool.
+    const bool wavOutput = s.codec == etWAV;
+    const QString output =
+        wavOutput && !effects ? job.intermediatePath : NewTemporaryWav(s.tempFolder);
+    if (route == DecodeRoute::FlacDecoder) {
+        job.stages.append(FlacDecodeStage(entry.SourceFile, output, job.values,
+                                          s.tools.path(ToolRole::FlacEncoder)));
+    } else {
+        DecodeRequest decode = decodeRequest(entry, job.facts, s.decode, job.audioOnly, job.cut);
+        decode.output = output;
+        job.stages.append(
+            DecodeStage(s.decode, decode, job.values, s.tools.path(ToolRole::DecoderTool)));
+    }
+    job.currentWav = output;
+    job.tempFiles = job.currentWav + TempFileSeparator;
+    job.decodedWav = output; // the intermediate itself for WAV output
 }
 
 void AppendLossyWavStage(const FileJobSettings &settings, const JobValues &job,
@@ -333,7 +371,7 @@ void FileJobBuilder::appendCodecStages(Job &job)
     EncodeValues values;
     values.input = job.currentWav;
     values.output = job.intermediatePath;
-    values.custom = s.customOptions.text(CodecIndexForKind(s.codec));
+    values.custom = job.sourceSwitches + s.customOptions.text(CodecIndexForKind(s.codec));
     values.tags = job.tags;
     values.overwrite = s.naming.existingFileAction == OverwriteIt;
     job.stages.append(

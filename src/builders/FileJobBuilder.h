@@ -82,6 +82,7 @@ public:
 private:
     struct Job; // the values of the job being built
     void appendEncodeChain(Job &job, RunData &run);
+    void appendDecodeStage(Job &job, bool effects);
     void appendCodecStages(Job &job);
     void appendTagToolStage(Job &job);
     void appendCopyStage(Job &job, RunData &run);

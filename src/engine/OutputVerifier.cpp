@@ -28,6 +28,12 @@ void OutputVerifier::reset(RunData *run)
     m_watch = QVector<Watch>(run ? run->jobs.size() : 0);
 }
 
+void OutputVerifier::jobsAdded()
+{
+    if (m_run && m_watch.size() < m_run->jobs.size())
+        m_watch.resize(m_run->jobs.size());
+}
+
 bool OutputVerifier::validJob(int job) const
 {
     return m_run && job >= 0 && job < m_run->jobs.size() && job < m_watch.size();
@@ -48,7 +54,8 @@ void OutputVerifier::stageStarting(const EncoderStage &stage)
 
 QString OutputVerifier::checkStage(const EncoderStage &stage)
 {
-    if (!validJob(stage.job) || stage.kind != etFFMpeg ||
+    // The decode stage is ffmpeg's, or flac's for a FLAC source.
+    if (!validJob(stage.job) || (stage.kind != etFFMpeg && stage.kind != etFLAC) ||
         stage.label != QLatin1String("Decoding"))
         return QString();
     JobRecord &record = m_run->jobs[stage.job];
@@ -130,7 +137,8 @@ void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &v
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate});
     else
         setVerdict(job, verdict);
-    --m_pending;
+    if (--m_pending == 0)
+        Q_EMIT checksDone();
 }
 
 void OutputVerifier::setVerdict(int job, const OutputVerdict &verdict)

@@ -25,6 +25,8 @@ public:
     // A new run over these jobs; results of an earlier run still being
     // checked are dropped.
     void reset(RunData *run);
+    // Jobs were added to the run after reset (built while it goes on).
+    void jobsAdded();
 
     // The slots' hooks: a stage starts; a stage that exited 0 is checked (the
     // decoded WAV holds the source's length); how much the stage's job has
@@ -43,6 +45,10 @@ public:
 
     // Checks still running.
     bool busy() const { return m_pending > 0; }
+
+Q_SIGNALS:
+    // The last check in work delivered its verdict.
+    void checksDone();
 
 private:
     struct Watch {

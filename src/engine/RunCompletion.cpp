@@ -180,8 +180,10 @@ void RunScheduler::OpenOutputFolder()
 
 void RunScheduler::StopSlots()
 {
-    // Every tool gets SIGTERM first; then all of them share one grace
-    // period, so sixteen slots stop as fast as one.
+    // Nothing more is built, and every tool gets SIGTERM first; then all of
+    // them share one grace period, so sixteen slots stop as fast as one.
+    m_buildTimer.stop();
+    m_builder = nullptr;
     for (TEncoder *encoder : m_slots)
         encoder->RequestStop();
     m_mergeSlot->RequestStop();
@@ -207,7 +209,14 @@ bool RunScheduler::Stop()
         return false;
     m_positionTimer.stop();
     Q_EMIT runStopped();
+    const bool wasBuilding = buildingBesideRun();
     StopSlots();
+    // Jobs still to be built never are; the command log keeps those that were.
+    if (wasBuilding) {
+        writeMain(BuildStoppedLine);
+        writeCommandCounts();
+        writeCommandLog();
+    }
 
     finishProgressDisplay();
     m_elapsed = 0;

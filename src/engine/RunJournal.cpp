@@ -190,10 +190,11 @@ bool IsIntermediateOutputName(const QString &fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-QStringList RunJournalPaths(const RunData &run)
+QStringList RunJournalPaths(const RunData &run, int firstJob)
 {
     QStringList paths;
-    for (const JobRecord &job : run.jobs) {
+    for (int i = qMax(firstJob, 0); i < run.jobs.size(); ++i) {
+        const JobRecord &job = run.jobs.at(i);
         if (job.intermediatePath.isEmpty())
             continue;
         paths.append(job.intermediatePath);
@@ -227,6 +228,22 @@ bool WriteRunJournal(const QString &workFolder, const QStringList &intermediateP
 bool WriteRunJournal(const QString &workFolder, const RunData &run)
 {
     return WriteRunJournal(workFolder, RunJournalPaths(run));
+}
+
+bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob)
+{
+    const QString folder = withoutTrailingSlashes(workFolder);
+    if (folder.isEmpty())
+        return false;
+    QByteArray text;
+    for (const QString &path : RunJournalPaths(run, firstJob))
+        text += "output " + escapePath(path) + '\n';
+    if (text.isEmpty())
+        return true;
+    QFile file(folder + QLatin1Char('/') + RunJournalFileName(::getpid()));
+    if (!file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    return file.write(text) == text.size() && file.flush();
 }
 
 int RemoveLeftoverRuns(const QString &tempFolder, LogWriter *log)

@@ -29,13 +29,17 @@ bool IsIntermediateOutputName(const QString &fileName);
 
 // The intermediate outputs of a run's jobs, each followed by its companion
 // files (".wvc" beside ".wv"), in build order.
-QStringList RunJournalPaths(const RunData &run);
+QStringList RunJournalPaths(const RunData &run, int firstJob = 0);
 
 // Writes this process's journal into the work folder, replacing an earlier
 // one (the new file takes the old one's place in one step). False when it
 // could not be written.
 bool WriteRunJournal(const QString &workFolder, const QStringList &intermediatePaths);
 bool WriteRunJournal(const QString &workFolder, const RunData &run);
+// Adds the intermediate outputs of the jobs from firstJob on to the journal
+// that WriteRunJournal wrote (jobs built while the run goes on). A line cut
+// short by a kill names no file the next start would remove.
+bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob);
 
 // At start-up, before the temporary folder is cleaned: every journal in the
 // temporary folder and in its "batch-<pid>" folders whose process is gone is

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <cerrno>
@@ -66,7 +67,11 @@ RunScheduler::RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent)
         slot = new TEncoder(this);
         slot->setLog(log);
         slot->setProgressList(m_progressList);
-        connect(slot, &TEncoder::stageEnded, this, &RunScheduler::CountStep);
+        connect(slot, &TEncoder::stageEnded, this, [this] { CountStep(); });
+        // Queued: the slot finishes its stage's bookkeeping (the job's end
+        // reaches the verifier) before the end of the run is looked for.
+        connect(slot, &TEncoder::stageEnded, this, &RunScheduler::endRunWhenDone,
+                Qt::QueuedConnection);
         watchJobs(slot);
     }
     m_mergeSlot = new TEncoder(this);
@@ -81,7 +86,13 @@ RunScheduler::RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent)
                                          m_log->addOutputLine(text);
                                  });
         });
-    connect(m_mergeSlot, &TEncoder::stageEnded, this, &RunScheduler::CountStep);
+    connect(m_mergeSlot, &TEncoder::stageEnded, this, [this] { CountStep(); });
+
+    connect(m_verifier, &OutputVerifier::checksDone, this, &RunScheduler::endRunWhenDone,
+            Qt::QueuedConnection);
+
+    m_buildTimer.setInterval(0);
+    connect(&m_buildTimer, &QTimer::timeout, this, &RunScheduler::buildMore);
 
     m_positionTimer.setInterval(500);
     m_clockTimer.setInterval(1000);
@@ -247,7 +258,10 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
     setState(RunState::Building);
     Q_EMIT buildingStarted(entries);
     bool mergeSkipped = false;
+    const bool pipelined = settings.pipelined && !settings.buildOnly && !merge;
     try {
+        if (pipelined)
+            return pipelinedLaunch(builder);
         buildJobs(builder);
         writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
                   QStringLiteral("bit."));
@@ -263,7 +277,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
     Q_EMIT buildingFinished();
     setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
     if (m_buildCancelled) {
-        writeMain(QStringLiteral("Building the jobs was stopped."));
+        writeMain(BuildStoppedLine);
         setState(RunState::Idle);
         return false;
     }
@@ -292,14 +306,109 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
 void RunScheduler::buildJobs(JobBuilder &builder)
 {
     const int entries = builder.entryCount();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (int i = 0; i < entries; ++i) {
-        QCoreApplication::processEvents();
+        // The window repaints and takes a cancel every few milliseconds, not
+        // after every entry: a pass through the event loop costs more than
+        // building a job.
+        if (i == 0 || sinceEvents.elapsed() >= 15) {
+            Q_EMIT buildingProgress(i);
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
         if (m_buildCancelled)
             return;
-        Q_EMIT buildingProgress(i);
-        const int number = i % m_processCount + 1;
-        builder.buildJob(i, number, *slot(number), m_run);
+        buildEntry(builder, i);
     }
+}
+
+void RunScheduler::buildEntry(JobBuilder &builder, int entryIndex)
+{
+    const int number = entryIndex % m_processCount + 1;
+    builder.buildJob(entryIndex, number, *slot(number), m_run);
+}
+
+int RunScheduler::builtSteps() const
+{
+    int steps = 0;
+    for (TEncoder *slot : m_slots)
+        steps += slot->CommandCount();
+    return steps;
+}
+
+// Builds until the first entry that gives stages, then starts the slots and
+// builds the rest from the event loop (buildMore). When no entry gives a
+// stage the run ends as one built in full would.
+bool RunScheduler::pipelinedLaunch(JobBuilder &builder)
+{
+    const int entries = builder.entryCount();
+    m_builder = &builder;
+    m_nextEntry = 0;
+    while (m_nextEntry < entries && builtSteps() == 0)
+        buildEntry(builder, m_nextEntry++);
+    Q_EMIT buildingFinished();
+    setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
+    writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
+              QStringLiteral("bit."));
+    m_totalSteps = builtSteps();
+    if (m_totalSteps == 0) {
+        writeCommandCounts();
+        writeCommandLog();
+        setState(RunState::Idle);
+        return failStart(noCommandsMessage());
+    }
+    m_verifier->reset(&m_run);
+    writeSummary();
+    if (!WriteRunJournal(m_settings.tempFolder, m_run))
+        writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
+    if (m_nextEntry < entries)
+        m_buildTimer.start();
+    else
+        endPipelinedBuild();
+    launchSlots();
+    return true;
+}
+
+// One pass of pipelined building: a few milliseconds of entries, then the
+// slots that ran out of stages go on with their new ones.
+void RunScheduler::buildMore()
+{
+    if (!m_builder || m_state != RunState::Running) {
+        m_buildTimer.stop();
+        return;
+    }
+    const int entries = m_builder->entryCount();
+    const int firstNewJob = int(m_run.jobs.size());
+    QElapsedTimer pass;
+    pass.start();
+    try {
+        while (m_nextEntry < entries && pass.elapsed() < 10)
+            buildEntry(*m_builder, m_nextEntry++);
+    } catch (const std::exception &error) {
+        // The jobs built so far run to their end; nothing more is built.
+        writeMain(QStringLiteral("Building the jobs stopped: ") +
+                  QString::fromLocal8Bit(error.what()));
+        m_nextEntry = entries;
+    }
+    m_verifier->jobsAdded();
+    if (!AppendRunJournal(m_settings.tempFolder, m_run, firstNewJob))
+        writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
+    m_totalSteps = builtSteps();
+    CountStep(0);
+    for (int number = 1; number <= m_processCount; ++number)
+        slot(number)->StartNext();
+    if (m_nextEntry >= entries)
+        endPipelinedBuild();
+}
+
+void RunScheduler::endPipelinedBuild()
+{
+    m_buildTimer.stop();
+    m_builder = nullptr;
+    writeCommandCounts();
+    writeCommandLog();
+    endRunWhenDone();
 }
 
 void RunScheduler::writeCommandCounts()
@@ -384,9 +493,9 @@ void RunScheduler::launchSlots()
 
 // --- progress ---
 
-void RunScheduler::CountStep()
+void RunScheduler::CountStep(int steps)
 {
-    setPosition(qMin(m_position + 1, m_totalSteps));
+    setPosition(qMin(m_position + steps, m_totalSteps));
     const int percent = m_totalSteps > 0 ? m_position * 100 / m_totalSteps : 0;
     setTotalProgressLabel(QString::number(percent) + QStringLiteral("% ") +
                           QString::number(m_position) + QStringLiteral(" steps of ") +
@@ -404,9 +513,19 @@ void RunScheduler::PositionTimerTimer()
     setCaption(percentCaption());
     if (m_taskbar)
         m_taskbar->setValue(m_position, m_totalSteps);
-    // The run ends when every stage has ended and every output is checked.
-    if (m_state != RunState::Running || m_position != m_totalSteps || m_verifier->busy())
+    endRunWhenDone();
+}
+
+// The run ends when every stage has ended and every output is checked: as
+// soon as the last of them happens, not at the display's next tick.
+void RunScheduler::endRunWhenDone()
+{
+    if (m_state != RunState::Running || m_position != m_totalSteps || m_verifier->busy() ||
+        buildingBesideRun())
         return;
+    setCaption(percentCaption());
+    if (m_taskbar)
+        m_taskbar->setValue(m_position, m_totalSteps);
     if (m_settings.method == RunMethod::MergeAudio) {
         m_positionTimer.stop();
         setState(RunState::Merging);

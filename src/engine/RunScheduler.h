@@ -69,15 +69,18 @@ public:
     // Stops the building of the jobs after the entry being built (a signal
     // in batch mode); the run then does not start. Nothing outside building.
     void RequestBuildCancel() { m_buildCancelled = m_state == RunState::Building; }
+    // The jobs are still being built beside the running slots.
+    bool buildingBesideRun() const { return m_buildTimer.isActive(); }
     bool buildCancelled() const { return m_buildCancelled; }
     // "Stop": asks first; false when the user says No or nothing runs.
     bool Stop();
     // Ends every slot's tool without a question (the program is closing;
     // Stop calls it too) and removes the stopped jobs' half-written outputs.
     void StopSlots();
-    // One ended stage.
-    void CountStep();
-    // Progress timer tick: caption, task bar, and the end of the run.
+    // One ended stage (or `steps` of them; 0 shows the total as it grows).
+    void CountStep(int steps = 1);
+    // Progress timer tick: caption and task bar (the end of the run is
+    // looked for as each stage ends and each output check returns).
     void PositionTimerTimer();
     // Clock tick.
     void TimerTimer();
@@ -116,12 +119,18 @@ Q_SIGNALS:
 
 private:
     void watchJobs(TEncoder *slot);
+    void endRunWhenDone();
     bool startOnce(const RunSettings &settings, JobBuilder &builder, bool check);
     bool convert(const RunSettings &settings, JobBuilder &builder);
     bool checkStart(const RunSettings &settings, JobBuilder &builder);
     bool failStart(const QString &message);
     void resetRun();
     void buildJobs(JobBuilder &builder);
+    void buildEntry(JobBuilder &builder, int entryIndex);
+    bool pipelinedLaunch(JobBuilder &builder);
+    void buildMore();
+    void endPipelinedBuild();
+    int builtSteps() const;
     void writeCommandCounts();
     void writeCommandLog();
     void writeSummary();
@@ -153,6 +162,11 @@ private:
     OutputVerifier *m_verifier = nullptr;
     QTimer m_positionTimer;
     QTimer m_clockTimer;
+    // Pipelined building: the builder (the caller keeps it for the run), the
+    // next entry to build, and the timer that builds a little at a time.
+    JobBuilder *m_builder = nullptr;
+    int m_nextEntry = 0;
+    QTimer m_buildTimer;
 
     RunSettings m_settings;
     RunData m_run;
@@ -169,6 +183,9 @@ private:
     QString m_totalProgressLabel;
     QString m_timeText = QStringLiteral("00:00:00");
 };
+
+// The main log's line when a stop or cancel ended the building of the jobs.
+inline const QString BuildStoppedLine = QStringLiteral("Building the jobs was stopped.");
 
 // Start's refusal of an empty file list.
 inline const QString AddFilesFirstMessage = QStringLiteral("Add files first!");

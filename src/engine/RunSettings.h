@@ -39,6 +39,11 @@ struct RunSettings {
     // A dry run: the jobs are built and the command log and summary written,
     // then the run ends without starting a tool.
     bool buildOnly = false;
+    // The jobs are built from the event loop beside the running slots: each
+    // slot starts as soon as its first job is built (batch mode). The job
+    // order, the dealing to slots, the command log and the outputs are those
+    // of building everything first. Not for a build-only run or merge mode.
+    bool pipelined = false;
     // A stage that neither prints nor grows its files for this long is
     // stopped as stalled; 0 never stops one.
     qint64 stallTimeoutMs = 5 * 60 * 1000;

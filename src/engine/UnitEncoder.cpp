@@ -184,6 +184,21 @@ void TEncoder::StartFirst()
     startStage();
 }
 
+void TEncoder::StartNext()
+{
+    if (stageRunning() || m_stopped || m_currentIndex >= m_stages.size())
+        return;
+    if (m_state != StateDone) {
+        StartFirst();
+        return;
+    }
+    m_sourcesCleared = false;
+    m_state = StateRunning;
+    if (m_rowMode == RowMode::RowPerStage || m_currentRow < 0)
+        addRowForCurrentStage();
+    startStage();
+}
+
 void TEncoder::addRowForCurrentStage()
 {
     if (!m_progressList)

@@ -98,6 +98,11 @@ public:
 
     // Starts stage 0 (nothing when a tool runs already or the list is empty).
     void StartFirst();
+    // Goes on with stages added after the slot ran out of them (a run whose
+    // jobs are still being built): starts the first one not run yet, or
+    // stage 0 of a slot that never started. Nothing while a tool runs, after
+    // a stop, or when no stage waits.
+    void StartNext();
     // Line handler: keeps the trimmed line and shows the stage's percentage.
     void OnLine(const QString &line);
     // Stage-end handler for a tool that exited with a code.

@@ -40,6 +40,11 @@ MergeRunner::MergeRunner(RunScheduler &scheduler, LogWriter *log, QObject *paren
     TEncoder *slot = scheduler.mergeSlot();
     connect(slot, &TEncoder::stageStarted, this, &MergeRunner::onStageStarted);
     connect(slot, &TEncoder::jobStageFailed, this, &MergeRunner::onStageFailed);
+    // The merge ends when its last stage does, not at the timer's next tick.
+    connect(slot, &TEncoder::finished, this, [this] {
+        if (m_timer.isActive())
+            MergeTimerTimer();
+    }, Qt::QueuedConnection);
 }
 
 MergeRunner::~MergeRunner()

@@ -60,7 +60,7 @@ const char *const NonDefaultBody = "Temp=/scratch/\n"
                                    "dirdepth=3\n"
                                    "tooltag=0\n"
                                    "extfilter=mp3;wma\n"
-                                   "decode=1\n"
+                                   "decode=0\n"
                                    "mediainfo=1\n"
                                    "cdparanoid=1\n"
                                    "jitter=1\n"
@@ -109,7 +109,7 @@ void checkNonDefault(const GeneralSettings &s)
     QCOMPARE(s.folderDepth, QStringLiteral("3"));
     QCOMPARE(s.writeWithTagTool, false);
     QCOMPARE(s.excludedExtensions, QStringLiteral("mp3;wma"));
-    QCOMPARE(s.checkDecodingNeeded, true);
+    QCOMPARE(s.checkDecodingNeeded, false);
     QCOMPARE(s.tagsWithMediaInfo, true);
     QCOMPARE(s.cdParanoid, true);
     QCOMPARE(s.cdJitterDetection, true);
@@ -153,7 +153,7 @@ void GeneralSettingsTest::defaultsWithoutFile_data()
                               "l2l=1",        "filelength1=0", "filelength2=1800",
                               "extracol=1",   "clrafter=0",    "toolbartext=1",
                               "dirdepth=1",   "tooltag=1",     "extfilter=",
-                              "decode=0",     "mediainfo=0",   "cdparanoid=0",
+                              "decode=1",     "mediainfo=0",   "cdparanoid=0",
                               "jitter=0",     "cdcover=1",     "deleteinvalidoutput=1"};
     for (const QString &row : rows) {
         const QString key = row.section(QLatin1Char('='), 0, 0);

@@ -100,10 +100,11 @@ void TestBatchStop::signalStopsTheRun()
     QCOMPARE(BatchHome::filesUnder(out), QStringList());
 }
 
-// A signal while the jobs are built stops the building: no tool starts,
-// the work folder goes and the exit code is the signal's. The run is held
-// (SIGSTOP) once its first job is built, so the signal surely comes while
-// the others are still to be built.
+// A signal while the jobs are built (the first tools already run beside
+// the building) stops the building and the run: no output stays, the work
+// folder goes, the command log holds only the jobs built, and the exit code
+// is the signal's. The run is held (SIGSTOP) once its first job is built, so
+// the signal surely comes while the others are still to be built.
 void TestBatchStop::signalWhileBuildingStopsTheBuild()
 {
     BatchHome home;
@@ -155,7 +156,9 @@ void TestBatchStop::signalWhileBuildingStopsTheBuild()
     const BatchResult r = BatchHome::finish(*run, 60000);
 
     QVERIFY2(r.exitCode == 128 + SIGINT, qPrintable(r.all()));
-    QVERIFY2(!r.err.contains(QStringLiteral("total steps so far")), qPrintable(r.err));
+    const QStringList commands = ReadLogLines(home.settingsDir() + QStringLiteral("/log_cmd.txt"));
+    QVERIFY2(commands.filter(QStringLiteral("rename")).size() < Sheets * Tracks,
+             qPrintable(commands.join(QLatin1Char('\n'))));
     QCOMPARE(BatchHome::filesUnder(out), QStringList());
     QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
     const QStringList log = ReadLogLines(home.settingsDir() + QStringLiteral("/log_main.txt"));

@@ -169,7 +169,9 @@ private Q_SLOTS:
 
     void replayGainAfterTheEncoder()
     {
+        // Every source decoded first (the encoders read a decoded WAV).
         FileJobSettings s = Settings(m_dir.path(), RunMethod::EncodeAudio, etLAME);
+        s.general.checkDecodingNeeded = false;
         s.replayGain.enabled = true;
         s.replayGain.targetLevel = 925;
         Built b;
@@ -183,6 +185,7 @@ private Q_SLOTS:
 
         // A lossless source to FLAC keeps its own values when they are copied.
         FileJobSettings flac = Settings(m_dir.path(), RunMethod::EncodeAudio, etFLAC);
+        flac.general.checkDecodingNeeded = false;
         flac.replayGain.enabled = true;
         flac.replayGain.losslessToLossless = true;
         Built fromFlac;
@@ -206,6 +209,7 @@ private Q_SLOTS:
     void tagsAndArtwork()
     {
         FileJobSettings s = Settings(m_dir.path(), RunMethod::EncodeAudio, etLAME);
+        s.general.checkDecodingNeeded = false;
         s.general.copyTags = true;
         s.replayGain.enabled = true;
         FileListEntry entry = AudioFileEntry(m_wav);
@@ -237,9 +241,10 @@ private Q_SLOTS:
         mpc.general.copyTags = true;
         Built mpcJob;
         build(mpcJob, mpc, {entry});
-        QCOMPARE(labels(mpcJob.slot), (QStringList{"Decoding", "Encoding", "Renaming"}));
-        QVERIFY2(argv(mpcJob.slot.stage(1)).contains(entry.Tags.Title),
-                 qPrintable(mpcJob.slot.stage(1).arguments));
+        // (mpcenc reads the WAV source itself.)
+        QCOMPARE(labels(mpcJob.slot), (QStringList{"Encoding", "Renaming"}));
+        QVERIFY2(argv(mpcJob.slot.stage(0)).contains(entry.Tags.Title),
+                 qPrintable(mpcJob.slot.stage(0).arguments));
 
         // Artwork beside the source is copied next to the output while the job is built.
         FileJobSettings art = Settings(m_dir.path(), RunMethod::EncodeAudio, etWAV);

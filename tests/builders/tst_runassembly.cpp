@@ -240,7 +240,8 @@ void TestRunAssembly::builderWritesTheChosenCodecToTheChosenFolder()
     QStringList kinds;
     for (int i = 0; i < slot.CommandCount(); ++i)
         kinds << QString::number(slot.stage(i).kind);
-    QCOMPARE(kinds.first(), QString::number(etFFMpeg));
+    // lame reads the 16-bit WAV itself ("Check if input needs decoding to wav" is on).
+    QCOMPARE(kinds.first(), QString::number(etLAME));
     QVERIFY(kinds.contains(QString::number(etLAME)));
     QCOMPARE(kinds.last(), QString::number(etRenameTool));
     for (int i = 0; i < slot.CommandCount(); ++i) {

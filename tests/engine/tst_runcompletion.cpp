@@ -134,17 +134,22 @@ void TestRunCompletion::speedLine()
     QFETCH(QString, tail);
     EngineRig rig;
     rig.scheduler.setTimerIntervals(3600 * 1000, 3600 * 1000);
+    // The tool waits for the gate, so the clock is ticked while it runs.
+    const QString gate = rig.path(QStringLiteral("gate"));
     const QString write = rig.wavWriter();
+    const QString gated = rig.script(
+        QStringLiteral("gated.sh"), QStringLiteral("while [ ! -e \"") + gate +
+                                        QStringLiteral("\" ]; do sleep 0.01; done; \"") + write +
+                                        QStringLiteral("\" \"$1\""));
     const QString output = rig.path(QStringLiteral("out/a.mp3"));
-    rig.builder.jobs.append(EngineRig::job(write, {output}, output, duration));
+    rig.builder.jobs.append(EngineRig::job(gated, {output}, output, duration));
     QVERIFY(rig.scheduler.Start(rig.settings(), rig.builder));
-    QVERIFY(rig.waitAllStepsCounted());
-    QVERIFY(rig.waitOutputsChecked());
     for (int i = 0; i < ticks; ++i)
         rig.scheduler.TimerTimer();
     QCOMPARE(rig.scheduler.timeText(), FormatHms(ticks));
-    rig.scheduler.PositionTimerTimer();
-    QCOMPARE(rig.scheduler.state(), RunScheduler::RunState::Idle);
+    QVERIFY(QFile(gate).open(QIODevice::WriteOnly));
+    // The run ends with its last stage and check; no progress tick comes.
+    QVERIFY(rig.waitIdle());
     QCOMPARE(rig.scheduler.timeText(), QStringLiteral("00:00:00"));
     const int line = int(rig.log.main.indexOf(QStringLiteral("SonicMill converted files with speed x") + tail));
     QVERIFY2(line > 0, qPrintable(rig.log.main.join(QLatin1Char('\n'))));

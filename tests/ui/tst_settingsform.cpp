@@ -282,7 +282,7 @@ void TestSettingsForm::valuesRoundTripAndEscapeSaves()
         "ReplayGainBtn=1", "ReplayGainBar=955", "RGAutoLowerBtn=0", "RGLToLBtn=0",
         "FileLenghtList=2", "FileLengthEdit=30", "ShowExtraColumnsBtn=0",
         "ClrListAfterEncodeBtn=1", "ShowTextToolbarBtn=0", "FileExtFilterEdit=mp3;wma",
-        "DecodeBtn=1", "UseMediaInfoBtn=1", "CDParanoidBtn=1", "CDJitterBtn=1",
+        "DecodeBtn=0", "UseMediaInfoBtn=1", "CDParanoidBtn=1", "CDJitterBtn=1",
         "CDServerEdit=cddb.example.org", "CDEmailEdit=me@example.org", "CDDownloadCoverBtn=0",
         "DiscLookupList=2", "MBHostEdit=http://mb.example.org",
         "CAAHostEdit=http://caa.example.org", "MBContactEdit=me@example.org",
@@ -301,6 +301,7 @@ void TestSettingsForm::valuesRoundTripAndEscapeSaves()
     QCOMPARE(ini.readString("settings", "RGvalue", "?"), QStringLiteral("955"));
     QCOMPARE(ini.readString("settings", "folderstr", "?"), QStringLiteral("[artist]/[album]"));
     QCOMPARE(ini.readString("settings", "trimming", "?"), QStringLiteral("1"));
+    QCOMPARE(ini.readString("settings", "decode", "?"), QStringLiteral("0"));
     QCOMPARE(ini.readString("settings", "disclookup", "?"), QStringLiteral("2"));
     QCOMPARE(ini.readString("settings", "mbhost", "?"), QStringLiteral("http://mb.example.org"));
     QCOMPARE(ini.readString("settings", "cdreadoffset", "?"), QStringLiteral("-30"));

@@ -1,11 +1,12 @@
 #include "FileMover.h"
 
-#include "FileCopy.h"
-
-#include <QFile>
+#include "PathRules.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,61 +14,158 @@
 namespace
 {
 
-const QString kTempPrefix = QStringLiteral("namesetter");
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
-QByteArray native(const QString &path)
+// The hidden copy being written is removed when a termination signal (the
+// program's Stop) ends the process, so that none is left in the user's folder.
+char g_guardedPath[PATH_MAX + 1];
+volatile sig_atomic_t g_guarded = 0;
+
+void removeGuardedAndDie(int signal)
 {
-    return QFile::encodeName(path);
+    if (g_guarded)
+        ::unlink(g_guardedPath);
+    if (signal == SIGXFSZ) {
+        // A write went past the file size limit: a failure like a full disk.
+        static const char message[] = "Cannot write the file: the file size limit was reached\n";
+        ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+        (void)ignored;
+        ::_exit(1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
-QString moveError(const QString &from, const QString &to, int error)
+void removeOnTermination(const std::string &path)
 {
-    return QStringLiteral("Cannot move ") + from + QStringLiteral(" to ") + to +
-           QStringLiteral(": ") + SystemError(error);
+    if (path.size() > PATH_MAX)
+        return;
+    g_guarded = 0;
+    std::memcpy(g_guardedPath, path.c_str(), path.size() + 1);
+    g_guarded = 1;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
+        std::signal(signal, removeGuardedAndDie);
 }
 
-bool entryExists(const QByteArray &path)
+void keepOnTermination()
 {
+    g_guarded = 0;
+}
+
+bool writeAll(int fd, const char *data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool copyData(int from, int to)
+{
+    static char buffer[1 << 20];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (!writeAll(to, buffer, got))
+            return false;
+    }
+}
+
+// Copies source into a new hidden file in folder with the source's permission
+// bits, on disk before it returns. On failure nothing is left behind.
+bool copyToTemporary(const std::string &source, const std::string &folder, std::string *tempPath,
+                     std::string *error)
+{
+    Fd in;
+    in.fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
-    return ::lstat(path.constData(), &info) == 0;
+    if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
+        *error = "Cannot read " + source + ": " + SystemError(errno);
+        return false;
+    }
+    std::string name = folder + "/.namesetter-XXXXXX";
+    Fd out;
+    out.fd = ::mkostemp(&name[0], O_CLOEXEC);
+    if (out.fd < 0) {
+        *error = "Cannot create a file in " + folder + ": " + SystemError(errno);
+        return false;
+    }
+    removeOnTermination(name);
+    const bool ok = copyData(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0 &&
+                    ::fsync(out.fd) == 0;
+    const int copyError = errno;
+    if (!ok) {
+        ::unlink(name.c_str());
+        keepOnTermination();
+        *error = "Cannot copy " + source + " into " + folder + ": " + SystemError(copyError);
+        return false;
+    }
+    *tempPath = name;
+    return true;
+}
+
+std::string moveError(const std::string &from, const std::string &to, int error)
+{
+    return "Cannot move " + from + " to " + to + ": " + SystemError(error);
 }
 
 // rename() that refuses to replace. 0 on success, else the errno.
-int renameNoReplace(const QByteArray &from, const QByteArray &to)
+int renameNoReplace(const std::string &from, const std::string &to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;
     if (error != EINVAL && error != ENOSYS)
         return error;
     // The file system cannot refuse by itself: a hard link can, and where
     // links are not possible either, check and rename.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
         return 0;
     }
     if (errno == EEXIST)
         return EEXIST;
-    if (entryExists(to))
+    if (EntryExists(to))
         return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Removes the source after its copy is in place.
-MoveOutcome removeSource(const QString &from, const QString &to, QString *error)
+MoveOutcome removeSource(const std::string &from, const std::string &to, std::string *error)
 {
-    if (::unlink(native(from).constData()) == 0)
+    if (::unlink(from.c_str()) == 0)
         return MoveOutcome::Moved;
-    *error = QStringLiteral("Copied ") + from + QStringLiteral(" to ") + to +
-             QStringLiteral(" but cannot remove it: ") + SystemError(errno);
+    *error = "Copied " + from + " to " + to + " but cannot remove it: " + SystemError(errno);
     return MoveOutcome::Failed;
 }
 
 } // namespace
 
-MoveOutcome MoveWithoutReplacing(const QString &from, const QString &to, QString *error)
+MoveOutcome MoveWithoutReplacing(const std::string &from, const std::string &to,
+                                 std::string *error)
 {
-    const int error1 = renameNoReplace(native(from), native(to));
+    const int error1 = renameNoReplace(from, to);
     if (error1 == 0)
         return MoveOutcome::Moved;
     if (error1 == EEXIST)
@@ -76,13 +174,13 @@ MoveOutcome MoveWithoutReplacing(const QString &from, const QString &to, QString
         *error = moveError(from, to, error1);
         return MoveOutcome::Failed;
     }
-    QString temp;
-    if (!CopyToTemporary(from, FolderOf(to), kTempPrefix, true, &temp, error))
+    std::string temp;
+    if (!copyToTemporary(from, FolderOf(to), &temp, error))
         return MoveOutcome::Failed;
-    const int error2 = renameNoReplace(native(temp), native(to));
-    KeepOnTermination();
+    const int error2 = renameNoReplace(temp, to);
+    keepOnTermination();
     if (error2 != 0) {
-        ::unlink(native(temp).constData());
+        ::unlink(temp.c_str());
         if (error2 == EEXIST)
             return MoveOutcome::TargetExists;
         *error = moveError(from, to, error2);
@@ -91,22 +189,22 @@ MoveOutcome MoveWithoutReplacing(const QString &from, const QString &to, QString
     return removeSource(from, to, error);
 }
 
-MoveOutcome MoveReplacing(const QString &from, const QString &to, QString *error)
+MoveOutcome MoveReplacing(const std::string &from, const std::string &to, std::string *error)
 {
-    if (::rename(native(from).constData(), native(to).constData()) == 0)
+    if (::rename(from.c_str(), to.c_str()) == 0)
         return MoveOutcome::Moved;
     if (errno != EXDEV) {
         *error = moveError(from, to, errno);
         return MoveOutcome::Failed;
     }
-    QString temp;
-    if (!CopyToTemporary(from, FolderOf(to), kTempPrefix, true, &temp, error))
+    std::string temp;
+    if (!copyToTemporary(from, FolderOf(to), &temp, error))
         return MoveOutcome::Failed;
-    const bool renamed = ::rename(native(temp).constData(), native(to).constData()) == 0;
+    const bool renamed = ::rename(temp.c_str(), to.c_str()) == 0;
     const int renameError = errno;
-    KeepOnTermination();
+    keepOnTermination();
     if (!renamed) {
-        ::unlink(native(temp).constData());
+        ::unlink(temp.c_str());
         *error = moveError(from, to, renameError);
         return MoveOutcome::Failed;
     }

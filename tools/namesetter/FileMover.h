@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 // Moving a file to its final name without ever losing data: a rename where
 // the two names share a file system, otherwise a flushed copy under a
@@ -15,8 +15,9 @@ enum class MoveOutcome {
 
 // Moves from to to unless something exists at to (checked atomically where
 // the file system allows it).
-MoveOutcome MoveWithoutReplacing(const QString &from, const QString &to, QString *error);
+MoveOutcome MoveWithoutReplacing(const std::string &from, const std::string &to,
+                                 std::string *error);
 
 // Moves from to to, replacing a file there; at every moment a complete file
 // exists at to (the old one, then the new one).
-MoveOutcome MoveReplacing(const QString &from, const QString &to, QString *error);
+MoveOutcome MoveReplacing(const std::string &from, const std::string &to, std::string *error);

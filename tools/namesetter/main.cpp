@@ -15,107 +15,125 @@
 // of the pair exists there, it is removed with a skipped output, and with
 // "overwrite" a correction file of the replaced output that the new one does
 // not replace is removed (it would no longer match).
+//
+// The tool links neither Qt nor TagLib: it starts once per output, and the
+// libraries would take longer to load than the move takes.
 
-#include "FileCopy.h"
 #include "FileMover.h"
-#include "ToolMain.h"
+#include "ListFile.h"
+#include "PathRules.h"
 
-#include "builders/ExistingFileIndex.h"
-#include "builders/RenameList.h"
-
-#include <QDir>
-#include <QFile>
-
+#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 
 enum ExitCode { Success = 0, MoveFailed = 1, BadList = 2, MissingIntermediate = 3 };
 
-// Where a file already sits under the final name as the same file (a hard
-// link, or the same path), there is nothing to move.
-bool sameFile(const QString &a, const QString &b)
+using Names = std::vector<std::string>;
+
+bool isBlankArgument(const char *argument)
 {
-    struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    for (const char *c = argument; *c; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\v' && *c != '\f' && *c != '\r')
+            return false;
+    }
+    return true;
 }
 
-int reportMoved(const RenameList &list, const QString &target)
+// The arguments after the program name. Argument strings begin with one or
+// more placeholders, a quoted single blank that stands for the program name;
+// depending on how the string was split they may reach the program, so every
+// leading argument that is empty or blank is dropped. Paths are never blank.
+Names toolArguments(int argc, char **argv)
 {
-    PrintLine(QStringLiteral("Renamed ") + list.intermediatePath + QStringLiteral(" to ") + target);
+    int first = 1;
+    while (first < argc && isBlankArgument(argv[first]))
+        ++first;
+    return Names(argv + first, argv + argc);
+}
+
+// Where a file already sits under the final name as the same file (a hard
+// link, or the same path), there is nothing to move.
+bool sameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int reportMoved(const ListedMove &list, const std::string &target)
+{
+    PrintLine("Renamed " + list.intermediatePath + " to " + target);
     return Success;
 }
 
-int fail(const QString &error)
+int fail(const std::string &error)
 {
     PrintError(error);
     return MoveFailed;
 }
 
-bool entryExists(const QString &path)
+bool contains(const Names &names, const std::string &name)
 {
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // The companion extensions of the output with a file beside the intermediate.
-QStringList producedCompanions(const RenameList &list)
+Names producedCompanions(const ListedMove &list)
 {
-    QStringList produced;
-    for (const QString &extension : CompanionExtensions(FileExtension(list.intermediatePath))) {
-        if (entryExists(CompanionPath(list.intermediatePath, extension)))
-            produced.append(extension);
+    Names produced;
+    for (const std::string &extension : CompanionExtensions(FileExtension(list.intermediatePath))) {
+        if (EntryExists(ReplaceExtension(list.intermediatePath, extension)))
+            produced.push_back(extension);
     }
     return produced;
 }
 
 // Moves the companions to the names of the output's target, after the output
 // itself is in place: there the names belong to the new output.
-int moveCompanions(const RenameList &list, const QString &target, const QStringList &produced,
+int moveCompanions(const ListedMove &list, const std::string &target, const Names &produced,
                    bool removeStale)
 {
-    for (const QString &extension : CompanionExtensions(FileExtension(list.intermediatePath))) {
-        const QString to = CompanionPath(target, extension);
-        if (produced.contains(extension)) {
-            QString error;
-            if (MoveReplacing(CompanionPath(list.intermediatePath, extension), to, &error) !=
-                MoveOutcome::Moved)
+    for (const std::string &extension : CompanionExtensions(FileExtension(list.intermediatePath))) {
+        const std::string from = ReplaceExtension(list.intermediatePath, extension);
+        const std::string to = ReplaceExtension(target, extension);
+        if (contains(produced, extension)) {
+            std::string error;
+            if (MoveReplacing(from, to, &error) != MoveOutcome::Moved)
                 return fail(error);
-            PrintLine(QStringLiteral("Renamed ") + CompanionPath(list.intermediatePath, extension) +
-                      QStringLiteral(" to ") + to);
-        } else if (removeStale && entryExists(to)) {
-            if (::unlink(QFile::encodeName(to).constData()) != 0)
-                return fail(QStringLiteral("Cannot remove ") + to + QStringLiteral(": ") +
-                            SystemError(errno));
-            PrintLine(QStringLiteral("Removed ") + to +
-                      QStringLiteral(", which belonged to the replaced file"));
+            PrintLine("Renamed " + from + " to " + to);
+        } else if (removeStale && EntryExists(to)) {
+            if (::unlink(to.c_str()) != 0)
+                return fail("Cannot remove " + to + ": " + SystemError(errno));
+            PrintLine("Removed " + to + ", which belonged to the replaced file");
         }
     }
     return reportMoved(list, target);
 }
 
 // A target whose companion name is taken by another file.
-bool companionTaken(const QString &target, const QStringList &produced)
+bool companionTaken(const std::string &target, const Names &produced)
 {
-    for (const QString &extension : produced) {
-        if (entryExists(CompanionPath(target, extension)))
+    for (const std::string &extension : produced) {
+        if (EntryExists(ReplaceExtension(target, extension)))
             return true;
     }
     return false;
 }
 
-int moveAddingIndex(const RenameList &list)
+int moveAddingIndex(const ListedMove &list)
 {
-    const QString extension = FileExtension(list.finalPath);
-    const QStringList produced = producedCompanions(list);
-    QString target = list.finalPath;
+    const std::string extension = FileExtension(list.finalPath);
+    const Names produced = producedCompanions(list);
+    std::string target = list.finalPath;
     for (int n = 1;; ++n) {
-        QString error;
+        std::string error;
         const MoveOutcome outcome = companionTaken(target, produced)
                                         ? MoveOutcome::TargetExists
                                         : MoveWithoutReplacing(list.intermediatePath, target, &error);
@@ -131,12 +149,12 @@ int moveAddingIndex(const RenameList &list)
     }
 }
 
-int moveSkipping(const RenameList &list)
+int moveSkipping(const ListedMove &list)
 {
-    const QStringList produced = producedCompanions(list);
-    QString existing = ExistingOutputName(list.finalPath, produced);
-    if (existing.isEmpty()) {
-        QString error;
+    const Names produced = producedCompanions(list);
+    std::string existing = ExistingOutputName(list.finalPath, produced);
+    if (existing.empty()) {
+        std::string error;
         switch (MoveWithoutReplacing(list.intermediatePath, list.finalPath, &error)) {
         case MoveOutcome::Moved:
             return moveCompanions(list, list.finalPath, produced, false);
@@ -147,21 +165,21 @@ int moveSkipping(const RenameList &list)
             break;
         }
     }
-    if (!QFile::remove(list.intermediatePath))
-        return fail(QStringLiteral("Cannot remove ") + list.intermediatePath);
-    for (const QString &extension : produced) {
-        const QString companion = CompanionPath(list.intermediatePath, extension);
-        if (!QFile::remove(companion))
-            return fail(QStringLiteral("Cannot remove ") + companion);
+    if (::unlink(list.intermediatePath.c_str()) != 0)
+        return fail("Cannot remove " + list.intermediatePath);
+    for (const std::string &extension : produced) {
+        const std::string companion = ReplaceExtension(list.intermediatePath, extension);
+        if (::unlink(companion.c_str()) != 0)
+            return fail("Cannot remove " + companion);
     }
-    PrintLine(existing + QStringLiteral(" already exists, so it is skipped."));
+    PrintLine(existing + " already exists, so it is skipped.");
     return Success;
 }
 
-int moveOverwriting(const RenameList &list)
+int moveOverwriting(const ListedMove &list)
 {
-    const QStringList produced = producedCompanions(list);
-    QString error;
+    const Names produced = producedCompanions(list);
+    std::string error;
     if (MoveReplacing(list.intermediatePath, list.finalPath, &error) != MoveOutcome::Moved)
         return fail(error);
     return moveCompanions(list, list.finalPath, produced, true);
@@ -171,41 +189,39 @@ int moveOverwriting(const RenameList &list)
 
 int main(int argc, char **argv)
 {
-    const QStringList args = ToolArguments(argc, argv);
+    const Names args = toolArguments(argc, argv);
     if (args.size() != 1) {
-        PrintError(QStringLiteral("Usage: namesetter \" \" \"<rename list>\""));
+        PrintError("Usage: namesetter \" \" \"<rename list>\"");
         return BadList;
     }
-    RenameList list;
-    QString error;
-    if (!ReadRenameList(args.first(), &list, &error)) {
+    ListedMove list;
+    std::string error;
+    if (!ReadListedMove(args.front(), &list, &error)) {
         PrintError(error);
         return BadList;
     }
 
     struct stat info;
-    if (::lstat(QFile::encodeName(list.intermediatePath).constData(), &info) != 0 ||
-        S_ISDIR(info.st_mode)) {
-        PrintError(QStringLiteral("The intermediate file does not exist: ") +
-                   list.intermediatePath);
+    if (::lstat(list.intermediatePath.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        PrintError("The intermediate file does not exist: " + list.intermediatePath);
         return MissingIntermediate;
     }
     if (sameFile(list.intermediatePath, list.finalPath)) {
-        if (QDir::cleanPath(list.intermediatePath) != QDir::cleanPath(list.finalPath))
-            ::unlink(QFile::encodeName(list.intermediatePath).constData());
-        PrintLine(QStringLiteral("Already in place: ") + list.finalPath);
+        if (CleanPath(list.intermediatePath) != CleanPath(list.finalPath))
+            ::unlink(list.intermediatePath.c_str());
+        PrintLine("Already in place: " + list.finalPath);
         return Success;
     }
-    const QString folder = FolderOf(list.finalPath);
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("Cannot create the folder ") + folder);
+    const std::string folder = FolderOf(list.finalPath);
+    if (!MakePath(folder))
+        return fail("Cannot create the folder " + folder);
 
     switch (list.mode) {
-    case ExistingFileMode::AddIndex:
+    case AddIndexMode:
         return moveAddingIndex(list);
-    case ExistingFileMode::Skip:
+    case SkipMode:
         return moveSkipping(list);
-    case ExistingFileMode::Overwrite:
+    case OverwriteMode:
         return moveOverwriting(list);
     }
     return BadList;
