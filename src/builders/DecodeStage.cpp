@@ -54,6 +54,18 @@ QString DecodePcmSwitch(const QString &bitDepth, const QString &source)
     return pcm.isEmpty() ? GetSourcePcmCodec(source) : pcm;
 }
 
+QString SourcePcmSwitch(int sourceBitDepth)
+{
+    const QString pcm = pcmSwitchForDepth(QString::number(sourceBitDepth));
+    return pcm.isEmpty() ? QStringLiteral(" ") : pcm;
+}
+
+QString DecodePcmSwitch(const QString &bitDepth, int sourceBitDepth)
+{
+    const QString pcm = pcmSwitchForDepth(bitDepth);
+    return pcm.isEmpty() ? SourcePcmSwitch(sourceBitDepth) : pcm;
+}
+
 bool DecoderForcesStereo(const DecodeOptions &options)
 {
     return options.codec == etLAME || options.profileNeedsStereo;

@@ -44,6 +44,11 @@ QString DecodePcmSwitch(const QString &bitDepth, const QString &source);
 // (8 bits, nothing known, a missing file, no library).
 QString GetSourcePcmCodec(const QString &path);
 
+// The same two with the source's bit depth already known (SourceFacts: 16,
+// 24 or 32, else 0).
+QString SourcePcmSwitch(int sourceBitDepth);
+QString DecodePcmSwitch(const QString &bitDepth, int sourceBitDepth);
+
 // True when the codec takes stereo at most (LAME, the stereo-only AAC
 // profiles): the decoder then mixes down only sources with more than two
 // channels and ignores ChannelList.

@@ -11,8 +11,7 @@
 #include "builders/TagSwitches.h"
 #include "engine/OutputCheck.h"
 #include "engine/UnitEncoder.h"
-#include "intake/MediaInfoLibrary.h"
-#include "intake/MediaQueries.h"
+#include "intake/SourceFacts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,16 +40,16 @@ int entryIndexOf(const JobValues &values)
     return values.fileIndex.toInt();
 }
 
-DecodeRequest decodeRequest(const FileListEntry &entry, const DecodeOptions &options,
-                            bool audioOnly, bool cut)
+DecodeRequest decodeRequest(const FileListEntry &entry, const SourceFacts &facts,
+                            const DecodeOptions &options, bool audioOnly, bool cut)
 {
     DecodeRequest request;
     request.source = entry.SourceFile;
-    request.pcmSwitch = DecodePcmSwitch(options.bitDepth, entry.SourceFile);
+    request.pcmSwitch = DecodePcmSwitch(options.bitDepth, facts.firstBitDepth);
     request.audioOnly = audioOnly;
     request.trackId = entry.TrackId;
     if (DecoderForcesStereo(options))
-        request.sourceChannels = AudioChannelCount(entry.SourceFile, entry.audioStreamNumber());
+        request.sourceChannels = ChosenStreamChannels(entry, facts);
     request.cut = cut;
     request.startMs = entry.StartMs;
     request.lengthMs = entry.EndMs - entry.StartMs;
@@ -134,13 +133,14 @@ struct FileJobBuilder::Job {
     QStringList companions;             // extensions of files written beside the output
     QString decodedWav;                 // the WAV the decode stage writes
     QString sourceSwitches; // what an encoder reading the source itself needs
+    SourceFacts facts;                  // what the source file is
     bool audioOnly = false;
     QVector<EncoderStage> stages;
 };
 
 FileJobBuilder::FileJobBuilder(const FileJobSettings &settings,
                                const QVector<FileListEntry> &entries, LogWriter *log)
-    : m_settings(settings), m_entries(entries), m_log(log)
+    : m_settings(settings), m_tagSettings(settings.tagSettings()), m_entries(entries), m_log(log)
 {
 }
 
@@ -210,7 +210,8 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
         ExtractArtworkToOutput(m_settings.general, m_settings.tools, entry.SourceFile,
                                entry.Tags.ImageType, outputFolder, job.finalPath, m_log);
     }
-    job.audioOnly = IsAudioOnlySource(entry.SourceFile);
+    job.facts = CurrentSourceFacts(entry);
+    job.audioOnly = job.facts.audioOnly;
 
     if (m_settings.method == RunMethod::CopyAudio)
         appendCopyStage(job, run);
@@ -277,7 +278,7 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
 
     job.tags = BuildTagSwitches(m_settings.codec,
                                 TagEntry{entry.SourceFile, entryIndexOf(job.values), entry.Tags},
-                                m_settings.tagSettings(), m_log);
+                                m_tagSettings, m_log);
     appendDecodeStage(job, effects);
     run.totalDuration += entry.LengthMs / 1000;
 
@@ -296,7 +297,7 @@ void FileJobBuilder::appendEncodeChain(Job &job, RunData &run)
     appendTagToolStage(job);
 
     GainSource gain;
-    gain.losslessSource = m_settings.replayGain.enabled && IsLosslessSource(entry.SourceFile);
+    gain.losslessSource = m_settings.replayGain.enabled && job.facts.lossless;
     gain.losslessTags = entry.Tags.Lossless;
     if (auto stage = ReplayGainStage(m_settings.codec, m_settings.replayGain, gain,
                                      job.intermediatePath, job.values, m_settings.tools))
@@ -339,7 +340,7 @@ void FileJobBuilder::appendDecodeStage(Job &job, bool effects)
         job.stages.append(FlacDecodeStage(entry.SourceFile, output, job.values,
                                           s.tools.path(ToolRole::FlacEncoder)));
     } else {
-        DecodeRequest decode = decodeRequest(entry, s.decode, job.audioOnly, job.cut);
+        DecodeRequest decode = decodeRequest(entry, job.facts, s.decode, job.audioOnly, job.cut);
         decode.output = output;
         job.stages.append(
             DecodeStage(s.decode, decode, job.values, s.tools.path(ToolRole::DecoderTool)));
@@ -401,7 +402,7 @@ void FileJobBuilder::appendCopyStage(Job &job, RunData &run)
     copy.trackId = entry.TrackId;
     copy.extension = job.extension;
     if (job.extension == QLatin1String(".wav"))
-        copy.sourcePcmSwitch = GetSourcePcmCodec(entry.SourceFile);
+        copy.sourcePcmSwitch = SourcePcmSwitch(job.facts.firstBitDepth);
     copy.cut = job.cut;
     copy.startMs = entry.StartMs;
     copy.lengthMs = entry.EndMs - entry.StartMs;
@@ -524,13 +525,12 @@ QString pcmOrDefault(const QString &pcm)
 
 } // namespace
 
-MergePartBuilder::PieceFormat MergePartBuilder::decodedFormat(const FileListEntry &entry,
+MergePartBuilder::PieceFormat MergePartBuilder::decodedFormat(const SourceFacts &facts,
                                                               const QString &pcmSwitch) const
 {
     const DecodeOptions &options = m_settings.decode;
-    MediaInfoFile info(entry.SourceFile);
-    const int sourceRate = leadingNumber(info.get(MediaStream::Audio, 0, QStringLiteral("SamplingRate")));
-    int channels = leadingNumber(info.get(MediaStream::Audio, 0, QStringLiteral("Channel(s)")));
+    const int sourceRate = facts.firstSampleRate;
+    int channels = facts.firstChannels;
     if (channels <= 0)
         channels = 2;
     PieceFormat format;
@@ -551,9 +551,10 @@ MergePartBuilder::PieceFormat MergePartBuilder::decodedFormat(const FileListEntr
 
 // The first piece sets the format; a later piece of another format is
 // converted to it (a concat of mixed formats would play garbled).
-void MergePartBuilder::matchFirstPiece(const FileListEntry &entry, DecodeRequest &decode)
+void MergePartBuilder::matchFirstPiece(const FileListEntry &entry, const SourceFacts &facts,
+                                       DecodeRequest &decode)
 {
-    const PieceFormat format = decodedFormat(entry, decode.pcmSwitch);
+    const PieceFormat format = decodedFormat(facts, decode.pcmSwitch);
     if (!m_haveFirst) {
         m_haveFirst = true;
         m_first = format;
@@ -586,7 +587,8 @@ void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &r
         writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
         return;
     }
-    if (!IsAudioOnlySource(entry.SourceFile))
+    const SourceFacts facts = CurrentSourceFacts(entry);
+    if (!facts.audioOnly)
         return;
     const bool cut = DecodeCuts(entry, m_settings.dontUseTrimming);
     if (cut && entry.hasAudio() && entry.EndMs <= entry.StartMs) {
@@ -603,9 +605,9 @@ void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &r
     const JobValues values =
         jobValues(entry, entryIndex, QFileInfo(entry.SourceFile).fileName());
 
-    DecodeRequest decode = decodeRequest(entry, m_settings.decode, true, cut);
+    DecodeRequest decode = decodeRequest(entry, facts, m_settings.decode, true, cut);
     decode.output = NewTemporaryWav(m_settings.tempFolder);
-    matchFirstPiece(entry, decode);
+    matchFirstPiece(entry, facts, decode);
     slot.AddStage(DecodeStage(m_settings.decode, decode, values,
                               m_settings.tools.path(ToolRole::DecoderTool)));
     QString current = decode.output;

@@ -96,6 +96,7 @@ private:
     void reserve(const QString &finalPath, const QStringList &companionExtensions);
 
     FileJobSettings m_settings;
+    TagSettings m_tagSettings; // m_settings.tagSettings(), taken once
     QVector<FileListEntry> m_entries;
     LogWriter *m_log = nullptr;
     // The final paths (and companions) of the jobs built so far.
@@ -136,8 +137,9 @@ private:
         int channels = 0;
         QString pcm;
     };
-    PieceFormat decodedFormat(const FileListEntry &entry, const QString &pcmSwitch) const;
-    void matchFirstPiece(const FileListEntry &entry, DecodeRequest &decode);
+    PieceFormat decodedFormat(const SourceFacts &facts, const QString &pcmSwitch) const;
+    void matchFirstPiece(const FileListEntry &entry, const SourceFacts &facts,
+                         DecodeRequest &decode);
     void writeMain(const QString &line);
 
     FileJobSettings m_settings;

@@ -1,7 +1,6 @@
 #include "builders/RenameList.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace
@@ -31,27 +30,6 @@ bool RenameListText(const RenameList &list, QString *text, QString *error)
     }
     *text = QString::number(static_cast<int>(list.mode)) + kLineEnd + list.intermediatePath +
             kLineEnd + list.finalPath + kLineEnd;
-    return true;
-}
-
-bool WriteRenameList(const QString &listPath, const RenameList &list, QString *error)
-{
-    QString text;
-    if (!RenameListText(list, &text, error))
-        return false;
-    QSaveFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Cannot write the rename list ") + listPath + QStringLiteral(": ") +
-                 file.errorString();
-        return false;
-    }
-    file.write(kBom);
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        *error = QStringLiteral("Cannot write the rename list ") + listPath + QStringLiteral(": ") +
-                 file.errorString();
-        return false;
-    }
     return true;
 }
 

@@ -20,8 +20,9 @@ struct RenameList {
 // false and says why in *error.
 bool RenameListText(const RenameList &list, QString *text, QString *error);
 
-// Writes the list (replacing an older one); false with a reason in *error when
-// a path cannot be carried or the file cannot be written.
+// Writes the list (replacing an older one; WriteScratchFile, in
+// ScratchFile.cpp); false with a reason in *error when a path cannot be
+// carried or the file cannot be written.
 bool WriteRenameList(const QString &listPath, const RenameList &list, QString *error);
 
 // Parses a list's text. Line ends may be CR LF or LF; blank lines after the

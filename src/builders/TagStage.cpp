@@ -1,8 +1,10 @@
 #include "builders/TagStage.h"
 
+#include "builders/ScratchFile.h"
 #include "common/CommandLine.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace
 {
@@ -201,15 +203,59 @@ TagFileEntries TrackTagFileEntries(TEncoderType kind, const TrackTagValues &trac
     return entries;
 }
 
+QString NewTagFileText(TagFamily family, const TagFileEntries &entries)
+{
+    const QLatin1String lineEnd("\r\n");
+    QString text = QLatin1Char('[') + TagFile::InfoSection + QLatin1Char(']') + lineEnd +
+                   TagFile::TypeKey + QLatin1Char('=') + IniFile::quoteValue(TagFamilyName(family)) +
+                   lineEnd;
+    if (entries.isEmpty())
+        return text;
+    // The "tag" section's lines; a key set again keeps its place, a deleted
+    // one is dropped (keys compare ignoring case, as the file's reader does).
+    struct Line {
+        QString text;
+        bool dropped = false;
+    };
+    QList<Line> lines;
+    lines.reserve(entries.size() + 4);
+    QHash<QString, qsizetype> lineOfKey;
+    auto write = [&](const QString &key, const QString &value) {
+        QString line = key + QLatin1Char('=') + IniFile::quoteValue(value);
+        const QString folded = key.toLower();
+        const auto found = lineOfKey.constFind(folded);
+        if (!key.isEmpty() && found != lineOfKey.cend()) {
+            lines[*found].text = std::move(line);
+            return;
+        }
+        if (!key.isEmpty())
+            lineOfKey.insert(folded, lines.size());
+        lines.append({std::move(line)});
+    };
+    for (const auto &entry : entries) {
+        const QString key = TagFile::keyName(entry.first);
+        write(key, entry.second);
+        const QString escapedKey = key + TagFile::EscapedSuffix;
+        const QString &value = entry.second;
+        if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+            write(escapedKey, TagFile::escapeLineBreaks(value));
+        } else if (const auto found = lineOfKey.find(escapedKey.toLower());
+                   found != lineOfKey.end()) {
+            lines[*found].dropped = true;
+            lineOfKey.erase(found);
+        }
+    }
+    text += lineEnd + QLatin1Char('[') + TagFile::TagSection + QLatin1Char(']') + lineEnd;
+    for (const Line &line : std::as_const(lines)) {
+        if (!line.dropped)
+            text += line.text + lineEnd;
+    }
+    return text;
+}
+
 bool WriteTagFile(const QString &path, TagFamily family, const TagFileEntries &entries)
 {
-    if (QFile::exists(path) && !QFile::remove(path))
-        return false;
-    TagFile file(path);
-    file.setType(family);
-    for (const auto &entry : entries)
-        file.setValue(entry.first, entry.second);
-    return file.save();
+    return WriteScratchFile(path, NewTagFileText(family, entries).toUtf8());
 }
 
 bool TrackGetsTagFile(TEncoderType kind)

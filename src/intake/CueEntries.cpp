@@ -6,6 +6,7 @@
 #include "intake/DurationCheck.h"
 #include "intake/MediaInfoLibrary.h"
 #include "intake/MediaQueries.h"
+#include "intake/SourceFacts.h"
 #include "intake/UnitCueParser.h"
 
 #include <QFileInfo>
@@ -41,6 +42,7 @@ struct CueAudioFile {
     QString fileSize;
     qint64 durationMs = 0;
     bool lossless = false;
+    SourceFacts facts;
 };
 
 // Opens one audio file the sheet names and reads what its tracks need; an
@@ -68,6 +70,7 @@ QString probeAudioFile(const QString &audioPath, const QString &probeTool, CueAu
     out.fileSize = FileSizeText(file);
     out.durationMs = CheckedDurationMs(file, audioPath, probeTool);
     out.lossless = IsLosslessSource(file, audioPath);
+    out.facts = ReadSourceFacts(file, audioPath, 1); // a track is cut from the first stream
     return QString();
 }
 
@@ -119,6 +122,7 @@ FileListItem trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &
     e.EndMs = track.EndMs;
     e.OriginalLengthMs = track.LengthMs;
     e.LengthMs = track.LengthMs;
+    e.Facts = audio.facts;
 
     e.Tags = shared;
     e.Tags.Lossless = audio.lossless;

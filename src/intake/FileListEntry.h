@@ -2,8 +2,28 @@
 
 #include "common/UnitTagTypes.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+// What the command builders ask of a source file, read from the same open of
+// the media library that made the entry, so that building a job opens no file
+// again. An entry made without them (known false: tests, other code paths)
+// has them read from the file when its job is built.
+struct SourceFacts {
+    bool known = false;
+    bool audioOnly = false; // IsAudioOnlySource
+    bool lossless = false;  // IsLosslessSource
+    bool alac = false;      // IsAlacSource
+    // Of the first audio stream: "BitDepth" when it is exactly 16, 24 or 32,
+    // else 0; the leading numbers of "SamplingRate" and "Channel(s)", 0 when
+    // there is none.
+    int firstBitDepth = 0;
+    int firstSampleRate = 0;
+    int firstChannels = 0;
+    // AudioChannelCount of each audio stream, in libmediainfo's numbering.
+    QList<int> streamChannels;
+};
 
 // The hidden values the file list keeps for one entry (a source file, or one
 // track of a cue sheet). The command builders read them when a run starts.
@@ -29,6 +49,7 @@ struct FileListEntry {
     // The duration used for progress and the run's totals.
     qint64 LengthMs = 0;
     TTagInfo Tags;
+    SourceFacts Facts;
 
     bool isCueTrack() const { return Tags.SourceKind == QLatin1String("cue"); }
     bool hasAudio() const { return TrackId != QLatin1String("-1"); }

@@ -120,6 +120,7 @@ void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
     }
     p.audioOnly = IsAudioOnlySource(file, p.path);
     p.durationMs = CheckedDurationMs(file, p.path, settings.probeTool);
+    p.facts = ReadSourceFacts(file, p.path, p.audioCount);
 
     if (likelyAccepted(p, settings) && !tagsNeedTools(p, settings)) {
         TTagReader reader;
@@ -215,6 +216,7 @@ FileListItem fileItem(const PreparedSource &p, const QStringList &ids)
     v.OriginalLengthMs = p.durationMs;
     v.LengthMs = p.durationMs;
     v.Tags = p.tags;
+    v.Facts = p.facts;
     return item;
 }
 

@@ -3,6 +3,7 @@
 #include "common/UnitTagTypes.h"
 #include "intake/AudioStreamTexts.h"
 #include "intake/FileListItem.h"
+#include "intake/SourceFacts.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,7 @@ struct PreparedSource {
     qint64 durationMs = 0;
     int audioCount = 0;
     QVector<AudioStreamTexts> streams;
+    SourceFacts facts; // what the command builders ask of the file
     bool tagsRead = false;
     TTagInfo tags;
 };

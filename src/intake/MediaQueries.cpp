@@ -113,7 +113,11 @@ int AudioChannelCount(const QString &path, int stream)
 {
     if (!fileExists(path))
         return 2;
-    MediaInfoFile file(path);
+    return AudioChannelCount(MediaInfoFile(path), stream);
+}
+
+int AudioChannelCount(const MediaInfoFile &file, int stream)
+{
     QString text = file.get(MediaStream::Audio, stream, QStringLiteral("Channel(s)"));
     if (text.isEmpty())
         text = file.get(MediaStream::General, stream, QStringLiteral("Channel(s)"));

@@ -32,6 +32,7 @@ bool IsLosslessSource(const MediaInfoFile &file, const QString &path);
 
 // The channel count of audio stream `stream`; 2 when unknown.
 int AudioChannelCount(const QString &path, int stream);
+int AudioChannelCount(const MediaInfoFile &file, int stream);
 
 // A libmediainfo duration text as whole milliseconds: "2038" gives 2038,
 // "20000.600000" gives 20001, anything that is not a number gives 0.

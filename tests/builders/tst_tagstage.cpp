@@ -90,6 +90,7 @@ private Q_SLOTS:
     void customTagWindowReplacesFourValues();
     void trackTagFile();
     void earlierTagFileLeavesNothingBehind();
+    void newTagFileTextIsTagFiles();
     void stageFollows_data();
     void stageFollows();
     void stageRecord();
@@ -323,6 +324,34 @@ void TestTagStage::earlierTagFileLeavesNothingBehind()
     QVERIFY(WriteTagFile(path, TagFamily::Ogg,
                          EntryTagFileEntries(etOgg, plainTags(), general, QString())));
     QVERIFY(!TagFile(path).hasValue(TagField::Title));
+}
+
+// The tag file is written from its text made at once; it must be the text
+// the tag file's own setters give, the tag tool's reader being TagFile.
+void TestTagStage::newTagFileTextIsTagFiles()
+{
+    const QString lines = QStringLiteral("one\r\ntwo\nthree\\n");
+    const QVector<TagFileEntries> table = {
+        {},
+        {{TagField::Title, QStringLiteral("Plain")}, {TagField::Artist, QString()},
+         {TagField::Album, QStringLiteral(" padded ")}, {TagField::Genre, QStringLiteral("\"q\"")},
+         {TagField::Comment, QStringLiteral("'single'")}, {TagField::Date, QStringLiteral("ü=€ [x]")}},
+        // Set again: in place; a line break adds the escaped key, a later
+        // value without one drops it, another with one adds it at the end.
+        {{TagField::Title, QStringLiteral("a")}, {TagField::Comment, lines},
+         {TagField::Artist, QStringLiteral("b")}, {TagField::Title, QStringLiteral("c")},
+         {TagField::Comment, QStringLiteral("flat")}, {TagField::Album, lines},
+         {TagField::Comment, lines}, {TagField::Album, lines + lines}},
+    };
+    for (TagFamily family : {TagFamily::Mp4, TagFamily::Flac}) {
+        for (const TagFileEntries &entries : table) {
+            TagFile file = TagFile::fromText(QString());
+            file.setType(family);
+            for (const auto &entry : entries)
+                file.setValue(entry.first, entry.second);
+            QCOMPARE(NewTagFileText(family, entries), file.toText());
+        }
+    }
 }
 
 void TestTagStage::stageFollows_data()

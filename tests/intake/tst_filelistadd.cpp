@@ -603,6 +603,18 @@ static QStringList everything(const FileListItem &item)
         << t.AlbumArtist << t.DiscNumber << t.TotalDiscs << t.SourceKind << t.SafeArtist
         << t.SafeTitle << t.SafeAlbum << t.ImageType << QString::number(t.Lossless)
         << t.Gains.AlbumGain << t.Gains.TrackGain;
+    // The source facts the builders take instead of probing again.
+    const SourceFacts &f = v.Facts;
+    out << QStringLiteral("facts %1 %2 %3 %4 %5 %6 %7")
+               .arg(f.known)
+               .arg(f.audioOnly)
+               .arg(f.lossless)
+               .arg(f.alac)
+               .arg(f.firstBitDepth)
+               .arg(f.firstSampleRate)
+               .arg(f.firstChannels);
+    for (int channels : f.streamChannels)
+        out << QString::number(channels);
     return out;
 }
 
