@@ -1,6 +1,7 @@
 #include "builders/ScratchFile.h"
 
 #include "builders/RenameList.h"
+#include "common/PosixFiles.h"
 
 #include <QFile>
 
@@ -19,21 +20,6 @@ bool fail(QString *error, int code)
     return false;
 }
 
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 } // namespace
 
 bool WriteScratchFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -42,7 +28,7 @@ bool WriteScratchFile(const QString &path, const QByteArray &bytes, QString *err
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(error, errno);
-    const bool written = writeAll(fd, bytes.constData(), bytes.size());
+    const bool written = PosixFiles::WriteAll(fd, bytes.constData(), bytes.size());
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         const int code = written ? errno : writeError;

@@ -1,4 +1,5 @@
 #include "FileCopy.h"
+#include "common/PosixFiles.h"
 
 #include <QFile>
 
@@ -12,48 +13,6 @@
 
 namespace
 {
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-bool writeAll(int fd, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-bool copyData(int from, int to)
-{
-    static char buffer[1 << 20];
-    for (;;) {
-        const ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (!writeAll(to, buffer, got))
-            return false;
-    }
-}
 
 char g_guardedPath[PATH_MAX + 1];
 volatile sig_atomic_t g_guarded = 0;
@@ -109,7 +68,7 @@ QString FolderOf(const QString &path)
 
 bool FlushToDisk(const QString &path)
 {
-    Fd file;
+    PosixFiles::Fd file;
     file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     return file.fd >= 0 && ::fsync(file.fd) == 0;
 }
@@ -117,7 +76,7 @@ bool FlushToDisk(const QString &path)
 bool CopyToTemporary(const QString &source, const QString &folder, const QString &prefix,
                      bool flush, QString *tempPath, QString *error)
 {
-    Fd in;
+    PosixFiles::Fd in;
     in.fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     struct stat info;
     if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
@@ -126,7 +85,7 @@ bool CopyToTemporary(const QString &source, const QString &folder, const QString
         return false;
     }
     QByteArray name = QFile::encodeName(folder + QStringLiteral("/.") + prefix) + "-XXXXXX";
-    Fd out;
+    PosixFiles::Fd out;
     out.fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (out.fd < 0) {
         *error = QStringLiteral("Cannot create a file in ") + folder + QStringLiteral(": ") +
@@ -134,7 +93,7 @@ bool CopyToTemporary(const QString &source, const QString &folder, const QString
         return false;
     }
     RemoveOnTermination(QFile::decodeName(name));
-    const bool ok = copyData(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0 &&
+    const bool ok = PosixFiles::CopyData(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0 &&
                     (!flush || ::fsync(out.fd) == 0);
     const int copyError = errno;
     if (!ok) {

@@ -1,6 +1,7 @@
 #include "FileMover.h"
 
 #include "PathRules.h"
+#include "common/PosixFiles.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,16 +14,6 @@
 
 namespace
 {
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // The hidden copy being written is removed when a termination signal (the
 // program's Stop) ends the process, so that none is left in the user's folder.
@@ -60,44 +51,12 @@ void keepOnTermination()
     g_guarded = 0;
 }
 
-bool writeAll(int fd, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-bool copyData(int from, int to)
-{
-    static char buffer[1 << 20];
-    for (;;) {
-        const ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (!writeAll(to, buffer, got))
-            return false;
-    }
-}
-
 // Copies source into a new hidden file in folder with the source's permission
 // bits, on disk before it returns. On failure nothing is left behind.
 bool copyToTemporary(const std::string &source, const std::string &folder, std::string *tempPath,
                      std::string *error)
 {
-    Fd in;
+    PosixFiles::Fd in;
     in.fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
     if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
@@ -105,14 +64,14 @@ bool copyToTemporary(const std::string &source, const std::string &folder, std::
         return false;
     }
     std::string name = folder + "/.namesetter-XXXXXX";
-    Fd out;
+    PosixFiles::Fd out;
     out.fd = ::mkostemp(&name[0], O_CLOEXEC);
     if (out.fd < 0) {
         *error = "Cannot create a file in " + folder + ": " + SystemError(errno);
         return false;
     }
     removeOnTermination(name);
-    const bool ok = copyData(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0 &&
+    const bool ok = PosixFiles::CopyData(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0 &&
                     ::fsync(out.fd) == 0;
     const int copyError = errno;
     if (!ok) {
