@@ -1,4 +1,5 @@
 #include "FileCopy.h"
+
 #include "common/PosixFiles.h"
 
 #include <QFile>
@@ -11,44 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-char g_guardedPath[PATH_MAX + 1];
-volatile sig_atomic_t g_guarded = 0;
-
-void removeGuardedAndDie(int signal)
-{
-    if (g_guarded)
-        ::unlink(g_guardedPath);
-    if (signal == SIGXFSZ) {
-        // A write went past the file size limit: a failure like a full disk.
-        static const char message[] = "Cannot write the file: the file size limit was reached\n";
-        ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-        (void)ignored;
-        ::_exit(1);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-} // namespace
-
 void RemoveOnTermination(const QString &tempPath)
 {
     const QByteArray native = QFile::encodeName(tempPath);
-    if (native.size() > PATH_MAX)
-        return;
-    g_guarded = 0;
-    std::memcpy(g_guardedPath, native.constData(), size_t(native.size()) + 1);
-    g_guarded = 1;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
-        std::signal(signal, removeGuardedAndDie);
+    PosixFiles::RemoveOnTermination(native.constData(), size_t(native.size()));
 }
 
 void KeepOnTermination()
 {
-    g_guarded = 0;
+    PosixFiles::KeepOnTermination();
 }
 
 QString SystemError(int error)

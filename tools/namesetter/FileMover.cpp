@@ -1,6 +1,7 @@
 #include "FileMover.h"
 
 #include "PathRules.h"
+
 #include "common/PosixFiles.h"
 
 #include <cerrno>
@@ -15,40 +16,14 @@
 namespace
 {
 
-// The hidden copy being written is removed when a termination signal (the
-// program's Stop) ends the process, so that none is left in the user's folder.
-char g_guardedPath[PATH_MAX + 1];
-volatile sig_atomic_t g_guarded = 0;
-
-void removeGuardedAndDie(int signal)
-{
-    if (g_guarded)
-        ::unlink(g_guardedPath);
-    if (signal == SIGXFSZ) {
-        // A write went past the file size limit: a failure like a full disk.
-        static const char message[] = "Cannot write the file: the file size limit was reached\n";
-        ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-        (void)ignored;
-        ::_exit(1);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
 void removeOnTermination(const std::string &path)
 {
-    if (path.size() > PATH_MAX)
-        return;
-    g_guarded = 0;
-    std::memcpy(g_guardedPath, path.c_str(), path.size() + 1);
-    g_guarded = 1;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
-        std::signal(signal, removeGuardedAndDie);
+    PosixFiles::RemoveOnTermination(path.c_str(), path.size());
 }
 
 void keepOnTermination()
 {
-    g_guarded = 0;
+    PosixFiles::KeepOnTermination();
 }
 
 // Copies source into a new hidden file in folder with the source's permission
