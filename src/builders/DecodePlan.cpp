@@ -74,6 +74,10 @@ DecodeRoute PlanDecode(const DecodePlanInput &input)
 
 QString SourceReadingSwitches(TEncoderType codec, const SourceAudioFormat &source)
 {
+    // flac gives its output the time stamp and permission bits of the file
+    // it reads: of the user's source, when no temporary WAV comes between.
+    if (codec == etFLAC)
+        return QStringLiteral(" --no-preserve-modtime ");
     if (source.container != Container::Flac)
         return QString();
     // opusenc's --discard-comments drops the pictures too.

@@ -43,7 +43,8 @@ DecodeRoute PlanDecode(const DecodePlanInput &input);
 
 // The switches an encoder that reads the source itself needs so that it
 // takes no tags or pictures from it (opusenc and oggenc copy a FLAC's
-// comments unless told not to), each followed by a blank; empty for the others.
+// comments unless told not to) and no time stamp or permissions (flac),
+// each between blanks; empty for the others.
 QString SourceReadingSwitches(TEncoderType codec, const SourceAudioFormat &source);
 
 // Whether flac tag switches hold a Vorbis comment ("--tag=").

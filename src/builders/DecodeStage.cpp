@@ -166,7 +166,10 @@ EncoderStage DecodeStage(const DecodeOptions &options, const DecodeRequest &requ
 
 QString FlacDecodeArguments(const QString &source, const QString &output)
 {
-    return QStringLiteral(" -d ") + QuoteArg(source) + QStringLiteral(" -o ") + QuoteArg(output);
+    // Without the switch flac gives the WAV the source's time stamp and
+    // permission bits, and an encoder that keeps them (flac) hands them on.
+    return QStringLiteral(" -d --no-preserve-modtime ") + QuoteArg(source) +
+           QStringLiteral(" -o ") + QuoteArg(output);
 }
 
 EncoderStage FlacDecodeStage(const QString &source, const QString &output, const JobValues &job,

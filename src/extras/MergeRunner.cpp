@@ -34,6 +34,7 @@ MergeRunner::MergeRunner(RunScheduler &scheduler, LogWriter *log, QObject *paren
         if (state == RunScheduler::RunState::Building) {
             ++m_generation;
             m_writerStartedMs = -1;
+            m_mergeStartedMs = -1;
             m_finishing = false;
         }
     });
@@ -70,6 +71,8 @@ void MergeRunner::onMergePhaseStarted()
 
 void MergeRunner::onStageStarted(int index)
 {
+    if (index == 0)
+        m_mergeStartedMs = QDateTime::currentMSecsSinceEpoch();
     if (!m_mode || index != m_mode->job().writerStage)
         return;
     m_writerStartedMs = QDateTime::currentMSecsSinceEpoch();
@@ -136,7 +139,7 @@ void MergeRunner::finish()
     }
     OutputCheckInput input;
     input.job = run.jobs.at(job);
-    input.notBeforeMs = m_writerStartedMs;
+    input.notBeforeMs = m_mergeStartedMs >= 0 ? m_mergeStartedMs : m_writerStartedMs;
     const quint64 generation = m_generation;
     QPointer<MergeRunner> self(this);
     // Decoding a long merged file takes a while: off the GUI thread.

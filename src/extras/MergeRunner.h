@@ -62,6 +62,9 @@ private:
     quint64 m_generation = 0;
     bool m_finishing = false;
     qint64 m_writerStartedMs = -1;
+    // When the merge's first stage started: the output is no older than
+    // that (flac gives its output the time stamp of the merged WAV it reads).
+    qint64 m_mergeStartedMs = -1;
     QString m_fatal;    // why the merged audio is lost
     QString m_decorate; // what could not be added to it
 };

@@ -333,11 +333,11 @@ void TestDecodePlan::route()
         QVERIFY(ToolArguments(*encode).contains(file));
     } else if (route == QLatin1String("flac")) {
         const QStringList args = ToolArguments(slot.stage(0));
-        QCOMPARE(args.mid(0, 3), (QStringList{"-d", file, "-o"}));
-        QCOMPARE(QFileInfo(args.value(3)).path(), s.tempFolder);
+        QCOMPARE(args.mid(0, 4), (QStringList{"-d", "--no-preserve-modtime", file, "-o"}));
+        QCOMPARE(QFileInfo(args.value(4)).path(), s.tempFolder);
         QCOMPARE(slot.stage(0).executable, s.tools.path(ToolRole::FlacEncoder));
-        QVERIFY(ToolArguments(*encode).contains(args.value(3)));
-        QCOMPARE(encode->tempFiles, args.value(3) + QLatin1Char('|'));
+        QVERIFY(ToolArguments(*encode).contains(args.value(4)));
+        QCOMPARE(encode->tempFiles, args.value(4) + QLatin1Char('|'));
     }
 }
 

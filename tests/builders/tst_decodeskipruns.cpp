@@ -51,7 +51,7 @@ QString decodeOf(const QStringList &commands, const QString &source)
 {
     const QString quoted = QLatin1Char('"') + source + QLatin1Char('"');
     for (const QString &line : commands) {
-        if (line.contains(QStringLiteral(" -d ") + quoted))
+        if (line.contains(QStringLiteral(" -d --no-preserve-modtime ") + quoted))
             return QStringLiteral("flac");
         if (line.contains(QStringLiteral("-i ") + quoted) &&
             line.contains(QLatin1String(" -f wav ")))
@@ -171,8 +171,14 @@ void TestDecodeSkipRuns::sameOutputs()
         sources.append(source);
     }
     QVector<FileListEntry> entries;
-    for (const Source &source : std::as_const(sources))
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    for (const Source &source : std::as_const(sources)) {
         entries.append(AudioFileEntry(source.path));
+        // An encoder reading the source itself must not hand its date on.
+        QFile file(source.path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
 
     QString outputs[2];
     QStringList commands[2];
@@ -202,6 +208,7 @@ void TestDecodeSkipRuns::sameOutputs()
         QCOMPARE(decodeOf(commands[0], source.path), expectedDecode(source, codec, flacSwitches));
         QCOMPARE(decodeOf(commands[1], source.path), QStringLiteral("ffmpeg"));
 
+        QVERIFY2(QFileInfo(skipped).lastModified() > longAgo.addYears(10), qPrintable(skipped));
         QCOMPARE(audioMd5(skipped), audioMd5(decoded));
         QStringList tags = tagsAndStreams(skipped);
         // opusenc names its switches in a tag of its own, the one that stops it
