@@ -263,8 +263,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
         if (pipelined)
             return pipelinedLaunch(builder);
         buildJobs(builder);
-        writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
-                  QStringLiteral("bit."));
+        writePackageLine();
         if (merge && m_mergePlan && m_log)
             mergeSkipped = !m_mergePlan->finishBuild(*m_mergeSlot, m_run, *m_log);
         writeCommandCounts();
@@ -284,9 +283,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
     writeCommandLog();
     m_verifier->reset(&m_run);
 
-    m_totalSteps = 0;
-    for (TEncoder *slot : m_slots)
-        m_totalSteps += slot->CommandCount();
+    m_totalSteps = builtSteps();
     if (m_totalSteps == 0 || mergeSkipped) {
         setState(RunState::Idle);
         return failStart(noCommandsMessage());
@@ -349,8 +346,7 @@ bool RunScheduler::pipelinedLaunch(JobBuilder &builder)
         buildEntry(builder, m_nextEntry++);
     Q_EMIT buildingFinished();
     setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
-    writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
-              QStringLiteral("bit."));
+    writePackageLine();
     m_totalSteps = builtSteps();
     if (m_totalSteps == 0) {
         writeCommandCounts();
@@ -409,6 +405,12 @@ void RunScheduler::endPipelinedBuild()
     writeCommandCounts();
     writeCommandLog();
     endRunWhenDone();
+}
+
+void RunScheduler::writePackageLine()
+{
+    writeMain(title() + QStringLiteral(" package is ") + QString::number(QT_POINTER_SIZE * 8) +
+              QStringLiteral("bit."));
 }
 
 void RunScheduler::writeCommandCounts()

@@ -131,6 +131,7 @@ private:
     void buildMore();
     void endPipelinedBuild();
     int builtSteps() const;
+    void writePackageLine();
     void writeCommandCounts();
     void writeCommandLog();
     void writeSummary();
