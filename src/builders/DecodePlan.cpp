@@ -59,6 +59,9 @@ DecodeRoute PlanDecode(const DecodePlanInput &input)
     switch (input.codec) {
     case etOpus:
     case etOgg:
+    // Debian's lame reads a FLAC through libsndfile: the same samples as the
+    // decoded WAV (its MP3 is byte for byte the same), and no tags or pictures.
+    case etLAME:
         return DecodeRoute::EncoderReadsSource;
     case etFLAC:
         // flac keeps a FLAC's pictures, cue sheet and application blocks, and

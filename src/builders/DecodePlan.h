@@ -7,7 +7,8 @@
 #include <QString>
 
 // With "Check if input needs decoding to wav" on, a source the encoder can
-// read as it is goes to the encoder without a decoded copy, and a FLAC that
+// read as it is (a PCM WAV; a FLAC for flac, opusenc, oggenc and lame) goes
+// to the encoder without a decoded copy, and a FLAC that
 // must become a WAV unchanged is decoded by flac, which costs a fraction of
 // ffmpeg's time. Anything that changes the audio (a cut, a stream map,
 // effects, lossyWAV, another channel count, rate or bit depth) keeps the

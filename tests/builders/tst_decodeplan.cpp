@@ -252,11 +252,13 @@ void TestDecodePlan::route_data()
     QTest::newRow("24-bit FLAC to opus") << "flac24" << etOpus << ""
                                          << "source";
     QTest::newRow("FLAC to lame") << "flac16" << etLAME << ""
-                                  << "flac";
+                                  << "source";
+    QTest::newRow("24-bit FLAC to lame") << "flac24" << etLAME << ""
+                                         << "source";
     QTest::newRow("24-bit FLAC to WavPack") << "flac24" << etWavPack << ""
                                             << "flac";
-    QTest::newRow("FLAC to lame without flac") << "flac16" << etLAME << "noflac"
-                                               << "ffmpeg";
+    QTest::newRow("FLAC to WavPack without flac") << "flac16" << etWavPack << "noflac"
+                                                  << "ffmpeg";
     QTest::newRow("FLAC to lame, another rate") << "flac16" << etLAME << "rate=48000"
                                                 << "ffmpeg";
     QTest::newRow("FLAC to WAV") << "flac16" << etWAV << ""

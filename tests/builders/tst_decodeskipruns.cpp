@@ -72,7 +72,7 @@ QString expectedDecode(const Source &source, TEncoderType codec, bool flacTagSwi
 {
     if (!source.flac)
         return QStringLiteral("none");
-    if (codec == etOgg || codec == etOpus)
+    if (codec == etOgg || codec == etOpus || codec == etLAME)
         return QStringLiteral("none");
     if (codec == etFLAC && !source.picture && (!source.flacKeepsSomething || flacTagSwitches))
         return QStringLiteral("none");
@@ -132,6 +132,8 @@ void TestDecodeSkipRuns::sameOutputs_data()
     QTest::addColumn<QString>("extension");
     QTest::newRow("lame") << etLAME << ""
                           << ".mp3";
+    QTest::newRow("lame, tags copied") << etLAME << "tags"
+                                       << ".mp3";
     QTest::newRow("flac") << etFLAC << ""
                           << ".flac";
     QTest::newRow("flac, tags copied by switches") << etFLAC << "tags,switches"
