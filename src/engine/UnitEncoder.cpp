@@ -40,20 +40,21 @@ struct CommandSize {
     qint64 longest = 0;
 };
 
-CommandSize commandSize(const QString &program, const QStringList &arguments,
-                        const QStringList &environment)
+void addToSize(CommandSize &size, const QString &text)
 {
-    CommandSize size;
-    auto add = [&size](const QString &text) {
-        const qint64 bytes = text.toUtf8().size() + 1;
-        size.total += bytes + qint64(sizeof(char *));
-        size.longest = qMax(size.longest, bytes);
-    };
-    add(program);
+    const qint64 bytes = text.toUtf8().size() + 1;
+    size.total += bytes + qint64(sizeof(char *));
+    size.longest = qMax(size.longest, bytes);
+}
+
+// environment: the size of the tools' environment, the same for every stage.
+CommandSize commandSize(const QString &program, const QStringList &arguments,
+                        CommandSize environment)
+{
+    CommandSize size = environment;
+    addToSize(size, program);
     for (const QString &argument : arguments)
-        add(argument);
-    for (const QString &variable : environment)
-        add(variable);
+        addToSize(size, argument);
     return size;
 }
 
@@ -62,6 +63,13 @@ CommandSize commandSize(const QString &program, const QStringList &arguments,
 TEncoder::TEncoder(QObject *parent) : QObject(parent), m_process(new QProcess(this))
 {
     PrepareToolProcess(*m_process);
+    // Measured once: converting the environment for every stage start costs
+    // as much as the rest of the start.
+    CommandSize environment;
+    for (const QString &variable : m_process->processEnvironment().toStringList())
+        addToSize(environment, variable);
+    m_environmentBytes = environment.total;
+    m_environmentLongest = environment.longest;
     connect(m_process, &QProcess::readyRead, this, &TEncoder::readOutput);
     connect(m_process, &QProcess::finished, this, &TEncoder::processFinished);
     connect(m_process, &QProcess::errorOccurred, this, &TEncoder::processError);
@@ -232,7 +240,7 @@ void TEncoder::startStage()
 bool TEncoder::startTooLong()
 {
     const CommandSize size = commandSize(m_process->program(), m_process->arguments(),
-                                         m_process->processEnvironment().toStringList());
+                                         CommandSize{m_environmentBytes, m_environmentLongest});
     const qint64 systemLimit = ::sysconf(_SC_ARG_MAX);
     QString reason;
     if (size.longest > MaxArgumentBytes) {

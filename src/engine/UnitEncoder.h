@@ -168,6 +168,9 @@ private:
     // A stage whose process could not start ends from the event loop, never
     // from inside QProcess; the attempt number drops a stale report.
     quint64 m_attempt = 0;
+    // The tools' environment as execve counts it: its bytes and its longest string.
+    qint64 m_environmentBytes = 0;
+    qint64 m_environmentLongest = 0;
     bool m_startFailurePending = false;
     bool m_stopRequested = false;
     qint64 m_stoppedPid = 0;
