@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "ffmpeg, sox, libsox-fmt-all, lame, flac, opus-tools, vorbis-tools, wavpack, musepack-tools, mp3gain, vorbisgain, libmediainfo0v5, qt6-qpa-plugins")
+    "ffmpeg, sox, libsox-fmt-all, lame, flac, opus-tools, vorbis-tools, wavpack, musepack-tools, mp3gain, vorbisgain, libmediainfo0v5, libmpv2, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sonicmill.example.org/)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,11 +1,10 @@
 #include "extras/UnitPlayer.h"
 
 #include "common/TextHelpers.h"
+#include "extras/MpvLibrary.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-
-#include <mpv/client.h>
 
 #include <clocale>
 #include <cmath>
@@ -17,13 +16,19 @@ namespace {
 // timer find out what became of it.
 constexpr double OpenTimeoutSeconds = 10.0;
 
+// The library's functions; only called once a player has loaded them.
+const MpvApi &lib()
+{
+    return *LoadMpv();
+}
+
 struct MpvDeleter {
-    void operator()(mpv_handle *handle) const { mpv_terminate_destroy(handle); }
+    void operator()(mpv_handle *handle) const { lib().terminateDestroy(handle); }
 };
 
 QString mpvErrorText(int code)
 {
-    return QString::fromUtf8(mpv_error_string(code));
+    return QString::fromUtf8(lib().errorString(code));
 }
 
 } // namespace
@@ -40,17 +45,17 @@ struct TPlayer::Backend {
 
     bool setString(const char *name, const QString &value)
     {
-        return mpv_set_property_string(mpv.get(), name, value.toUtf8().constData()) >= 0;
+        return lib().setPropertyString(mpv.get(), name, value.toUtf8().constData()) >= 0;
     }
     bool flag(const char *name)
     {
         int value = 0;
-        return mpv_get_property(mpv.get(), name, MPV_FORMAT_FLAG, &value) >= 0 && value;
+        return lib().getProperty(mpv.get(), name, MPV_FORMAT_FLAG, &value) >= 0 && value;
     }
     double number(const char *name)
     {
         double value = 0;
-        if (mpv_get_property(mpv.get(), name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
+        if (lib().getProperty(mpv.get(), name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
             return 0;
         return value;
     }
@@ -69,7 +74,13 @@ TPlayer::TPlayer(const Options &options) : m_backend(std::make_unique<Backend>()
 {
     // libmpv refuses to start under any other number format.
     std::setlocale(LC_NUMERIC, "C");
-    m_backend->mpv.reset(mpv_create());
+    QString why;
+    if (!LoadMpv(&why)) {
+        Error = InitFailed;
+        ErrorText = why;
+        return;
+    }
+    m_backend->mpv.reset(lib().create());
     if (!m_backend->mpv) {
         Error = InitFailed;
         ErrorText = QStringLiteral("the playback library could not be created");
@@ -92,16 +103,16 @@ TPlayer::TPlayer(const Options &options) : m_backend(std::make_unique<Backend>()
         {"speed", QString::number(options.speed, 'f', 3)},
     };
     for (const auto &setting : settings)
-        mpv_set_option_string(h, setting.first, setting.second.toUtf8().constData());
+        lib().setOptionString(h, setting.first, setting.second.toUtf8().constData());
     if (!options.audioOutput.isEmpty()) {
-        const int code = mpv_set_option_string(h, "ao", options.audioOutput.toUtf8().constData());
+        const int code = lib().setOptionString(h, "ao", options.audioOutput.toUtf8().constData());
         if (code < 0) {
             fail(InitFailed, code);
             m_backend->mpv.reset();
             return;
         }
     }
-    const int code = mpv_initialize(h);
+    const int code = lib().initialize(h);
     if (code < 0) {
         fail(InitFailed, code);
         m_backend->mpv.reset();
@@ -113,7 +124,7 @@ TPlayer::~TPlayer() = default;
 void TPlayer::setSpeed(double speed)
 {
     if (initialised())
-        mpv_set_property(m_backend->mpv.get(), "speed", MPV_FORMAT_DOUBLE, &speed);
+        lib().setProperty(m_backend->mpv.get(), "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
 bool TPlayer::initialised() const
@@ -137,7 +148,7 @@ void TPlayer::drainEvents(double timeoutSeconds)
     clock.start();
     double wait = timeoutSeconds;
     for (;;) {
-        mpv_event *event = mpv_wait_event(h, wait);
+        mpv_event *event = lib().waitEvent(h, wait);
         if (event->event_id == MPV_EVENT_NONE)
             return;
         if (event->event_id == MPV_EVENT_START_FILE && m_backend->waitingForStart) {
@@ -180,7 +191,7 @@ void TPlayer::Play()
     mpv_handle *h = m_backend->mpv.get();
     if (m_backend->streamActive) {
         const char *stop[] = {"stop", nullptr};
-        const int code = mpv_command(h, stop);
+        const int code = lib().command(h, stop);
         if (code < 0) {
             fail(StopFailed, code);
             return;
@@ -200,7 +211,7 @@ void TPlayer::Play()
     const QString path = QFileInfo(FileName).absoluteFilePath();
     const QByteArray file = path.toUtf8();
     const char *load[] = {"loadfile", file.constData(), "replace", nullptr};
-    int code = mpv_command(h, load);
+    int code = lib().command(h, load);
     if (code >= 0) {
         drainEvents(OpenTimeoutSeconds);
         // Still opening after the wait: the timer finds out how it went.
@@ -219,7 +230,7 @@ void TPlayer::Play()
     m_backend->waitingForStart = false;
     // Nothing the library queued after the failed file plays on.
     const char *stop[] = {"stop", nullptr};
-    mpv_command(h, stop);
+    lib().command(h, stop);
     Status = Stopped;
     if (code == MPV_ERROR_AO_INIT_FAILED)
         fail(InitFailed, code);
@@ -276,7 +287,7 @@ void TPlayer::Stop()
     if (GetStatus() == Stopped)
         return;
     const char *stop[] = {"stop", nullptr};
-    const int code = mpv_command(m_backend->mpv.get(), stop);
+    const int code = lib().command(m_backend->mpv.get(), stop);
     if (code < 0) {
         fail(StopFailed, code);
         return;
@@ -319,7 +330,7 @@ bool TPlayer::SeekMs(qint64 ms)
     if (!initialised() || !m_backend->streamActive)
         return false;
     double seconds = double(qMax<qint64>(ms, 0)) / 1000.0;
-    return mpv_set_property(m_backend->mpv.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0;
+    return lib().setProperty(m_backend->mpv.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0;
 }
 
 void TPlayer::SetVolume(int v)
@@ -327,7 +338,7 @@ void TPlayer::SetVolume(int v)
     if (!initialised())
         return;
     double volume = qBound(0, v, 100);
-    if (mpv_set_property(m_backend->mpv.get(), "volume", MPV_FORMAT_DOUBLE, &volume) >= 0)
+    if (lib().setProperty(m_backend->mpv.get(), "volume", MPV_FORMAT_DOUBLE, &volume) >= 0)
         Volume = v;
 }
 

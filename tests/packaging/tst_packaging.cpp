@@ -129,7 +129,7 @@ void PackagingTest::debianPackage()
     const QString depends = info.section(QStringLiteral("Depends:"), 1, 1).section('\n', 0, 0);
     QVERIFY2(!depends.isEmpty(), qPrintable(info));
     QVERIFY2(!depends.contains(QStringLiteral("-dev")), qPrintable(depends));
-    for (const char *package : {"libqt6widgets6", "libtag1v5", "ffmpeg", "lame", "libmediainfo0v5"})
+    for (const char *package : {"libqt6widgets6", "libtag1v5", "ffmpeg", "lame", "libmediainfo0v5", "libmpv2"})
         QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(depends));
 
     QString contents;
