@@ -1,10 +1,8 @@
 #include "engine/AudioHeaders.h"
 
-#include <QFile>
+#include "engine/FfmpegLibrary.h"
 
-extern "C" {
-#include <libavutil/crc.h>
-}
+#include <QFile>
 
 namespace
 {
@@ -20,9 +18,12 @@ const unsigned char *bytes(const QByteArray &data)
 // they begin.
 bool flacFrameWhole(const QByteArray &packet)
 {
-    const AVCRC *table = av_crc_get_table(AV_CRC_16_ANSI);
+    const FfmpegApi *av = LoadFfmpeg();
+    if (!av)
+        return false;
+    const AVCRC *table = av->av_crc_get_table(AV_CRC_16_ANSI);
     const auto crcIsZero = [&](qsizetype size) {
-        return size > 2 && av_crc(table, 0, bytes(packet), size_t(size)) == 0;
+        return size > 2 && av->av_crc(table, 0, bytes(packet), size_t(size)) == 0;
     };
     if (crcIsZero(packet.size()))
         return true;

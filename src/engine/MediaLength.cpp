@@ -8,12 +8,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
+
+#include "engine/FfmpegLibrary.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
 #include <libavutil/intreadwrite.h>
 }
 
@@ -50,29 +48,26 @@ constexpr int64_t kInfoProbeBytes = 1 << 20;
 constexpr int64_t kInfoProbeMicros = 5 * AV_TIME_BASE;
 constexpr int64_t kReadProbeBytes = 32 << 10;
 
-// libavformat writes its warnings to stderr from any thread; a measure has
-// nothing to say there. The level is a process-wide setting, set once before
-// the first file is opened.
-void silenceLibraryLog()
+// The libraries' functions; only called once MeasureAudio has loaded them.
+const FfmpegApi &av()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    return *LoadFfmpeg();
 }
 
 struct InputCloser {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext *context) const { av().avformat_close_input(&context); }
 };
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 
 struct PacketFree {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket *packet) const { av().av_packet_free(&packet); }
 };
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 
 QString errorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av().av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
@@ -120,7 +115,7 @@ bool wavPackBlockIsLossless(const AVPacket *packet)
 // mode (WavPack, DTS) are lossless only where this stream shows it.
 bool streamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacket)
 {
-    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(codec->codec_id);
+    const AVCodecDescriptor *descriptor = av().avcodec_descriptor_get(codec->codec_id);
     if (!descriptor || !(descriptor->props & AV_CODEC_PROP_LOSSLESS))
         return false;
     if (!(descriptor->props & AV_CODEC_PROP_LOSSY))
@@ -135,7 +130,7 @@ bool streamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacke
 // Whole samples in a PCM packet: its duration is its size.
 qint64 pcmSamplesIn(const AVCodecParameters *codec, int bytes)
 {
-    const int bits = av_get_exact_bits_per_sample(codec->codec_id);
+    const int bits = av().av_get_exact_bits_per_sample(codec->codec_id);
     const int channels = codec->ch_layout.nb_channels;
     if (bits <= 0 || channels <= 0)
         return 0;
@@ -146,7 +141,7 @@ qint64 pcmSamplesIn(const AVCodecParameters *codec, int bytes)
 // demuxers hand out what is left without flagging it).
 bool endsInsideASample(const AVCodecParameters *codec, int bytes)
 {
-    const int bits = av_get_exact_bits_per_sample(codec->codec_id);
+    const int bits = av().av_get_exact_bits_per_sample(codec->codec_id);
     const int channels = codec->ch_layout.nb_channels;
     return bits > 0 && channels > 0 && (qint64(bytes) * 8) % (qint64(bits) * channels) != 0;
 }
@@ -195,7 +190,7 @@ struct Tally {
         }
 
         size_t size = 0;
-        if (const uint8_t *skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+        if (const uint8_t *skip = av().av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
             skip && size >= 8) {
             skipSamples += AV_RL32(skip);
             paddingSamples += AV_RL32(skip + 4);
@@ -218,8 +213,8 @@ struct Tally {
         const qint64 length = spanned ? endPts - firstPts : sum;
         const qint64 front = spanned ? std::max<qint64>(0, -firstPts) : beforeZero;
         const AVRational perSample{1, sampleRate};
-        const qint64 total = av_rescale_q(length, timeBase, perSample);
-        const qint64 lead = std::max<qint64>(av_rescale_q(front, timeBase, perSample), skipSamples);
+        const qint64 total = av().av_rescale_q(length, timeBase, perSample);
+        const qint64 lead = std::max<qint64>(av().av_rescale_q(front, timeBase, perSample), skipSamples);
         const qint64 padding = paddingInDurations ? 0 : paddingSamples;
         return std::max<qint64>(0, total - lead - padding);
     }
@@ -237,11 +232,11 @@ Input openInput(const QString &path, QString *error)
     // Only local files: a playlist or reference inside a file may name other
     // addresses, which a measure has no business to open.
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av().av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext *context = nullptr;
     const QByteArray url = "file:" + QFile::encodeName(path);
-    const int code = avformat_open_input(&context, url.constData(), nullptr, &options);
-    av_dict_free(&options);
+    const int code = av().avformat_open_input(&context, url.constData(), nullptr, &options);
+    av().av_dict_free(&options);
     if (code < 0) {
         *error = QStringLiteral("not a media file that can be read (%1)").arg(errorText(code));
         return nullptr;
@@ -262,7 +257,7 @@ int chooseStream(AVFormatContext *context)
         // are kept and handed out again.
         context->probesize = kInfoProbeBytes;
         context->max_analyze_duration = kInfoProbeMicros;
-        avformat_find_stream_info(context, nullptr);
+        av().avformat_find_stream_info(context, nullptr);
         index = firstAudioStream(context);
     }
     context->probesize = kReadProbeBytes;
@@ -278,7 +273,7 @@ struct Reading {
     qint64 partialSamples = 0; // the whole samples of a PCM packet cut short
     bool truncated = false;
     bool seekFailed = false; // the read stands nowhere known: read again without seeking
-    Packet first{av_packet_alloc()};
+    Packet first{av().av_packet_alloc()};
 };
 
 // The samples of PCM that lie where the bytes map linearly to samples
@@ -301,9 +296,9 @@ PcmSkip skipPcmBulk(AVFormatContext *context, int index, const AVPacket *first)
 {
     const AVStream *stream = context->streams[index];
     const AVCodecParameters *codec = stream->codecpar;
-    const int bits = av_get_exact_bits_per_sample(codec->codec_id);
+    const int bits = av().av_get_exact_bits_per_sample(codec->codec_id);
     const int channels = codec->ch_layout.nb_channels;
-    const int64_t fileSize = context->pb ? avio_size(context->pb) : -1;
+    const int64_t fileSize = context->pb ? av().avio_size(context->pb) : -1;
     if (bits <= 0 || channels <= 0 || (bits * channels) % 8 != 0 || first->pts < 0 ||
         first->pos < 0 || fileSize <= first->pos ||
         !(context->pb->seekable & AVIO_SEEKABLE_NORMAL) || stream->time_base.num != 1 ||
@@ -313,18 +308,18 @@ PcmSkip skipPcmBulk(AVFormatContext *context, int index, const AVPacket *first)
     const int64_t start = first->pts;
     int64_t good = start;                                              // a packet was read there
     int64_t beyond = start + (fileSize - first->pos) / frameBytes + 1; // past the file's bytes
-    Packet packet(av_packet_alloc());
+    Packet packet(av().av_packet_alloc());
     if (!packet || beyond - good <= kPcmTailSamples)
         return {};
     const auto readableAt = [&](int64_t sample) {
-        if (av_seek_frame(context, index, sample, AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD) < 0)
+        if (av().av_seek_frame(context, index, sample, AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD) < 0)
             return false;
-        while (av_read_frame(context, packet.get()) >= 0) {
+        while (av().av_read_frame(context, packet.get()) >= 0) {
             const bool ours = packet->stream_index == index;
             const bool there = ours && packet->pts == sample &&
                                packet->pos == first->pos + (sample - start) * frameBytes &&
                                pcmSamplesIn(codec, packet->size) > 0;
-            av_packet_unref(packet.get());
+            av().av_packet_unref(packet.get());
             if (ours)
                 return there;
         }
@@ -339,7 +334,7 @@ PcmSkip skipPcmBulk(AVFormatContext *context, int index, const AVPacket *first)
     }
     PcmSkip skip;
     skip.sought = true;
-    skip.failed = av_seek_frame(context, index, good, AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD) < 0;
+    skip.failed = av().av_seek_frame(context, index, good, AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD) < 0;
     skip.samples = good - start;
     return skip;
 }
@@ -350,23 +345,23 @@ Reading readPackets(AVFormatContext *context, int index, bool maySkipPcm)
     Reading reading;
     // Each packet is counted once the next one has been read, so that the
     // last can be judged whole or not at the end.
-    Packet packet(av_packet_alloc());
-    Packet pending(av_packet_alloc());
+    Packet packet(av().av_packet_alloc());
+    Packet pending(av().av_packet_alloc());
     if (!packet || !pending || !reading.first)
         return reading;
     bool havePending = false;
     for (;;) {
-        const int code = av_read_frame(context, packet.get());
+        const int code = av().av_read_frame(context, packet.get());
         if (code < 0) {
             // A read error ends the measure: the file holds no more than
             // this. It was cut when the error came with the end of the file
             // (a block read short); bytes left over are no audio (junk or a
             // tag after the stream).
-            reading.truncated = code != AVERROR_EOF && (!context->pb || avio_feof(context->pb));
+            reading.truncated = code != AVERROR_EOF && (!context->pb || av().avio_feof(context->pb));
             break;
         }
         if (packet->stream_index != index) {
-            av_packet_unref(packet.get());
+            av().av_packet_unref(packet.get());
             continue;
         }
         if ((packet->flags & AV_PKT_FLAG_CORRUPT) || endsInsideASample(codec, packet->size)) {
@@ -374,11 +369,11 @@ Reading readPackets(AVFormatContext *context, int index, bool maySkipPcm)
             // no more than what came before, and of PCM the whole samples in it.
             reading.partialSamples = pcmSamplesIn(codec, packet->size);
             reading.truncated = true;
-            av_packet_unref(packet.get());
+            av().av_packet_unref(packet.get());
             break;
         }
         if (!reading.first->data) {
-            av_packet_ref(reading.first.get(), packet.get());
+            av().av_packet_ref(reading.first.get(), packet.get());
             const PcmSkip skip =
                 maySkipPcm ? skipPcmBulk(context, index, reading.first.get()) : PcmSkip();
             if (skip.failed) {
@@ -388,15 +383,15 @@ Reading readPackets(AVFormatContext *context, int index, bool maySkipPcm)
             if (skip.sought) {
                 // The next packets follow the skipped samples.
                 reading.skippedSamples = skip.samples;
-                av_packet_unref(packet.get());
+                av().av_packet_unref(packet.get());
                 continue;
             }
         }
         if (havePending) {
             reading.tally.add(pending.get());
-            av_packet_unref(pending.get());
+            av().av_packet_unref(pending.get());
         }
-        av_packet_move_ref(pending.get(), packet.get());
+        av().av_packet_move_ref(pending.get(), packet.get());
         havePending = true;
     }
     if (havePending) {
@@ -419,7 +414,9 @@ Reading readPackets(AVFormatContext *context, int index, bool maySkipPcm)
 
 MeasuredAudio MeasureAudio(const QString &path)
 {
-    silenceLibraryLog();
+    QString why;
+    if (!LoadFfmpeg(&why))
+        return failure(why);
     const QFileInfo info(path);
     if (!info.exists())
         return failure(QStringLiteral("the file does not exist"));
@@ -448,7 +445,7 @@ MeasuredAudio MeasureAudio(const QString &path)
     const AVStream *stream = context->streams[index];
     const AVCodecParameters *codec = stream->codecpar;
     MeasuredAudio result;
-    result.codec = QString::fromUtf8(avcodec_get_name(codec->codec_id));
+    result.codec = QString::fromUtf8(av().avcodec_get_name(codec->codec_id));
     result.truncated = reading.truncated;
     // Parsers of raw streams fill in the sample rate as they read.
     result.sampleRate = codec->sample_rate;
