@@ -141,7 +141,7 @@ void TestBatchPipeline::sameRunAsAddingFirst_data()
 // Sources of every kind, in one list: files, one that is no media file, a
 // missing one, a cue sheet of three tracks, the same file twice (one output
 // name), a folder with a sub-folder, and a file whose output name is an
-// existing file that a later source of the list is.
+// existing file that the last source of the list is.
 void TestBatchPipeline::sameRunAsAddingFirst()
 {
     QFETCH(QString, settings);
@@ -175,10 +175,10 @@ void TestBatchPipeline::sameRunAsAddingFirst()
         const BatchResult result = home.run(
             {QStringLiteral("--batch"), QStringLiteral("--processes"), QString::number(processes),
              QStringLiteral("--out"), out, music + QStringLiteral("/one.wav"),
-             music + QStringLiteral("/two.flac"), music + QStringLiteral("/notes.mp3"),
-             music + QStringLiteral("/gone.flac"), music + QStringLiteral("/disc.cue"),
-             music + QStringLiteral("/one.wav"), music + QStringLiteral("/tree"),
-             music + QStringLiteral("/z.flac"), out + QStringLiteral("/z.wav")},
+             music + QStringLiteral("/two.flac"), music + QStringLiteral("/z.flac"),
+             music + QStringLiteral("/notes.mp3"), music + QStringLiteral("/gone.flac"),
+             music + QStringLiteral("/disc.cue"), music + QStringLiteral("/one.wav"),
+             music + QStringLiteral("/tree"), out + QStringLiteral("/z.wav")},
             120000);
         QVERIFY2(result.exitCode == 1, qPrintable(result.all())); // two sources are left out
         records[addFirst] = record(home, result, out);
