@@ -101,6 +101,7 @@ BatchRun::BatchRun(const BatchOptions &options, const AppFolders &folders, Conso
 
 BatchRun::~BatchRun()
 {
+    m_feed.reset();
     // The merge phase watches the scheduler; the scheduler's slots end their
     // tools when they go; they go first.
     m_assembly->mergeRunner.reset();
