@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <memory>
 
 // Batch mode converts while it still reads its sources. What it leaves (the
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void sameRunAsAddingFirst_data();
     void sameRunAsAddingFirst();
     void firstToolRunsBeforeTheLastSourceIsRead();
+    void signalWhileReadingStopsTheRun();
 };
 
 void TestBatchPipeline::sameRunAsAddingFirst_data()
@@ -239,6 +241,60 @@ void TestBatchPipeline::firstToolRunsBeforeTheLastSourceIsRead()
                  qPrintable(records[addFirst].outputs.join(QLatin1Char('\n'))));
     }
     compareRecords(records[0], records[1]);
+}
+
+// A signal while the sources are still read (the first tools already run)
+// stops the run as Stop does and ends the reading: the exit code is the
+// signal's, the temporary folder is left empty, and the main log has the
+// adding's lines before the run's.
+void TestBatchPipeline::signalWhileReadingStopsTheRun()
+{
+    const QString probe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (probe.isEmpty())
+        QSKIP("ffprobe is not installed");
+    BatchHome home;
+    const QString music = home.path(QStringLiteral("music"));
+    const QString out = home.path(QStringLiteral("out"));
+    const QString gate = home.path(QStringLiteral("gate"));
+    QDir().mkpath(music);
+    QVERIFY(TestMedia::MakeWav(music + QStringLiteral("/one.wav"), 1.0));
+    QVERIFY(TestMedia::MakeWav(music + QStringLiteral("/two.wav"), 1.0));
+    QVERIFY(IntakeMedia::MakeVideo(music + QStringLiteral("/clip.mkv"), 1, 1.0));
+    QVERIFY(TestMedia::MakeWav(music + QStringLiteral("/three.wav"), 1.0));
+    home.installTool(QStringLiteral("ffprobe"),
+                     QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexec '%2' \"$@\"\n")
+                         .arg(gate, probe));
+    home.writeSettings(QStringLiteral("[Settings]\nCodec=20\nfolder=0\n"));
+
+    std::unique_ptr<QProcess> run(home.start(
+        {QStringLiteral("--batch"), QStringLiteral("--processes"), QStringLiteral("2"),
+         QStringLiteral("--out"), out, music + QStringLiteral("/one.wav"),
+         music + QStringLiteral("/two.wav"), music + QStringLiteral("/clip.mkv"),
+         music + QStringLiteral("/three.wav")}));
+    QVERIFY(run->waitForStarted());
+    QDeadlineTimer patience(25000);
+    while (!QFileInfo::exists(out + QStringLiteral("/one.wav")) && !patience.hasExpired() &&
+           run->state() == QProcess::Running)
+        QThread::msleep(20);
+    const bool firstToolRan = QFileInfo::exists(out + QStringLiteral("/one.wav"));
+    ::kill(pid_t(run->processId()), SIGTERM);
+    // The probe in work ends; the sources after it are not read.
+    QVERIFY(writeText(gate, QByteArray()));
+    const BatchResult r = BatchHome::finish(*run, 60000);
+    QVERIFY2(firstToolRan, qPrintable(r.all()));
+    QVERIFY2(r.exitCode == 128 + SIGTERM, qPrintable(r.all()));
+    QVERIFY2(r.out.contains(QStringLiteral("Stopped")), qPrintable(r.all()));
+    QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/three.wav")));
+    const QStringList log = neutralLines(
+        ReadLogLines(home.settingsDir() + QStringLiteral("/log_main.txt")), home.path(QString()));
+    // The source in work when the signal came may still be added.
+    const qsizetype added =
+        log.indexOf(QRegularExpression(QStringLiteral("^Added [23] files to the list in <time>$")));
+    const qsizetype cleanup = log.indexOf(QStringLiteral("Started deleting temp files..."));
+    QVERIFY2(added >= 0 && cleanup > added, qPrintable(log.join(QLatin1Char('\n'))));
+    QVERIFY2(log.contains(QStringLiteral("Building the jobs was stopped.")),
+             qPrintable(log.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestBatchPipeline)
