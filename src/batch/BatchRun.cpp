@@ -1,9 +1,11 @@
 #include "batch/BatchRun.h"
 
+#include "batch/BatchEntryFeed.h"
 #include "batch/BatchOutcome.h"
 #include "batch/BatchSignals.h"
 #include "app/Branding.h"
 #include "batch/ConsolePrompt.h"
+#include "batch/HeldLog.h"
 #include "app/LogFiles.h"
 #include "app/StartupSteps.h"
 #include "app/TempFolderGuard.h"
@@ -82,6 +84,7 @@ private:
 struct BatchRun::Assembly {
     RunInputs inputs;
     std::unique_ptr<JobBuilder> builder;
+    RunSettings runSettings;
     // Merge mode: the merged file's name and tags, and its final phase.
     MergeTagValues mergeTags;
     std::unique_ptr<BatchMergeOutput> mergeOutput;
@@ -98,6 +101,7 @@ BatchRun::BatchRun(const BatchOptions &options, const AppFolders &folders, Conso
 
 BatchRun::~BatchRun()
 {
+    m_feed.reset();
     // The merge phase watches the scheduler; the scheduler's slots end their
     // tools when they go; they go first.
     m_assembly->mergeRunner.reset();
@@ -109,6 +113,8 @@ int BatchRun::exec()
     m_signals = std::make_unique<BatchSignals>();
     connect(m_signals.get(), &BatchSignals::stopRequested, this, &BatchRun::onStopRequested);
     int code = prepare();
+    if (code == 0 && addsBesideRun())
+        return addAndRun();
     if (code == 0)
         code = m_options.cdSource.isEmpty() ? addSources() : ripDisc();
     if (code == 0 && m_signals->received() != 0)
@@ -119,6 +125,7 @@ int BatchRun::exec()
         // A signal that came while the jobs were built stops the run at once.
         if (m_signals->received() != 0)
             QTimer::singleShot(0, this, &BatchRun::stopRun);
+        m_inMainLoop = true;
         return QCoreApplication::exec();
     }
     removeWorkFolder();
@@ -218,6 +225,7 @@ void BatchRun::prepareFolders(RunInputs &inputs)
     DeleteLogs(m_folders.settingsDir);
     m_fileLog = std::make_unique<FileLogWriter>(m_folders.settingsDir);
     m_log = std::make_unique<BatchLog>(*m_fileLog);
+    m_runLog = std::make_unique<HeldLog>(*m_log);
 
     // An output folder named on the command line is made with its parents
     // (not by a dry run, which writes nothing there).
@@ -253,7 +261,8 @@ void BatchRun::prepareFolders(RunInputs &inputs)
 int BatchRun::addSources()
 {
     const RunInputs &inputs = m_assembly->inputs;
-    m_model = std::make_unique<FileListModel>();
+    if (!m_model)
+        m_model = std::make_unique<FileListModel>();
     m_adder = std::make_unique<FileListAdder>(*m_model, m_log.get(), &m_prompt);
     m_adder->setSettings(AddSourceSettings::from(inputs.general,
                                                  inputs.tools.path(ToolRole::ProbeTool),
@@ -298,16 +307,76 @@ int BatchRun::ripDisc()
 
 int BatchRun::start()
 {
+    setUpRun();
+    return launch();
+}
+
+// Files are converted as soon as the first entries are in, while the rest
+// are still read: not for a disc (ripped first), a dry run (which prints the
+// whole command block once it is built) or merge mode (whose merge list and
+// merged length need every part). SONICMILL_BATCH_ADD_FIRST=1 adds every
+// source first, to compare.
+bool BatchRun::addsBesideRun() const
+{
+    return m_options.cdSource.isEmpty() && !m_options.dryRun &&
+           m_assembly->inputs.method() != RunMethod::MergeAudio &&
+           qEnvironmentVariable("SONICMILL_BATCH_ADD_FIRST") != QLatin1String("1");
+}
+
+// The sources are added while the run goes on: the feed starts the run once
+// the first entries are in and hands it every later one. The run's log
+// lines are held until the adding has written its own.
+int BatchRun::addAndRun()
+{
+    auto files = std::make_unique<FileJobBuilder>(AssembleFileJobSettings(m_assembly->inputs),
+                                                  QVector<FileListEntry>(), m_runLog.get());
+    FileJobBuilder &builder = *files;
+    m_assembly->builder = std::move(files);
+    setUpRun();
+    m_model = std::make_unique<FileListModel>();
+    const int slots =
+        qBound(0, m_assembly->runSettings.processIndex, RunScheduler::SlotCount - 1) + 1;
+    m_feed = std::make_unique<BatchEntryFeed>(*m_model, builder, *m_scheduler, slots,
+                                              [this] { return launch() == 0; });
+
+    m_runLog->hold();
+    m_addingBeside = true;
+    addSources();
+    m_addingBeside = false;
+    m_runLog->release();
+    if (m_finishAfterAdding) {
+        // The run was stopped (or ended) while the sources were added.
+        finish(*m_finishAfterAdding);
+        return m_exitCode;
+    }
+    const int signalNumber = m_signals->received();
+    m_feed->finishAdding();
+    if (m_finished)
+        return m_exitCode; // every job had ended: the run completed as the list became whole
+    if (!m_running) {
+        // Not started: refused (its message is out), nothing to convert, or stopped.
+        removeWorkFolder();
+        return signalNumber != 0 ? BatchSignalExitCode(signalNumber) : ExitFailed;
+    }
+    m_inMainLoop = true;
+    return QCoreApplication::exec();
+}
+
+void BatchRun::setUpRun()
+{
     const RunInputs &inputs = m_assembly->inputs;
-    if (m_cd) {
+    // addAndRun makes its own builder, fed as the sources are added.
+    if (!m_assembly->builder && m_cd) {
         FileJobSettings settings = AssembleFileJobSettings(inputs);
         settings.writesNothing = m_options.dryRun;
-        m_assembly->builder = std::make_unique<CdJobBuilder>(settings, m_cd->tracks(), m_log.get());
-    } else {
-        m_assembly->builder = MakeJobBuilder(inputs, FileListEntries(m_model->items()), m_log.get(),
-                                             m_options.dryRun);
+        m_assembly->builder =
+            std::make_unique<CdJobBuilder>(settings, m_cd->tracks(), m_runLog.get());
+    } else if (!m_assembly->builder) {
+        m_assembly->builder = MakeJobBuilder(inputs, FileListEntries(m_model->items()),
+                                             m_runLog.get(), m_options.dryRun);
     }
-    RunSettings settings = AssembleRunSettings(inputs);
+    RunSettings &settings = m_assembly->runSettings;
+    settings = AssembleRunSettings(inputs);
     settings.buildOnly = m_options.dryRun;
     // The first tool starts as soon as its job is built; the rest are built
     // beside the running slots.
@@ -318,15 +387,18 @@ int BatchRun::start()
     // The slot logs and the compression report are written; the settings
     // are not saved, so the options stay out of them.
     m_reports = std::make_unique<RunReportFiles>(m_folders.settingsDir, *m_fileLog);
-    m_scheduler = std::make_unique<RunScheduler>(&m_prompt, m_log.get());
+    m_scheduler = std::make_unique<RunScheduler>(&m_prompt, m_runLog.get());
     m_scheduler->setReports(m_reports.get());
     connect(m_scheduler.get(), &RunScheduler::totalProgressLabelChanged, this,
             &BatchRun::onProgressLabel);
     connect(m_scheduler.get(), &RunScheduler::runStateChanged, this, &BatchRun::onStateChanged);
     if (inputs.method() == RunMethod::MergeAudio)
         prepareMerge();
+}
 
-    const bool started = m_scheduler->Start(settings, *m_assembly->builder);
+int BatchRun::launch()
+{
+    const bool started = m_scheduler->Start(m_assembly->runSettings, *m_assembly->builder);
     if (!started)
         return ExitFailed;
     if (m_options.dryRun) {
@@ -346,7 +418,7 @@ void BatchRun::prepareMerge()
     a.mergeOutput = std::make_unique<BatchMergeOutput>(m_options.mergeOutput);
     a.mergeMode = std::make_unique<MergeMode>(*parts, *a.mergeOutput, a.mergeTags);
     m_scheduler->setMergePlan(a.mergeMode.get());
-    a.mergeRunner = std::make_unique<MergeRunner>(*m_scheduler, m_log.get());
+    a.mergeRunner = std::make_unique<MergeRunner>(*m_scheduler, m_runLog.get());
     a.mergeRunner->setMergeMode(a.mergeMode.get());
     connect(a.mergeRunner.get(), &MergeRunner::mergeStarted, this, [this] {
         err(QStringLiteral("Merging to ") + m_assembly->mergeMode->job().outputPath);
@@ -366,6 +438,8 @@ void BatchRun::onStopRequested(int signalNumber)
         QStringLiteral(")..."));
     if (m_adder && m_adder->isAdding())
         m_adder->abort();
+    if (m_feed)
+        m_feed->stop();
     if (m_cd)
         m_cd->stop();
     // Building the jobs stops after the entry in work; the run then does
@@ -417,6 +491,13 @@ void BatchRun::finish(int exitCode)
 {
     if (m_finished)
         return;
+    // The adding of the sources runs loops of its own: the end (the work
+    // folder's removal, the summary, the exit) waits until it returns.
+    if (m_addingBeside) {
+        if (!m_finishAfterAdding)
+            m_finishAfterAdding = exitCode;
+        return;
+    }
     m_finished = true;
     m_running = false;
     const BatchOutputReport outputs = JudgeBatchOutputs(m_scheduler->runData(), m_stopping);
@@ -429,7 +510,8 @@ void BatchRun::finish(int exitCode)
     m_exitCode = exitCode;
     printSummary(outputs);
     removeWorkFolder();
-    QCoreApplication::exit(exitCode);
+    if (m_inMainLoop)
+        QCoreApplication::exit(exitCode);
 }
 
 void BatchRun::printSummary(const BatchOutputReport &outputs)

@@ -10,13 +10,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 struct BatchOutputReport;
+class BatchEntryFeed;
 class BatchSignals;
 class CdBatchRip;
 class ConsolePrompt;
 class FileListAdder;
 class FileListModel;
+class HeldLog;
 class RunReports;
 struct RunInputs;
 class RunScheduler;
@@ -64,6 +67,10 @@ private:
     int addSources();
     int ripDisc();
     int start();
+    bool addsBesideRun() const;
+    int addAndRun();
+    void setUpRun();
+    int launch();
     void prepareMerge();
     void onStopRequested(int signalNumber);
     void stopRun();
@@ -78,12 +85,15 @@ private:
     ConsolePrompt &m_prompt;
     std::unique_ptr<LogWriter> m_fileLog;
     std::unique_ptr<BatchLog> m_log;
+    // The run's log: held while the sources are still being added.
+    std::unique_ptr<HeldLog> m_runLog;
     std::unique_ptr<BatchSignals> m_signals;
     std::unique_ptr<CdBatchRip> m_cd; // --cd
     std::unique_ptr<FileListModel> m_model;
     std::unique_ptr<FileListAdder> m_adder;
     std::unique_ptr<RunReports> m_reports;
     std::unique_ptr<RunScheduler> m_scheduler;
+    std::unique_ptr<BatchEntryFeed> m_feed;
     struct Assembly;
     std::unique_ptr<Assembly> m_assembly;
     QString m_workFolder;
@@ -93,6 +103,11 @@ private:
     bool m_running = false;
     bool m_stopping = false;
     bool m_finished = false;
+    // The sources are being added beside the run: its end waits for the
+    // adding (a loop inside it runs) to return.
+    bool m_addingBeside = false;
+    std::optional<int> m_finishAfterAdding;
+    bool m_inMainLoop = false;
     int m_exitCode = 0;
     QElapsedTimer m_clock;
 };

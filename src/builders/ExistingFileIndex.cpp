@@ -2,8 +2,7 @@
 
 #include <QFileInfo>
 
-// Any entry, a folder or a dangling link too.
-static bool entryExists(const QString &path)
+bool OutputNameExists(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
@@ -27,7 +26,7 @@ QString FirstFreeIndexedPath(const QString &path, const QString &extension,
 QString FirstFreeIndexedPath(const QString &path, const QString &extension)
 {
     return FirstFreeIndexedPath(path, extension, [](const QString &candidate) {
-        return entryExists(candidate);
+        return OutputNameExists(candidate);
     });
 }
 
@@ -38,14 +37,20 @@ QStringList CompanionExtensions(const QString &outputExtension)
     return {};
 }
 
-QString ExistingOutputName(const QString &path, const QStringList &companionExtensions)
+QString ExistingOutputName(const QString &path, const QStringList &companionExtensions,
+                           const std::function<bool(const QString &)> &exists)
 {
-    if (entryExists(path))
+    if (exists(path))
         return path;
     for (const QString &extension : companionExtensions) {
         const QString companion = CompanionPath(path, extension);
-        if (entryExists(companion))
+        if (exists(companion))
             return companion;
     }
     return QString();
+}
+
+QString ExistingOutputName(const QString &path, const QStringList &companionExtensions)
+{
+    return ExistingOutputName(path, companionExtensions, OutputNameExists);
 }

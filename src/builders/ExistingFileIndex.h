@@ -36,3 +36,8 @@ QStringList CompanionExtensions(const QString &outputExtension);
 // for an output when this is not empty: an output never lands beside a
 // companion of another file.
 QString ExistingOutputName(const QString &path, const QStringList &companionExtensions);
+// The same, asking exists() whether a name is taken.
+QString ExistingOutputName(const QString &path, const QStringList &companionExtensions,
+                           const std::function<bool(const QString &)> &exists);
+// Whether any entry (a folder or a dangling link too) has the path.
+bool OutputNameExists(const QString &path);

@@ -192,9 +192,10 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
             ? EncoderCompanionExtensions(m_settings.codec, m_settings.codecSettings)
             : QStringList();
     const std::optional<QString> finalPath = ResolveExistingOutput(
-        FinalOutputPath(m_settings.naming, entry, job.extension), job.extension,
+        plannedOutputPath(entryIndex, entry, job.extension), job.extension,
         m_settings.naming.existingFileAction, m_log, companions,
-        [this](const QString &path) { return claimOf(path); });
+        [this](const QString &path) { return claimOf(path); },
+        [this](const QString &path) { return existedBeforeRun(path); });
     if (!finalPath)
         return;
     job.finalPath = *finalPath;
@@ -232,25 +233,69 @@ QString FileJobBuilder::claimOf(const QString &path)
 {
     if (m_reserved.contains(path))
         return QStringLiteral("the output of another job of this run");
-    if (!m_sourcesRead) {
-        m_sourcesRead = true;
-        for (const FileListEntry &entry : std::as_const(m_entries)) {
-            const FileIdentity identity = IdentityOf(entry.SourceFile);
-            if (identity.valid)
-                m_sourceFiles.insert({identity.device, identity.inode});
-        }
-    }
     const FileIdentity identity = IdentityOf(path);
-    if (identity.valid && m_sourceFiles.contains({identity.device, identity.inode}))
+    if (!identity.valid)
+        return QString();
+    readSourceFiles();
+    if (m_sourceFiles.contains({identity.device, identity.inode}))
         return QStringLiteral("a source of this run");
     return QString();
 }
 
+void FileJobBuilder::readSourceFiles()
+{
+    for (; m_sourcesRead < m_entries.size(); ++m_sourcesRead) {
+        const FileIdentity identity = IdentityOf(m_entries.at(m_sourcesRead).SourceFile);
+        if (identity.valid)
+            m_sourceFiles.insert({identity.device, identity.inode});
+    }
+}
+
+// A name this run took answers as it was when taken; any other name as the
+// file system has it (the run writes under no other final name).
+bool FileJobBuilder::existedBeforeRun(const QString &path) const
+{
+    const auto taken = m_reserved.constFind(path);
+    return taken != m_reserved.constEnd() ? taken.value() : OutputNameExists(path);
+}
+
 void FileJobBuilder::reserve(const QString &finalPath, const QStringList &companionExtensions)
 {
-    m_reserved.insert(finalPath);
+    QStringList paths{finalPath};
     for (const QString &extension : companionExtensions)
-        m_reserved.insert(CompanionPath(finalPath, extension));
+        paths.append(CompanionPath(finalPath, extension));
+    for (const QString &path : std::as_const(paths)) {
+        if (!m_reserved.contains(path))
+            m_reserved.insert(path, OutputNameExists(path));
+    }
+}
+
+QString FileJobBuilder::plannedOutputPath(int entryIndex, const FileListEntry &entry,
+                                          const QString &extension)
+{
+    if (entryIndex != m_plannedEntry) {
+        m_plannedEntry = entryIndex;
+        m_plannedPath = FinalOutputPath(m_settings.naming, entry, extension);
+    }
+    return m_plannedPath;
+}
+
+bool FileJobBuilder::readyToBuild(int entryIndex)
+{
+    if (m_entriesComplete || m_settings.naming.existingFileAction == SkipIt)
+        return true;
+    const FileListEntry &entry = m_entries.at(entryIndex);
+    const QString extension = OutputExtension(m_settings.naming, entry);
+    if (extension.isEmpty())
+        return true;
+    const QString path = plannedOutputPath(entryIndex, entry, extension);
+    if (m_reserved.contains(path))
+        return true;
+    const FileIdentity identity = IdentityOf(path);
+    if (!identity.valid)
+        return true;
+    readSourceFiles();
+    return m_sourceFiles.contains({identity.device, identity.inode});
 }
 
 void FileJobBuilder::createOutputFolder(const QString &folder)

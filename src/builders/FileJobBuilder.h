@@ -11,6 +11,7 @@
 #include "engine/RunInterfaces.h"
 #include "intake/FileListEntry.h"
 
+#include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -75,6 +76,18 @@ public:
     int entryCount() const override { return int(m_entries.size()); }
     void buildJob(int entryIndex, int slotNumber, TEncoder &slot, RunData &run) override;
 
+    // Entries that still come in (batch mode builds while its sources are
+    // added): they are taken as the list takes them, in order, and the
+    // builder is told when the list is whole.
+    void appendEntries(const QVector<FileListEntry> &entries) { m_entries += entries; }
+    void setEntriesComplete(bool complete) { m_entriesComplete = complete; }
+    bool entriesComplete() const override { return m_entriesComplete; }
+    // While entries still come in, a job whose output name is an existing
+    // file other than a source already in the list waits: the file may be
+    // the source of a later entry, which gives the output an index (and a
+    // log line). "Skip it" skips such an output whatever the file is.
+    bool readyToBuild(int entryIndex) override;
+
     // Appends the entry's stages to the slot's command list, or none when the
     // entry is skipped.
     void BuildFileJob(int entryIndex, TEncoder &slot, RunData &run);
@@ -93,17 +106,28 @@ private:
     void createOutputFolder(const QString &folder);
     void writeMain(const QString &line);
     QString claimOf(const QString &path);
+    bool existedBeforeRun(const QString &path) const;
+    void readSourceFiles();
+    QString plannedOutputPath(int entryIndex, const FileListEntry &entry, const QString &extension);
     void reserve(const QString &finalPath, const QStringList &companionExtensions);
 
     FileJobSettings m_settings;
     TagSettings m_tagSettings; // m_settings.tagSettings(), taken once
     QVector<FileListEntry> m_entries;
+    bool m_entriesComplete = true;
     LogWriter *m_log = nullptr;
-    // The final paths (and companions) of the jobs built so far.
-    QSet<QString> m_reserved;
-    // The files of the run's sources (device, inode), read once.
+    // The final paths (and companions) of the jobs built so far, each with
+    // whether a file had that name when it was taken: when jobs are built
+    // beside the running slots, an earlier job may have written its output
+    // before a later job with the same name is built.
+    QHash<QString, bool> m_reserved;
+    // The files of the run's sources (device, inode), read once each, and
+    // the number of entries read.
     QSet<QPair<quint64, quint64>> m_sourceFiles;
-    bool m_sourcesRead = false;
+    int m_sourcesRead = 0;
+    // The output path readyToBuild worked out for an entry, kept for its build.
+    int m_plannedEntry = -1;
+    QString m_plannedPath;
 };
 
 // "Merge Audio": the preparation of one entry (BuildMergePart) and the merge

@@ -365,10 +365,12 @@ QString CollapseSeparators(const QString &path)
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
                                              int existingFileAction, LogWriter *log,
                                              const QStringList &companionExtensions,
-                                             const ClaimCheck &claimedBy)
+                                             const ClaimCheck &claimedBy,
+                                             const ExistsCheck &exists)
 {
     auto claim = [&](const QString &path) { return claimedBy ? claimedBy(path) : QString(); };
-    const QString existing = ExistingOutputName(finalPath, companionExtensions);
+    const ExistsCheck nameExists = exists ? exists : ExistsCheck(OutputNameExists);
+    const QString existing = ExistingOutputName(finalPath, companionExtensions, nameExists);
     const QString claimed = claim(finalPath);
     if (existing.isEmpty() && claimed.isEmpty())
         return finalPath;
@@ -389,7 +391,7 @@ std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QSt
                   QStringLiteral(", so the output gets an index."));
     }
     return FirstFreeIndexedPath(finalPath, extension, [&](const QString &candidate) {
-        return !ExistingOutputName(candidate, companionExtensions).isEmpty() ||
+        return !ExistingOutputName(candidate, companionExtensions, nameExists).isEmpty() ||
                !claim(candidate).isEmpty();
     });
 }

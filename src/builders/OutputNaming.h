@@ -117,8 +117,14 @@ QString CollapseSeparators(const QString &path);
 // another job, a source of the run) is never taken, whatever the policy: the
 // output gets an index instead (a source under "Skip it" is an existing file
 // and is skipped).
+//
+// Whether a name exists is asked of `exists` when given (the file system
+// otherwise): a builder whose earlier jobs may already have written their
+// outputs answers for those names as they were before the run.
 using ClaimCheck = std::function<QString(const QString &path)>;
+using ExistsCheck = std::function<bool(const QString &path)>;
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
                                              int existingFileAction, LogWriter *log,
                                              const QStringList &companionExtensions = {},
-                                             const ClaimCheck &claimedBy = {});
+                                             const ClaimCheck &claimedBy = {},
+                                             const ExistsCheck &exists = {});

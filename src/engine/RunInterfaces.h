@@ -38,6 +38,17 @@ public:
     virtual ~JobBuilder() = default;
     virtual int entryCount() const = 0;
     virtual void buildJob(int entryIndex, int slotNumber, TEncoder &slot, RunData &run) = 0;
+    // False while entries still come in (batch mode adds its sources beside
+    // a pipelined run): entryCount() may grow until this is true.
+    virtual bool entriesComplete() const { return true; }
+    // False while the entry's job cannot yet be built as it would be with
+    // every entry known; it waits (and the entries after it) until it is
+    // ready, at the latest when the entries are complete.
+    virtual bool readyToBuild(int entryIndex)
+    {
+        Q_UNUSED(entryIndex);
+        return true;
+    }
 };
 
 // The parts of a "Merge Audio" start that belong to merge mode.

@@ -207,6 +207,8 @@ void RunScheduler::resetRun()
     m_verifier->reset(&m_run);
     m_totalSteps = 0;
     m_position = 0;
+    m_builder = nullptr;
+    m_nextEntry = 0;
     Q_EMIT previewStopRequested();
 }
 
@@ -339,16 +341,36 @@ int RunScheduler::builtSteps() const
 // stage the run ends as one built in full would.
 bool RunScheduler::pipelinedLaunch(JobBuilder &builder)
 {
-    const int entries = builder.entryCount();
     m_builder = &builder;
     m_nextEntry = 0;
-    while (m_nextEntry < entries && builtSteps() == 0)
-        buildEntry(builder, m_nextEntry++);
+    return launchWhenBuilt();
+}
+
+// While the builder's entries still come in and none gave a stage yet, the
+// run stays in Building until entriesAdded brings more (or a cancel).
+bool RunScheduler::launchWhenBuilt()
+{
+    {
+        const QScopedValueRollback<bool> building(m_building, true);
+        while (!m_buildCancelled && builtSteps() == 0 && canBuildNext())
+            buildEntry(*m_builder, m_nextEntry++);
+    }
+    const bool allBuilt =
+        m_builder->entriesComplete() && m_nextEntry >= m_builder->entryCount();
+    if (builtSteps() == 0 && !allBuilt && !m_buildCancelled)
+        return true;
     Q_EMIT buildingFinished();
     setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
+    if (m_buildCancelled) {
+        m_builder = nullptr;
+        writeMain(BuildStoppedLine);
+        setState(RunState::Idle);
+        return false;
+    }
     writePackageLine();
     m_totalSteps = builtSteps();
     if (m_totalSteps == 0) {
+        m_builder = nullptr;
         writeCommandCounts();
         writeCommandLog();
         setState(RunState::Idle);
@@ -358,7 +380,7 @@ bool RunScheduler::pipelinedLaunch(JobBuilder &builder)
     writeSummary();
     if (!WriteRunJournal(m_settings.tempFolder, m_run))
         writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
-    if (m_nextEntry < entries)
+    if (!allBuilt)
         m_buildTimer.start();
     else
         endPipelinedBuild();
@@ -366,26 +388,62 @@ bool RunScheduler::pipelinedLaunch(JobBuilder &builder)
     return true;
 }
 
+bool RunScheduler::canBuildNext()
+{
+    return m_nextEntry < m_builder->entryCount() && m_builder->readyToBuild(m_nextEntry);
+}
+
+void RunScheduler::entriesAdded()
+{
+    if (!m_builder || m_building)
+        return;
+    if (m_state == RunState::Running) {
+        m_buildTimer.start();
+        return;
+    }
+    if (m_state != RunState::Building || m_starting)
+        return;
+    try {
+        launchWhenBuilt();
+    } catch (const std::exception &error) {
+        m_builder = nullptr;
+        Q_EMIT buildingFinished();
+        setCaption(QStringLiteral("0% [") + title() + QLatin1Char(']'));
+        setState(RunState::Idle);
+        failStart(QString::fromLocal8Bit(error.what()));
+    }
+}
+
 // One pass of pipelined building: a few milliseconds of entries, then the
-// slots that ran out of stages go on with their new ones.
+// slots that ran out of stages go on with their new ones. Once it has built
+// every entry there is, it waits for entriesAdded.
 void RunScheduler::buildMore()
 {
     if (!m_builder || m_state != RunState::Running) {
         m_buildTimer.stop();
         return;
     }
-    const int entries = m_builder->entryCount();
+    if (m_building)
+        return;
     const int firstNewJob = int(m_run.jobs.size());
+    const int firstEntry = m_nextEntry;
+    bool failed = false;
     QElapsedTimer pass;
     pass.start();
     try {
-        while (m_nextEntry < entries && pass.elapsed() < 10)
+        const QScopedValueRollback<bool> building(m_building, true);
+        while (pass.elapsed() < 10 && canBuildNext())
             buildEntry(*m_builder, m_nextEntry++);
     } catch (const std::exception &error) {
         // The jobs built so far run to their end; nothing more is built.
         writeMain(QStringLiteral("Building the jobs stopped: ") +
                   QString::fromLocal8Bit(error.what()));
-        m_nextEntry = entries;
+        failed = true;
+    }
+    const bool allBuilt = m_builder->entriesComplete() && m_nextEntry >= m_builder->entryCount();
+    if (m_nextEntry == firstEntry && !failed && !allBuilt) {
+        m_buildTimer.stop(); // nothing to build until entriesAdded
+        return;
     }
     m_verifier->jobsAdded();
     if (!AppendRunJournal(m_settings.tempFolder, m_run, firstNewJob))
@@ -394,8 +452,10 @@ void RunScheduler::buildMore()
     CountStep(0);
     for (int number = 1; number <= m_processCount; ++number)
         slot(number)->StartNext();
-    if (m_nextEntry >= entries)
+    if (failed || allBuilt)
         endPipelinedBuild();
+    else if (!canBuildNext())
+        m_buildTimer.stop();
 }
 
 void RunScheduler::endPipelinedBuild()

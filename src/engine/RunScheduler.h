@@ -70,7 +70,10 @@ public:
     // in batch mode); the run then does not start. Nothing outside building.
     void RequestBuildCancel() { m_buildCancelled = m_state == RunState::Building; }
     // The jobs are still being built beside the running slots.
-    bool buildingBesideRun() const { return m_buildTimer.isActive(); }
+    bool buildingBesideRun() const { return m_builder && m_state == RunState::Running; }
+    // A pipelined run's builder has more entries, or has them all: building
+    // goes on (a run still waiting for its first stage starts once it has one).
+    void entriesAdded();
     bool buildCancelled() const { return m_buildCancelled; }
     // "Stop": asks first; false when the user says No or nothing runs.
     bool Stop();
@@ -128,6 +131,8 @@ private:
     void buildJobs(JobBuilder &builder);
     void buildEntry(JobBuilder &builder, int entryIndex);
     bool pipelinedLaunch(JobBuilder &builder);
+    bool launchWhenBuilt();
+    bool canBuildNext();
     void buildMore();
     void endPipelinedBuild();
     int builtSteps() const;
@@ -167,6 +172,7 @@ private:
     // next entry to build, and the timer that builds a little at a time.
     JobBuilder *m_builder = nullptr;
     int m_nextEntry = 0;
+    bool m_building = false; // inside a pass (a tool the builder waits for runs the event loop)
     QTimer m_buildTimer;
 
     RunSettings m_settings;

@@ -1,24 +1,47 @@
 // A run whose jobs are built beside the running slots deals, logs and
 // verifies exactly as a run built in full before its first tool, and its
-// first tool starts before the last job is built.
+// first tool starts before the last job is built; so does one whose entries
+// still arrive while it runs.
 #include "fixtures/EngineRig.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
-// Notes, for every entry it builds, whether slot 1 had started a tool.
+enum class Building { First, Beside, WhileArriving };
+
+// Notes, for every entry it builds, whether a slot had started a tool. Its
+// entries may arrive a few at a time; some jobs wait for every entry.
 class WatchingBuilder : public FakeJobBuilder
 {
 public:
     RunScheduler *scheduler = nullptr;
-    QVector<bool> slotOneStarted;
+    QVector<bool> toolStarted;
+    int arrived = -1; // entries in so far; -1 when all are
+    QSet<int> waitsForAll;
+
+    bool aToolHasStarted() const
+    {
+        for (int number = 1; number <= RunScheduler::SlotCount; ++number) {
+            const TEncoder *slot = scheduler->slot(number);
+            if (slot->State() != TEncoder::StateIdle || slot->CurrentIndex() > 0)
+                return true;
+        }
+        return false;
+    }
+    int entryCount() const override { return arrived < 0 ? int(jobs.size()) : arrived; }
+    bool entriesComplete() const override { return arrived < 0; }
+    bool readyToBuild(int entryIndex) override
+    {
+        return arrived < 0 || !waitsForAll.contains(entryIndex);
+    }
 
     void buildJob(int entryIndex, int slotNumber, TEncoder &slot, RunData &run) override
     {
-        slotOneStarted.append(scheduler->slot(1)->State() != TEncoder::StateIdle ||
-                              scheduler->slot(1)->CurrentIndex() > 0);
+        toolStarted.append(aToolHasStarted());
         FakeJobBuilder::buildJob(entryIndex, slotNumber, slot, run);
     }
 };
@@ -32,15 +55,15 @@ struct Outcome {
 };
 
 // Entries of every kind: good jobs of one and two stages, an entry that
-// gives no stage (skipped), a job whose tool fails, a job whose output
-// never appears.
-void addJobs(EngineRig &rig, WatchingBuilder &builder, const QString &tag)
+// gives no stage (skipped; so do the first ones, more than there are slots),
+// a job whose tool fails, a job whose output never appears.
+void addJobs(EngineRig &rig, WatchingBuilder &builder, const QString &tag, int leadingSkipped)
 {
     const QString write = rig.wavWriter();
     const QString fail = rig.script(QStringLiteral("fail.sh"), QStringLiteral("exit 3"));
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60 + leadingSkipped; ++i) {
         const QString output = rig.path(QStringLiteral("out/%1-%2.wav").arg(tag).arg(i));
-        if (i % 7 == 3) {
+        if (i < leadingSkipped || i % 7 == 3) {
             builder.jobs.append(FakeJob{});
         } else if (i % 11 == 5) {
             builder.jobs.append(EngineRig::job(fail, {output}, output, 1));
@@ -57,17 +80,41 @@ void addJobs(EngineRig &rig, WatchingBuilder &builder, const QString &tag)
     }
 }
 
-Outcome run(bool pipelined, int processIndex, const QString &tag)
+Outcome run(Building building, int processIndex, const QString &tag)
 {
     EngineRig rig;
     WatchingBuilder builder;
     builder.scheduler = &rig.scheduler;
-    addJobs(rig, builder, tag);
+    const int slots = processIndex + 1;
+    addJobs(rig, builder, tag, slots + 2);
     RunSettings settings = rig.settings(processIndex);
-    settings.pipelined = pipelined;
+    settings.pipelined = building != Building::First;
     Outcome outcome;
-    if (!rig.scheduler.Start(settings, builder) || !rig.waitIdle())
+    // Arriving: the run starts with as many entries as it has slots, the
+    // rest come two at a time; two jobs wait until every entry is in.
+    QTimer arrival;
+    bool toolBeforeLastEntry = false;
+    if (building == Building::WhileArriving) {
+        builder.arrived = slots;
+        builder.waitsForAll = {slots + 6, slots + 30};
+        arrival.setInterval(3);
+        QObject::connect(&arrival, &QTimer::timeout, [&] {
+            builder.arrived += 2;
+            if (builder.arrived >= builder.jobs.size()) {
+                toolBeforeLastEntry = builder.aToolHasStarted();
+                builder.arrived = -1;
+                arrival.stop();
+            }
+            rig.scheduler.entriesAdded();
+        });
+    }
+    if (!rig.scheduler.Start(settings, builder))
         return outcome;
+    arrival.start();
+    if (!rig.waitIdle())
+        return outcome;
+    if (building == Building::WhileArriving && !toolBeforeLastEntry)
+        outcome.commandLog.append(QStringLiteral("! no tool started before the last entry came"));
     // The paths differ only by the rig's folder.
     for (QString line : std::as_const(rig.log.command))
         outcome.commandLog.append(line.replace(rig.dir.path(), QStringLiteral("<rig>")));
@@ -79,7 +126,8 @@ Outcome run(bool pipelined, int processIndex, const QString &tag)
     outcome.totalSteps = rig.scheduler.totalSteps();
     outcome.outputs = QDir(rig.path(QStringLiteral("out"))).entryList(QDir::Files, QDir::Name);
     const bool laterEntriesSawATool =
-        builder.slotOneStarted.size() > 1 && builder.slotOneStarted.last();
+        builder.toolStarted.size() > 1 && builder.toolStarted.last();
+    const bool pipelined = building != Building::First;
     if (laterEntriesSawATool != pipelined)
         outcome.commandLog.append(QStringLiteral("! the first tool started ") +
                                   (pipelined ? QStringLiteral("after") : QStringLiteral("before")) +
@@ -108,14 +156,17 @@ void TestPipelinedRun::sameRunAsBuildingFirst_data()
 void TestPipelinedRun::sameRunAsBuildingFirst()
 {
     QFETCH(int, processIndex);
-    const Outcome built = run(false, processIndex, QStringLiteral("x"));
-    const Outcome pipelined = run(true, processIndex, QStringLiteral("x"));
+    const Outcome built = run(Building::First, processIndex, QStringLiteral("x"));
     QVERIFY(!built.commandLog.isEmpty());
-    QCOMPARE(pipelined.commandLog, built.commandLog);
-    QCOMPARE(pipelined.dealing, built.dealing);
-    QCOMPARE(pipelined.totalSteps, built.totalSteps);
-    QCOMPARE(pipelined.verdicts, built.verdicts);
-    QCOMPARE(pipelined.outputs, built.outputs);
+    for (const Building building : {Building::Beside, Building::WhileArriving}) {
+        const Outcome pipelined = run(building, processIndex, QStringLiteral("x"));
+        QCOMPARE(pipelined.commandLog.filter(QStringLiteral("! ")), QStringList());
+        QCOMPARE(pipelined.commandLog, built.commandLog);
+        QCOMPARE(pipelined.dealing, built.dealing);
+        QCOMPARE(pipelined.totalSteps, built.totalSteps);
+        QCOMPARE(pipelined.verdicts, built.verdicts);
+        QCOMPARE(pipelined.outputs, built.outputs);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPipelinedRun)
