@@ -2,9 +2,6 @@
 
 #include <QFile>
 
-#include <cstdio>
-#include <taglib/tdebuglistener.h>
-
 QStringList ToolArguments(int argc, char **argv)
 {
     QStringList args;
@@ -15,34 +12,12 @@ QStringList ToolArguments(int argc, char **argv)
     return args;
 }
 
-static void printTo(FILE *stream, const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 void PrintLine(const QString &line)
 {
-    printTo(stdout, line);
+    PrintOutLine(line.toUtf8().toStdString());
 }
 
 void PrintError(const QString &line)
 {
-    printTo(stderr, line);
-}
-
-namespace
-{
-class SilentListener : public TagLib::DebugListener
-{
-public:
-    void printMessage(const TagLib::String &) override {}
-};
-} // namespace
-
-void SilenceTagLib()
-{
-    static SilentListener listener;
-    TagLib::setDebugListener(&listener);
+    PrintErrLine(line.toUtf8().toStdString());
 }

@@ -102,7 +102,7 @@ void addAsf(Pictures &out, TagLib::ASF::File &file)
     }
 }
 
-void addApeTrailer(Pictures &out, const QString &path)
+void addApeTrailer(Pictures &out, const char *path)
 {
     ApeTrailer trailer(path, false);
     if (trailer.isOpen() && trailer.hadTag())
@@ -116,7 +116,7 @@ QList<QByteArray> EmbeddedPictures(const QString &path)
     Pictures out;
     const QByteArray name = QFile::encodeName(path);
     const TagLib::FileName fileName(name.constData());
-    switch (DetectContainer(path)) {
+    switch (DetectContainer(name.constData())) {
     case ContainerKind::Mpeg: {
         TagLib::MPEG::File file(fileName, false);
         addId3v2(out, file.ID3v2Tag());
@@ -177,11 +177,11 @@ QList<QByteArray> EmbeddedPictures(const QString &path)
     case ContainerKind::Tta: {
         TagLib::TrueAudio::File file(fileName, false);
         addId3v2(out, file.ID3v2Tag());
-        addApeTrailer(out, path);
+        addApeTrailer(out, name.constData());
         break;
     }
     case ContainerKind::Tak:
-        addApeTrailer(out, path);
+        addApeTrailer(out, name.constData());
         break;
     case ContainerKind::Wav: {
         TagLib::RIFF::WAV::File file(fileName, false);

@@ -24,7 +24,7 @@ enum ExitCode { Success = 0, WriteFailed = 1, BadArguments = 2 };
 bool firstKnownPicture(const QString &source, QByteArray *picture, ImageKind *kind)
 {
     for (const QByteArray &candidate : EmbeddedPictures(source)) {
-        *kind = DetectImageKind(candidate);
+        *kind = DetectImageKind(std::string_view(candidate.constData(), size_t(candidate.size())));
         if (*kind != ImageKind::Unknown) {
             *picture = candidate;
             return true;
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     ImageKind kind = ImageKind::Unknown;
     if (!firstKnownPicture(args.at(0), &picture, &kind))
         return Success;
-    const QString extension = ImageExtension(kind);
+    const QString extension = QString::fromLatin1(ImageExtension(kind));
     if (args.size() == 2) {
         const QString destination = args.at(1) + QLatin1Char('.') + extension;
         if (!writePicture(destination, picture)) {
