@@ -31,6 +31,30 @@ BoundedRead failure(ReadProblem problem, int code = 0)
     return result;
 }
 
+// Copies what is left of `from` into `to`: inside the kernel where the file
+// system can (no pass through this process; a shared extent where it shares
+// them), otherwise by reading and writing.
+bool copyContents(int from, int to)
+{
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (copied > 0)
+            continue;
+        // The end as the kernel sees it; a read makes sure (some file systems
+        // end such a copy early).
+        if (copied == 0)
+            return PosixFiles::CopyData(from, to);
+        if (errno == EINTR)
+            continue;
+        if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP &&
+            errno != EBADF)
+            return false;
+        // Not offered here: the rest goes the ordinary way, from where the
+        // kernel stopped.
+        return PosixFiles::CopyData(from, to);
+    }
+}
+
 } // namespace
 
 std::string SystemError(int error)
@@ -129,7 +153,7 @@ bool CopyToTemporary(const std::string &source, const std::string &folder,
     }
     PosixFiles::RemoveOnTermination(name.c_str(), name.size());
     const bool ok =
-        PosixFiles::CopyData(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0;
+        copyContents(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0;
     const int copyError = errno;
     if (!ok) {
         ::unlink(name.c_str());
