@@ -828,8 +828,8 @@ void TestLabelwright::failuresSayWhyWithTheirExitCode()
                          QuoteArg(target) + QStringLiteral(" extra");
         expected = QStringLiteral("Usage: labelwright \" \" \"<tag file>\" \"<file>\"");
     } else {
-        arguments = QStringLiteral("\" \" ") + QuoteArg(tagFile) + QLatin1Char(' ') +
-                    QuoteArg(runTarget);
+        arguments =
+            QStringLiteral("\" \" ") + QuoteArg(tagFile) + QLatin1Char(' ') + QuoteArg(runTarget);
     }
 
     const QString before = sha(target);

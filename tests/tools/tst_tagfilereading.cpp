@@ -39,7 +39,8 @@ QString compareReaders(const QString &path)
         ToolTagFile::Contents::FromBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
 
     QStringList differences;
-    const auto differ = [&](const QString &what, const QByteArray &expected, const QByteArray &got) {
+    const auto differ = [&](const QString &what, const QByteArray &expected,
+                            const QByteArray &got) {
         if (expected != got)
             differences.append(what + QStringLiteral(": program [") + show(expected) +
                                QStringLiteral("] tool [") + show(got) + QLatin1Char(']'));
@@ -174,8 +175,8 @@ void TestTagFileReading::readsWhatTheProgramWrites_data()
     for (size_t i = 0; i < std::size(kOddValues); ++i) {
         const QString value = QString::fromUtf8(kOddValues[i]);
         QTest::addRow("odd value %d", int(i))
-            << NewTagFileText(TagFamily::Id3v2, {{TagField::Comment, value},
-                                                 {TagField::Title, value + value}})
+            << NewTagFileText(TagFamily::Id3v2,
+                              {{TagField::Comment, value}, {TagField::Title, value + value}})
                    .toUtf8();
     }
     QString longValue;
@@ -219,7 +220,8 @@ void TestTagFileReading::readsOddFilesAsTheProgramDoes_data()
     QTest::newRow("three byte-order marks") << bom + bom + bom + body;
     QTest::newRow("line feeds") << QByteArray(body).replace("\r\n", "\n");
     QTest::newRow("carriage returns") << QByteArray(body).replace("\r\n", "\r");
-    QTest::newRow("mixed line ends") << QByteArray("[taginfo]\r\r\ntype=ogg\n\r[tag]\r\n\nTitle=x\r");
+    QTest::newRow("mixed line ends")
+        << QByteArray("[taginfo]\r\r\ntype=ogg\n\r[tag]\r\n\nTitle=x\r");
     QTest::newRow("no final line end") << QByteArray("[taginfo]\ntype=wav\n[tag]\nTitle=last");
     QTest::newRow("UTF-16 LE") << utf16(text, true);
     QTest::newRow("UTF-16 BE") << utf16(text, false);
@@ -244,12 +246,15 @@ void TestTagFileReading::readsOddFilesAsTheProgramDoes_data()
                       "replaygain_track_gain=-1 dB\r\n");
     QTest::newRow("Kelvin sign and long s in names")
         << QByteArray("[taginfo]\r\ntype=mp4\r\n[tag]\r\nTrac\xE2\x84\xAANo=5\r\n"
-                      "Di\xC5\xBF" "cNo=2\r\nArti\xC5\xBFt=x\r\n");
+                      "Di\xC5\xBF"
+                      "cNo=2\r\nArti\xC5\xBFt=x\r\n");
     QTest::newRow("blanks around names")
         << QByteArray("  [ taginfo ]  \r\n\t type \t= wma \r\n[\ttag\t]\r\n  Title  =  T  \r\n"
-                      "\xC2\xA0" "Album\xE3\x80\x80=\xE2\x80\x83x\xE2\x80\x83\r\n");
+                      "\xC2\xA0"
+                      "Album\xE3\x80\x80=\xE2\x80\x83x\xE2\x80\x83\r\n");
     QTest::newRow("unicode blanks around a type")
-        << QByteArray("[taginfo]\r\ntype=\xE2\x80\x80" "flac\xC2\x85\r\n[tag]\r\nTitle=T\r\n");
+        << QByteArray("[taginfo]\r\ntype=\xE2\x80\x80"
+                      "flac\xC2\x85\r\n[tag]\r\nTitle=T\r\n");
     QTest::newRow("repeated sections and keys")
         << QByteArray("[tag]\r\nTitle=first section\r\n[taginfo]\r\ntype=mp4\r\ntype=flac\r\n"
                       "[tag]\r\nTitle=second section\r\n[tag]\r\nArtist=third\r\n");
@@ -261,10 +266,10 @@ void TestTagFileReading::readsOddFilesAsTheProgramDoes_data()
     QTest::newRow("section header with text after it")
         << QByteArray("[taginfo] tail\r\ntype=apev2\r\n[tag]]\r\nTitle=x\r\n[tag] ; note\r\n"
                       "Title=y\r\n");
-    QTest::newRow("quotes")
-        << QByteArray("[taginfo]\r\ntype=\"flac\"\r\n[tag]\r\nTitle=\"\"\r\nArtist='\"'\r\n"
-                      "Album=\"a\"b\"\r\nGenre= ' x ' \r\nComment=\"\r\nComposer='\r\n"
-                      "Date=\"\"\"\"\r\n");
+    QTest::newRow("quotes") << QByteArray(
+        "[taginfo]\r\ntype=\"flac\"\r\n[tag]\r\nTitle=\"\"\r\nArtist='\"'\r\n"
+        "Album=\"a\"b\"\r\nGenre= ' x ' \r\nComment=\"\r\nComposer='\r\n"
+        "Date=\"\"\"\"\r\n");
     QTest::newRow("companion keys")
         << QByteArray("[taginfo]\r\ntype=flac\r\n[tag]\r\n"
                       "Title=a b\r\nTitle.escaped=a\\nb\r\n"
@@ -280,10 +285,30 @@ void TestTagFileReading::readsOddFilesAsTheProgramDoes_data()
         << QByteArray("[taginfo]\r\ntype=ogg\r\n[tag]\r\nTitle.escaped=x\\ny\r\nTitle=x y\r\n");
     QTest::newRow("writetag values")
         << QByteArray("[taginfo]\r\ntype=mp4\r\n[tag]\r\nwritetag=\" +1 \"\r\ntool=Lame\r\n");
-    for (const char *flag : {"0", "1", "2", "-1", "+0", "007", " 1", "1 ", "0x1", "1e3", "abc", "",
-                             "2147483647", "2147483648", "-2147483648", "-2147483649",
-                             "99999999999999999999", "\"\t1\v\"", "\"\xC2\xA0" "1\"", "1 2", "+",
-                             "-", "١"}) {
+    for (const char *flag : {"0",
+                             "1",
+                             "2",
+                             "-1",
+                             "+0",
+                             "007",
+                             " 1",
+                             "1 ",
+                             "0x1",
+                             "1e3",
+                             "abc",
+                             "",
+                             "2147483647",
+                             "2147483648",
+                             "-2147483648",
+                             "-2147483649",
+                             "99999999999999999999",
+                             "\"\t1\v\"",
+                             "\"\xC2\xA0"
+                             "1\"",
+                             "1 2",
+                             "+",
+                             "-",
+                             "١"}) {
         QTest::addRow("writetag=%s", flag)
             << QByteArray("[taginfo]\r\ntype=wav\r\n[tag]\r\nwritetag=") + flag +
                    QByteArray("\r\ntool=Enc\r\n");
@@ -304,12 +329,58 @@ void TestTagFileReading::readsOddFilesAsTheProgramDoes()
 void TestTagFileReading::readsGeneratedFilesAsTheProgramDoes()
 {
     const char *const pieces[] = {
-        "[taginfo]", "[tag]", "[TAG]", "[ tag ]", "[", "]", "type", "=", "flac", "mp4", "OGG",
-        "Title", "Title.escaped", "comment", "COMMENT.ESCAPED", "writetag", "tool", "Cover",
-        "TrackNo", "Trac\xE2\x84\xAANo", "1", "0", "-", "+", " ", "\t", "\xC2\xA0", "\xE3\x80\x80",
-        "\xC2\x85", "\xE2\x80\xA8", "\"", "'", ";", "\\", "\\n", "\\r", "\\\\", "\r\n", "\n", "\r",
-        "\r\n", "\r\n", "x", "日本", "🎵", "\xEF\xBB\xBF", "\x80", "\xC3", "\xED\xA0\x80",
-        "\xF4\x90\x80\x80", "\xFF", "\0",
+        "[taginfo]",
+        "[tag]",
+        "[TAG]",
+        "[ tag ]",
+        "[",
+        "]",
+        "type",
+        "=",
+        "flac",
+        "mp4",
+        "OGG",
+        "Title",
+        "Title.escaped",
+        "comment",
+        "COMMENT.ESCAPED",
+        "writetag",
+        "tool",
+        "Cover",
+        "TrackNo",
+        "Trac\xE2\x84\xAANo",
+        "1",
+        "0",
+        "-",
+        "+",
+        " ",
+        "\t",
+        "\xC2\xA0",
+        "\xE3\x80\x80",
+        "\xC2\x85",
+        "\xE2\x80\xA8",
+        "\"",
+        "'",
+        ";",
+        "\\",
+        "\\n",
+        "\\r",
+        "\\\\",
+        "\r\n",
+        "\n",
+        "\r",
+        "\r\n",
+        "\r\n",
+        "x",
+        "日本",
+        "🎵",
+        "\xEF\xBB\xBF",
+        "\x80",
+        "\xC3",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\xFF",
+        "\0",
     };
     QRandomGenerator random(19);
     int failures = 0;
@@ -333,16 +404,18 @@ void TestTagFileReading::readsGeneratedFilesAsTheProgramDoes()
             firstFailure = show(bytes) + QLatin1Char('\n') + differences;
         QFile::remove(path);
     }
-    QVERIFY2(failures == 0, qPrintable(QString::number(failures) +
-                                       QStringLiteral(" files differ; the first:\n") + firstFailure));
+    QVERIFY2(failures == 0,
+             qPrintable(QString::number(failures) + QStringLiteral(" files differ; the first:\n") +
+                        firstFailure));
 }
 
 // The tool reads "writetag" and the MP4 number pairs as the program's
 // QString::toInt after trimming.
 void TestTagFileReading::parsesNumbersAsTheProgramDoes()
 {
-    const char *const pieces[] = {"0", "1", "9", "+", "-", " ", "\t", "\v", "\xC2\xA0", "x",
-                                  "2147483647", "2147483648", "00000000000", "/", "."};
+    const char *const pieces[] = {"0",          "1",          "9",           "+",        "-",
+                                  " ",          "\t",         "\v",          "\xC2\xA0", "x",
+                                  "2147483647", "2147483648", "00000000000", "/",        "."};
     QRandomGenerator random(7);
     for (int n = 0; n < 5000; ++n) {
         QByteArray bytes;

@@ -1,6 +1,5 @@
 #pragma once
 
-
 // The audio container of a file, told by its first bytes (an ID3v2 tag in
 // front is skipped), never by its name: the tools work on intermediate files
 // whose extension may not say what is inside (an MP4 named .aac).

@@ -28,8 +28,8 @@ std::uint16_t be16(Bytes d, std::size_t i)
 }
 std::int32_t le32(Bytes d, std::size_t i)
 {
-    return std::int32_t(std::uint32_t(at(d, i + 3)) << 24 | at(d, i + 2) << 16 |
-                        at(d, i + 1) << 8 | at(d, i));
+    return std::int32_t(std::uint32_t(at(d, i + 3)) << 24 | at(d, i + 2) << 16 | at(d, i + 1) << 8 |
+                        at(d, i));
 }
 std::uint16_t le16(Bytes d, std::size_t i)
 {

@@ -1,6 +1,7 @@
 #include "UnicodeText.h"
 
-namespace UnicodeText {
+namespace UnicodeText
+{
 
 namespace
 {
@@ -25,8 +26,8 @@ bool IsBlank(char32_t c)
         return true;
     if (c < 0x80)
         return false;
-    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t *length)

@@ -7,7 +7,8 @@
 // Text rules of the companion tools on UTF-8 bytes, the same as the program's
 // own (Qt) rules for trimming and comparing names, so that a tool without Qt
 // reads what the program wrote exactly as the program reads it.
-namespace UnicodeText {
+namespace UnicodeText
+{
 
 // A blank as the program trims them: tab, line feed, vertical tab, form feed,
 // carriage return, space, U+0085, U+00A0 and the Unicode space, line and

@@ -16,16 +16,14 @@ struct TextFrame {
 };
 
 const TextFrame kTextFrames[] = {
-    {Field::Title, "TIT2"},      {Field::Artist, "TPE1"},
-    {Field::Album, "TALB"},      {Field::Genre, "TCON"},
-    {Field::Date, "TDRC"},       {Field::AlbumArtist, "TPE2"},
-    {Field::Composer, "TCOM"},   {Field::NameSort, "TSOT"},
-    {Field::ArtistSort, "TSOP"}, {Field::AlbumArtistSort, "TSO2"},
-    {Field::AlbumSort, "TSOA"},  {Field::Tool, "TSSE"},
+    {Field::Title, "TIT2"},           {Field::Artist, "TPE1"},    {Field::Album, "TALB"},
+    {Field::Genre, "TCON"},           {Field::Date, "TDRC"},      {Field::AlbumArtist, "TPE2"},
+    {Field::Composer, "TCOM"},        {Field::NameSort, "TSOT"},  {Field::ArtistSort, "TSOP"},
+    {Field::AlbumArtistSort, "TSO2"}, {Field::AlbumSort, "TSOA"}, {Field::Tool, "TSSE"},
 };
 
 const Field kReplayGain[] = {Field::AlbumGain, Field::AlbumPeak, Field::TrackGain,
-                                Field::TrackPeak};
+                             Field::TrackPeak};
 
 void setText(ID3v2::Tag *tag, const ByteVector &id, const std::string &text)
 {

@@ -126,8 +126,8 @@ std::string ReadProblemText(const std::string &path, ReadProblem problem, std::i
     case ReadProblem::NotRegular:
         return path + " is not a regular file";
     case ReadProblem::TooLarge:
-        return path + " is larger than " +
-               std::to_string((limitBytes + Megabyte - 1) / Megabyte) + " MB";
+        return path + " is larger than " + std::to_string((limitBytes + Megabyte - 1) / Megabyte) +
+               " MB";
     case ReadProblem::ReadFailed:
         return path + " cannot be read" + reason;
     }
@@ -152,8 +152,7 @@ bool CopyToTemporary(const std::string &source, const std::string &folder,
         return false;
     }
     PosixFiles::RemoveOnTermination(name.c_str(), name.size());
-    const bool ok =
-        copyContents(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0;
+    const bool ok = copyContents(in.fd, out.fd) && ::fchmod(out.fd, info.st_mode & 07777) == 0;
     const int copyError = errno;
     if (!ok) {
         ::unlink(name.c_str());

@@ -4,7 +4,8 @@
 
 #include <climits>
 
-namespace ToolTagFile {
+namespace ToolTagFile
+{
 
 namespace
 {
@@ -22,17 +23,28 @@ const FamilyName kFamilies[] = {
 
 // Indexed by Field.
 const char *const kKeys[FieldCount] = {
-    "Title",      "Artist",
-    "Album",      "Genre",
-    "Date",       "TrackNo",
-    "TrackTotal", "writetag",
-    "tool",       "DiscNo",
-    "DiscTotal",  "Comment",
-    "AlbumArtist", "Composer",
-    "NameSort",   "ArtistSort",
-    "AlbumArtistSort", "AlbumSort",
-    "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK",
-    "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK",
+    "Title",
+    "Artist",
+    "Album",
+    "Genre",
+    "Date",
+    "TrackNo",
+    "TrackTotal",
+    "writetag",
+    "tool",
+    "DiscNo",
+    "DiscTotal",
+    "Comment",
+    "AlbumArtist",
+    "Composer",
+    "NameSort",
+    "ArtistSort",
+    "AlbumArtistSort",
+    "AlbumSort",
+    "REPLAYGAIN_ALBUM_GAIN",
+    "REPLAYGAIN_ALBUM_PEAK",
+    "REPLAYGAIN_TRACK_GAIN",
+    "REPLAYGAIN_TRACK_PEAK",
     "Cover",
 };
 
@@ -137,7 +149,8 @@ std::string ExternalText(std::string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const unsigned char next =
+            i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
         if (c == 0xED && next >= 0xA0 && next <= 0xBF && i + 2 < text.size()) {
             out.push_back('?');
             i += 2;
@@ -217,12 +230,13 @@ Contents Contents::FromBytes(std::string_view bytes)
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find_first_of("\r\n", at);
-        const std::string_view raw =
-            std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string_view raw = std::string_view(text).substr(
+            at, end == std::string::npos ? std::string::npos : end - at);
         if (end == std::string::npos)
             at = text.size();
         else
-            at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+            at =
+                end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
 
         Line line;
         const std::string_view trimmed = UnicodeText::Trimmed(raw);

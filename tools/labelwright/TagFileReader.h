@@ -17,7 +17,8 @@
 // - a value with line breaks is the companion key "<key>.escaped" ("\\", "\r"
 //   and "\n" written as escapes) while it still matches its main key, whose
 //   text holds each break as a blank.
-namespace ToolTagFile {
+namespace ToolTagFile
+{
 
 enum class Family { Mp4, Id3v2, Ogg, Wma, Alac, Flac, Apev2, Wav };
 

@@ -38,8 +38,9 @@ bool ParseNumberPair(const std::string &number, const std::string &total, int *n
     const std::string_view whole(number);
     if (!parseTrimmed(slash == std::string::npos ? whole : whole.substr(0, slash), n))
         return false;
-    const std::string_view totalText =
-        total.empty() && slash != std::string::npos ? whole.substr(slash + 1) : std::string_view(total);
+    const std::string_view totalText = total.empty() && slash != std::string::npos
+                                           ? whole.substr(slash + 1)
+                                           : std::string_view(total);
     if (!parseTrimmed(totalText, of))
         *of = 0;
     return true;

@@ -165,8 +165,7 @@ bool writeApeFamily(ContainerKind kind, FileName name, const std::string &path,
     }
 }
 
-bool writeOggFamily(ContainerKind kind, FileName name, const TagValues &values,
-                    std::string *error)
+bool writeOggFamily(ContainerKind kind, FileName name, const TagValues &values, std::string *error)
 {
     switch (kind) {
     case ContainerKind::OggVorbis:

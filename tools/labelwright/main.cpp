@@ -90,8 +90,7 @@ int main(int argc, char **argv)
     read.data = std::string();
     ToolTagFile::Family family;
     if (!ToolTagFile::FamilyFromName(tagFile.typeName(), &family))
-        return fail(BadTagFile,
-                    "The tag file names no known type: \"" + tagFile.typeName() + "\"");
+        return fail(BadTagFile, "The tag file names no known type: \"" + tagFile.typeName() + "\"");
     if (!IsRegularFile(target))
         return fail(MissingFile, "The file to tag does not exist: " + target);
 
