@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-// What the companion programs share at their entry point, in plain C++: the
-// tag tool starts once per output and loads no Qt.
+// What the companion programs share at their entry point, in plain C++: they
+// may start once per file and load no Qt.
 
 // The arguments after the program name, as the system gave their bytes.
 // Argument strings begin with one or more placeholders, a quoted single blank
