@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <initializer_list>
 #include <cstddef>
 #include <cstring>
 #include <sys/types.h>

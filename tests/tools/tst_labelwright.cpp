@@ -2,6 +2,7 @@
 // real encoders; what it wrote is read back by ffprobe, ffmpeg and mediainfo.
 
 #include "builders/TagFile.h"
+#include "builders/TagStage.h"
 #include "common/CommandLine.h"
 #include "fixtures/CompanionMedia.h"
 #include "fixtures/HostileFiles.h"
@@ -267,6 +268,10 @@ private Q_SLOTS:
     void failureLeavesTheOriginalBytes();
     void failedSaveLeavesTheOriginalBytes_data();
     void failedSaveLeavesTheOriginalBytes();
+    void writesOddValuesOfTheBuildersTagFile_data();
+    void writesOddValuesOfTheBuildersTagFile();
+    void failuresSayWhyWithTheirExitCode_data();
+    void failuresSayWhyWithTheirExitCode();
 
 private:
     // Makes an audio file of the given kind from the test WAV.
@@ -683,6 +688,155 @@ void TestLabelwright::failedSaveLeavesTheOriginalBytes()
     QCOMPARE(result.output.trimmed().count(QLatin1Char('\n')), 0);
     QCOMPARE(sha(target), before);
     QCOMPARE(FolderEntries(dir.path()), QStringList{QFileInfo(target).fileName()});
+}
+
+// The tag file as the job builder writes it (not through TagFile), with values
+// that its quoting and escaping must carry: a long non-Latin value, "=", ";",
+// quotes, a backslash before "n", line breaks, and a cover whose path has
+// blanks, "=" and non-Latin letters.
+void TestLabelwright::writesOddValuesOfTheBuildersTagFile_data()
+{
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("family");
+    const QList<std::tuple<const char *, const char *, const char *, TagFamily>> rows = {
+        {"MP3", "lame", "mp3", TagFamily::Id3v2},
+        {"M4A", "ffmpeg:aac", "m4a", TagFamily::Mp4},
+        {"FLAC", "flac", "flac", TagFamily::Flac},
+        {"Ogg Vorbis", "oggenc", "ogg", TagFamily::Ogg},
+        {"Opus", "opusenc", "opus", TagFamily::Ogg},
+        {"WMA", "ffmpeg:wmav2", "wma", TagFamily::Wma},
+        {"WavPack", "wavpack", "wv", TagFamily::Apev2},
+        {"TTA", "ffmpeg:tta", "tta", TagFamily::Apev2},
+        {"WAV", "sox", "wav", TagFamily::Wav},
+    };
+    for (const auto &[name, maker, extension, family] : rows)
+        QTest::newRow(name) << QString::fromLatin1(maker) << QString::fromLatin1(extension)
+                            << int(family);
+}
+
+void TestLabelwright::writesOddValuesOfTheBuildersTagFile()
+{
+    QFETCH(QString, maker);
+    QFETCH(QString, extension);
+    QFETCH(int, family);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("odd.") + extension);
+    QVERIFY(makeAudio(maker, target));
+    const QString cover = dir.filePath(QStringLiteral("cover ü = x; 表紙.png"));
+    QVERIFY(QFile::copy(m_cover, cover));
+
+    QString longTitle;
+    while (longTitle.size() < 6000)
+        longTitle += QStringLiteral("Ωμέγα 日本語 \"=;\" ");
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("title"), longTitle.trimmed()},
+        {QStringLiteral("artist"), QStringLiteral("a = b; c \"d\" 'e'")},
+        {QStringLiteral("album"), QStringLiteral("\\n stays a backslash and n")},
+        {QStringLiteral("genre"), QStringLiteral("'quoted'")},
+        {QStringLiteral("comment"), QStringLiteral("one\r\ntwo\nthree \\")},
+    };
+    const TagFileEntries entries = {
+        {TagField::Title, expected.value(QStringLiteral("title"))},
+        {TagField::Artist, expected.value(QStringLiteral("artist"))},
+        {TagField::Album, expected.value(QStringLiteral("album"))},
+        {TagField::Genre, expected.value(QStringLiteral("genre"))},
+        {TagField::Comment, expected.value(QStringLiteral("comment"))},
+        {TagField::WriteTag, QStringLiteral("0")},
+        {TagField::Tool, QStringLiteral("not written")},
+        {TagField::Cover, cover},
+    };
+    const QString tagFile = dir.filePath(QStringLiteral("0tag.txt"));
+    QVERIFY(WriteTagFile(tagFile, TagFamily(family), entries));
+
+    const TestMedia::ToolResult result = runLabelwright(tagFile, target);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+    QCOMPARE(result.output, QStringLiteral("Tags written to ") + target + QLatin1Char('\n'));
+    const Probed probed = Probe(target);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(probed.tags.value(it.key(), QStringLiteral("<missing>")), it.value());
+    QVERIFY(probed.tags.value(QStringLiteral("encoder")) != QLatin1String("not written"));
+    const QList<QByteArray> pictures = ExtractPictures(target, probed.pictureStreams, nullptr);
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(pictures.first() == ReadAll(m_cover));
+}
+
+// Each way the tool refuses says why in one line, with its exit code: 2 for
+// the arguments and the tag file, 3 for a missing file, 1 when the tags could
+// not be written.
+void TestLabelwright::failuresSayWhyWithTheirExitCode_data()
+{
+    QTest::addColumn<QString>("case_");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no arguments") << "no arguments" << 2;
+    QTest::newRow("one argument too many") << "three arguments" << 2;
+    QTest::newRow("tag file missing") << "no tag file" << 2;
+    QTest::newRow("tag file is a folder") << "folder tag file" << 2;
+    QTest::newRow("unknown type") << "unknown type" << 2;
+    QTest::newRow("no type at all") << "no type" << 2;
+    QTest::newRow("target missing") << "no target" << 3;
+    QTest::newRow("target is a folder") << "folder target" << 3;
+    QTest::newRow("type names another format") << "mismatch" << 1;
+}
+
+void TestLabelwright::failuresSayWhyWithTheirExitCode()
+{
+    QFETCH(QString, case_);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target é.mp3"));
+    QVERIFY(makeAudio(QStringLiteral("lame"), target));
+    QString tagFile = dir.filePath(QStringLiteral("tag ü.txt"));
+    QString type = case_ == QLatin1String("unknown type") ? QStringLiteral(" Mp5 ")
+                   : case_ == QLatin1String("mismatch")   ? QStringLiteral("flac")
+                                                          : QStringLiteral("id3v2");
+    {
+        TagFile file(tagFile);
+        if (case_ != QLatin1String("no type"))
+            file.setTypeName(type);
+        file.setValue(TagField::Title, QStringLiteral("T"));
+        QVERIFY(file.save());
+    }
+    QString runTarget = target;
+    QString arguments;
+    QString expected;
+    if (case_ == QLatin1String("no tag file")) {
+        tagFile = dir.filePath(QStringLiteral("absent.txt"));
+        expected = QStringLiteral("Cannot read the tag file ") + tagFile;
+    } else if (case_ == QLatin1String("folder tag file")) {
+        tagFile = dir.path();
+        expected = QStringLiteral("Cannot read the tag file: ") + tagFile +
+                   QStringLiteral(" is not a regular file");
+    } else if (case_ == QLatin1String("unknown type")) {
+        expected = QStringLiteral("The tag file names no known type: \" Mp5 \"");
+    } else if (case_ == QLatin1String("no type")) {
+        expected = QStringLiteral("The tag file names no known type: \"\"");
+    } else if (case_ == QLatin1String("no target")) {
+        runTarget = dir.filePath(QStringLiteral("absent.mp3"));
+        expected = QStringLiteral("The file to tag does not exist: ") + runTarget;
+    } else if (case_ == QLatin1String("folder target")) {
+        runTarget = dir.path();
+        expected = QStringLiteral("The file to tag does not exist: ") + runTarget;
+    } else if (case_ == QLatin1String("mismatch")) {
+        expected = QStringLiteral("Cannot write tags to ") + target +
+                   QStringLiteral(": The file is not FLAC audio");
+    }
+    if (case_ == QLatin1String("no arguments") || case_ == QLatin1String("three arguments")) {
+        arguments = QStringLiteral("\" \" \" \"");
+        if (case_ == QLatin1String("three arguments"))
+            arguments += QLatin1Char(' ') + QuoteArg(tagFile) + QLatin1Char(' ') +
+                         QuoteArg(target) + QStringLiteral(" extra");
+        expected = QStringLiteral("Usage: labelwright \" \" \"<tag file>\" \"<file>\"");
+    } else {
+        arguments =
+            QStringLiteral("\" \" ") + QuoteArg(tagFile) + QLatin1Char(' ') + QuoteArg(runTarget);
+    }
+
+    const QString before = sha(target);
+    const TestMedia::ToolResult result = RunCompanion(QStringLiteral("labelwright"), arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.output, expected + QLatin1Char('\n'));
+    QCOMPARE(sha(target), before);
 }
 
 QTEST_GUILESS_MAIN(TestLabelwright)

@@ -1,7 +1,5 @@
 #include "ApeTrailer.h"
 
-#include <QFile>
-
 #include <taglib/apefooter.h>
 #include <taglib/apetag.h>
 #include <taglib/tfile.h>
@@ -34,10 +32,9 @@ struct ApeTrailer::Private {
     long tagLength = 0; // bytes of the old tag, header and footer included
 };
 
-ApeTrailer::ApeTrailer(const QString &path, bool forWriting) : d(new Private)
+ApeTrailer::ApeTrailer(const char *path, bool forWriting) : d(new Private)
 {
-    const QByteArray name = QFile::encodeName(path);
-    d->file.reset(new RawFile(name.constData()));
+    d->file.reset(new RawFile(path));
     if (!d->file->isOpen() || (forWriting && d->file->readOnly())) {
         d->file.reset();
         return;

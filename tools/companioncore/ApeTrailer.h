@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <memory>
 
 namespace TagLib
@@ -19,7 +17,8 @@ class Tag;
 class ApeTrailer
 {
 public:
-    explicit ApeTrailer(const QString &path, bool forWriting);
+    // path is the native (byte) path.
+    explicit ApeTrailer(const char *path, bool forWriting);
     ~ApeTrailer();
 
     bool isOpen() const;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 // The audio container of a file, told by its first bytes (an ID3v2 tag in
 // front is skipped), never by its name: the tools work on intermediate files
 // whose extension may not say what is inside (an MP4 named .aac).
@@ -24,4 +22,5 @@ enum class ContainerKind {
     Aiff
 };
 
-ContainerKind DetectContainer(const QString &path);
+// path is the native (byte) path.
+ContainerKind DetectContainer(const char *path);

@@ -1,79 +1,94 @@
 #include "ImageFormat.h"
 
-#include <QtEndian>
+#include <cstdint>
+#include <cstdlib>
 
 namespace
 {
 
-bool startsWith(const QByteArray &data, const char *magic, int size)
+using Bytes = std::string_view;
+
+bool startsWith(Bytes data, Bytes magic)
 {
-    return data.size() >= size && memcmp(data.constData(), magic, size) == 0;
+    return data.substr(0, magic.size()) == magic;
 }
 
-quint32 be32(const QByteArray &d, int at)
+unsigned at(Bytes d, std::size_t i)
 {
-    return qFromBigEndian<quint32>(d.constData() + at);
-}
-quint16 be16(const QByteArray &d, int at)
-{
-    return qFromBigEndian<quint16>(d.constData() + at);
-}
-qint32 le32(const QByteArray &d, int at)
-{
-    return qFromLittleEndian<qint32>(d.constData() + at);
-}
-quint16 le16(const QByteArray &d, int at)
-{
-    return qFromLittleEndian<quint16>(d.constData() + at);
+    return static_cast<unsigned char>(d[i]);
 }
 
-ImageSize pngSize(const QByteArray &d)
+std::uint32_t be32(Bytes d, std::size_t i)
+{
+    return std::uint32_t(at(d, i)) << 24 | at(d, i + 1) << 16 | at(d, i + 2) << 8 | at(d, i + 3);
+}
+std::uint16_t be16(Bytes d, std::size_t i)
+{
+    return std::uint16_t(at(d, i) << 8 | at(d, i + 1));
+}
+std::int32_t le32(Bytes d, std::size_t i)
+{
+    return std::int32_t(std::uint32_t(at(d, i + 3)) << 24 | at(d, i + 2) << 16 | at(d, i + 1) << 8 |
+                        at(d, i));
+}
+std::uint16_t le16(Bytes d, std::size_t i)
+{
+    return std::uint16_t(at(d, i + 1) << 8 | at(d, i));
+}
+
+ImageSize pngSize(Bytes d)
 {
     ImageSize s;
     // Signature, then the IHDR chunk: length, "IHDR", width, height, bit depth, colour type.
-    if (d.size() >= 26 && d.mid(12, 4) == "IHDR") {
+    if (d.size() >= 26 && d.substr(12, 4) == "IHDR") {
         s.width = int(be32(d, 16));
         s.height = int(be32(d, 20));
-        const int bits = quint8(d.at(24));
-        const int colourType = quint8(d.at(25));
+        const int bits = int(at(d, 24));
+        const int colourType = int(at(d, 25));
         const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
         s.depth = bits * channels;
     }
     return s;
 }
 
-ImageSize gifSize(const QByteArray &d)
+ImageSize gifSize(Bytes d)
 {
     ImageSize s;
     if (d.size() >= 11) {
         s.width = le16(d, 6);
         s.height = le16(d, 8);
-        s.depth = (quint8(d.at(10)) & 0x07) + 1;
+        s.depth = int(at(d, 10) & 0x07) + 1;
     }
     return s;
 }
 
-ImageSize bmpSize(const QByteArray &d)
+int magnitude(std::int32_t value)
+{
+    // As the absolute value of a 32-bit int; the most negative one stays as it is.
+    return value == INT32_MIN ? int(value) : std::abs(int(value));
+}
+
+ImageSize bmpSize(Bytes d)
 {
     ImageSize s;
     if (d.size() >= 30 && le32(d, 14) >= 40) {
-        s.width = qAbs(le32(d, 18));
-        s.height = qAbs(le32(d, 22));
+        s.width = magnitude(le32(d, 18));
+        s.height = magnitude(le32(d, 22));
         s.depth = le16(d, 28);
     }
     return s;
 }
 
-ImageSize jpegSize(const QByteArray &d)
+ImageSize jpegSize(Bytes d)
 {
     ImageSize s;
-    int i = 2;
+    std::size_t i = 2;
     while (i + 4 <= d.size()) {
-        if (quint8(d.at(i)) != 0xFF) {
+        if (at(d, i) != 0xFF) {
             ++i;
             continue;
         }
-        const int marker = quint8(d.at(i + 1));
+        const unsigned marker = at(d, i + 1);
         if (marker == 0xFF) {
             ++i;
             continue;
@@ -82,13 +97,13 @@ ImageSize jpegSize(const QByteArray &d)
             i += 2;
             continue;
         }
-        const int length = be16(d, i + 2);
+        const unsigned length = be16(d, i + 2);
         const bool frameHeader =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader && i + 10 <= d.size()) {
             s.height = be16(d, i + 5);
             s.width = be16(d, i + 7);
-            s.depth = quint8(d.at(i + 4)) * quint8(d.at(i + 9));
+            s.depth = int(at(d, i + 4) * at(d, i + 9));
             return s;
         }
         if (marker == 0xD9 || marker == 0xDA || length < 2)
@@ -100,54 +115,54 @@ ImageSize jpegSize(const QByteArray &d)
 
 } // namespace
 
-ImageKind DetectImageKind(const QByteArray &data)
+ImageKind DetectImageKind(std::string_view data)
 {
-    if (startsWith(data, "\xFF\xD8\xFF", 3))
+    if (startsWith(data, "\xFF\xD8\xFF"))
         return ImageKind::Jpeg;
-    if (startsWith(data, "\x89PNG\r\n\x1A\n", 8))
+    if (startsWith(data, "\x89PNG\r\n\x1A\n"))
         return ImageKind::Png;
-    if (startsWith(data, "GIF87a", 6) || startsWith(data, "GIF89a", 6))
+    if (startsWith(data, "GIF87a") || startsWith(data, "GIF89a"))
         return ImageKind::Gif;
-    if (startsWith(data, "BM", 2) && data.size() >= 14)
+    if (startsWith(data, "BM") && data.size() >= 14)
         return ImageKind::Bmp;
     return ImageKind::Unknown;
 }
 
-QString ImageExtension(ImageKind kind)
+const char *ImageExtension(ImageKind kind)
 {
     switch (kind) {
     case ImageKind::Jpeg:
-        return QStringLiteral("jpg");
+        return "jpg";
     case ImageKind::Png:
-        return QStringLiteral("png");
+        return "png";
     case ImageKind::Bmp:
-        return QStringLiteral("bmp");
+        return "bmp";
     case ImageKind::Gif:
-        return QStringLiteral("gif");
+        return "gif";
     case ImageKind::Unknown:
         break;
     }
-    return {};
+    return "";
 }
 
-QString ImageMimeType(ImageKind kind)
+const char *ImageMimeType(ImageKind kind)
 {
     switch (kind) {
     case ImageKind::Jpeg:
-        return QStringLiteral("image/jpeg");
+        return "image/jpeg";
     case ImageKind::Png:
-        return QStringLiteral("image/png");
+        return "image/png";
     case ImageKind::Bmp:
-        return QStringLiteral("image/bmp");
+        return "image/bmp";
     case ImageKind::Gif:
-        return QStringLiteral("image/gif");
+        return "image/gif";
     case ImageKind::Unknown:
         break;
     }
-    return {};
+    return "";
 }
 
-ImageSize ReadImageSize(const QByteArray &data)
+ImageSize ReadImageSize(std::string_view data)
 {
     switch (DetectImageKind(data)) {
     case ImageKind::Jpeg:

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <cstddef>
+#include <string_view>
 
 // The format of a picture, told by its first bytes (never by a declared MIME
 // type or a file name).
 enum class ImageKind { Unknown, Jpeg, Png, Bmp, Gif };
 
-ImageKind DetectImageKind(const QByteArray &data);
+ImageKind DetectImageKind(std::string_view data);
 // "jpg", "png", "bmp", "gif"; empty for Unknown.
-QString ImageExtension(ImageKind kind);
+const char *ImageExtension(ImageKind kind);
 // "image/jpeg", "image/png", "image/bmp", "image/gif"; empty for Unknown.
-QString ImageMimeType(ImageKind kind);
+const char *ImageMimeType(ImageKind kind);
 
 // Width, height and bits per pixel from the picture's header, as far as it
 // tells them; zeros when it does not.
@@ -20,4 +20,4 @@ struct ImageSize {
     int height = 0;
     int depth = 0;
 };
-ImageSize ReadImageSize(const QByteArray &data);
+ImageSize ReadImageSize(std::string_view data);

@@ -9,33 +9,33 @@ namespace
 {
 
 struct Item {
-    TagField field;
+    Field field;
     const char *key;
 };
 
 const Item kItems[] = {
-    {TagField::Title, "Title"},
-    {TagField::Artist, "Artist"},
-    {TagField::Album, "Album"},
-    {TagField::Genre, "Genre"},
-    {TagField::Date, "Year"},
-    {TagField::Comment, "Comment"},
-    {TagField::AlbumArtist, "Album Artist"},
-    {TagField::Composer, "Composer"},
-    {TagField::NameSort, "TITLESORT"},
-    {TagField::ArtistSort, "ARTISTSORT"},
-    {TagField::AlbumArtistSort, "ALBUMARTISTSORT"},
-    {TagField::AlbumSort, "ALBUMSORT"},
-    {TagField::AlbumGain, "REPLAYGAIN_ALBUM_GAIN"},
-    {TagField::AlbumPeak, "REPLAYGAIN_ALBUM_PEAK"},
-    {TagField::TrackGain, "REPLAYGAIN_TRACK_GAIN"},
-    {TagField::TrackPeak, "REPLAYGAIN_TRACK_PEAK"},
-    {TagField::Tool, "Encoder"},
+    {Field::Title, "Title"},
+    {Field::Artist, "Artist"},
+    {Field::Album, "Album"},
+    {Field::Genre, "Genre"},
+    {Field::Date, "Year"},
+    {Field::Comment, "Comment"},
+    {Field::AlbumArtist, "Album Artist"},
+    {Field::Composer, "Composer"},
+    {Field::NameSort, "TITLESORT"},
+    {Field::ArtistSort, "ARTISTSORT"},
+    {Field::AlbumArtistSort, "ALBUMARTISTSORT"},
+    {Field::AlbumSort, "ALBUMSORT"},
+    {Field::AlbumGain, "REPLAYGAIN_ALBUM_GAIN"},
+    {Field::AlbumPeak, "REPLAYGAIN_ALBUM_PEAK"},
+    {Field::TrackGain, "REPLAYGAIN_TRACK_GAIN"},
+    {Field::TrackPeak, "REPLAYGAIN_TRACK_PEAK"},
+    {Field::Tool, "Encoder"},
 };
 
-void setText(APE::Tag *tag, const String &key, const QString &text)
+void setText(APE::Tag *tag, const String &key, const std::string &text)
 {
-    if (!text.isEmpty())
+    if (!text.empty())
         tag->setItem(key, APE::Item(key, ToTagString(text)));
 }
 
@@ -47,12 +47,12 @@ void FillApe(APE::Tag *tag, const TagValues &values)
         setText(tag, item.key, values.text(item.field));
     setText(tag, "Track", values.trackPair());
     setText(tag, "Disc", values.discPair());
-    if (values.cover.isEmpty())
+    if (values.cover.empty())
         return;
     // A binary item: a file name, a zero byte, the picture.
-    const QString extension = ImageExtension(values.coverKind);
-    QByteArray data = "cover." + (extension.isEmpty() ? QByteArray("bin") : extension.toLatin1());
-    data.append('\0');
+    const std::string extension = ImageExtension(values.coverKind);
+    std::string data = "cover." + (extension.empty() ? std::string("bin") : extension);
+    data.push_back('\0');
     data.append(values.cover);
     const String key("Cover Art (Front)");
     tag->setItem(key, APE::Item(key, ToByteVector(data), true));

@@ -10,30 +10,30 @@ namespace
 {
 
 struct Attribute {
-    TagField field;
+    Field field;
     const char *name;
 };
 
 // Title, artist and comment live in the content description object; the rest
 // are extended attributes.
 const Attribute kAttributes[] = {
-    {TagField::Album, "WM/AlbumTitle"},
-    {TagField::Genre, "WM/Genre"},
-    {TagField::Date, "WM/Year"},
-    {TagField::TrackNo, "WM/TrackNumber"},
-    {TagField::TrackTotal, "TotalTracks"},
-    {TagField::DiscTotal, "TotalDiscs"},
-    {TagField::AlbumArtist, "WM/AlbumArtist"},
-    {TagField::Composer, "WM/Composer"},
-    {TagField::NameSort, "WM/TitleSortOrder"},
-    {TagField::ArtistSort, "WM/ArtistSortOrder"},
-    {TagField::AlbumArtistSort, "WM/AlbumArtistSortOrder"},
-    {TagField::AlbumSort, "WM/AlbumSortOrder"},
-    {TagField::AlbumGain, "REPLAYGAIN_ALBUM_GAIN"},
-    {TagField::AlbumPeak, "REPLAYGAIN_ALBUM_PEAK"},
-    {TagField::TrackGain, "REPLAYGAIN_TRACK_GAIN"},
-    {TagField::TrackPeak, "REPLAYGAIN_TRACK_PEAK"},
-    {TagField::Tool, "WM/EncodingSettings"},
+    {Field::Album, "WM/AlbumTitle"},
+    {Field::Genre, "WM/Genre"},
+    {Field::Date, "WM/Year"},
+    {Field::TrackNo, "WM/TrackNumber"},
+    {Field::TrackTotal, "TotalTracks"},
+    {Field::DiscTotal, "TotalDiscs"},
+    {Field::AlbumArtist, "WM/AlbumArtist"},
+    {Field::Composer, "WM/Composer"},
+    {Field::NameSort, "WM/TitleSortOrder"},
+    {Field::ArtistSort, "WM/ArtistSortOrder"},
+    {Field::AlbumArtistSort, "WM/AlbumArtistSortOrder"},
+    {Field::AlbumSort, "WM/AlbumSortOrder"},
+    {Field::AlbumGain, "REPLAYGAIN_ALBUM_GAIN"},
+    {Field::AlbumPeak, "REPLAYGAIN_ALBUM_PEAK"},
+    {Field::TrackGain, "REPLAYGAIN_TRACK_GAIN"},
+    {Field::TrackPeak, "REPLAYGAIN_TRACK_PEAK"},
+    {Field::Tool, "WM/EncodingSettings"},
 };
 
 void setCover(ASF::Tag *tag, const TagValues &values)
@@ -55,19 +55,19 @@ void setCover(ASF::Tag *tag, const TagValues &values)
 
 void FillAsf(ASF::Tag *tag, const TagValues &values)
 {
-    if (values.has(TagField::Title))
-        tag->setTitle(ToTagString(values.text(TagField::Title)));
-    if (values.has(TagField::Artist))
-        tag->setArtist(ToTagString(values.text(TagField::Artist)));
-    if (values.has(TagField::Comment))
-        tag->setComment(ToTagString(values.text(TagField::Comment)));
+    if (values.has(Field::Title))
+        tag->setTitle(ToTagString(values.text(Field::Title)));
+    if (values.has(Field::Artist))
+        tag->setArtist(ToTagString(values.text(Field::Artist)));
+    if (values.has(Field::Comment))
+        tag->setComment(ToTagString(values.text(Field::Comment)));
     for (const Attribute &attribute : kAttributes) {
         if (values.has(attribute.field))
             tag->setAttribute(attribute.name,
                               ASF::Attribute(ToTagString(values.text(attribute.field))));
     }
-    if (values.has(TagField::DiscNo))
+    if (values.has(Field::DiscNo))
         tag->setAttribute("WM/PartOfSet", ASF::Attribute(ToTagString(values.discPair())));
-    if (!values.cover.isEmpty())
+    if (!values.cover.empty())
         setCover(tag, values);
 }

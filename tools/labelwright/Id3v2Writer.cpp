@@ -11,25 +11,23 @@ namespace
 {
 
 struct TextFrame {
-    TagField field;
+    Field field;
     const char *id;
 };
 
 const TextFrame kTextFrames[] = {
-    {TagField::Title, "TIT2"},      {TagField::Artist, "TPE1"},
-    {TagField::Album, "TALB"},      {TagField::Genre, "TCON"},
-    {TagField::Date, "TDRC"},       {TagField::AlbumArtist, "TPE2"},
-    {TagField::Composer, "TCOM"},   {TagField::NameSort, "TSOT"},
-    {TagField::ArtistSort, "TSOP"}, {TagField::AlbumArtistSort, "TSO2"},
-    {TagField::AlbumSort, "TSOA"},  {TagField::Tool, "TSSE"},
+    {Field::Title, "TIT2"},           {Field::Artist, "TPE1"},    {Field::Album, "TALB"},
+    {Field::Genre, "TCON"},           {Field::Date, "TDRC"},      {Field::AlbumArtist, "TPE2"},
+    {Field::Composer, "TCOM"},        {Field::NameSort, "TSOT"},  {Field::ArtistSort, "TSOP"},
+    {Field::AlbumArtistSort, "TSO2"}, {Field::AlbumSort, "TSOA"}, {Field::Tool, "TSSE"},
 };
 
-const TagField kReplayGain[] = {TagField::AlbumGain, TagField::AlbumPeak, TagField::TrackGain,
-                                TagField::TrackPeak};
+const Field kReplayGain[] = {Field::AlbumGain, Field::AlbumPeak, Field::TrackGain,
+                             Field::TrackPeak};
 
-void setText(ID3v2::Tag *tag, const ByteVector &id, const QString &text)
+void setText(ID3v2::Tag *tag, const ByteVector &id, const std::string &text)
 {
-    if (text.isEmpty())
+    if (text.empty())
         return;
     tag->removeFrames(id);
     auto *frame = new ID3v2::TextIdentificationFrame(id, String::UTF8);
@@ -37,7 +35,7 @@ void setText(ID3v2::Tag *tag, const ByteVector &id, const QString &text)
     tag->addFrame(frame);
 }
 
-void setUserText(ID3v2::Tag *tag, const String &description, const QString &text)
+void setUserText(ID3v2::Tag *tag, const String &description, const std::string &text)
 {
     while (ID3v2::UserTextIdentificationFrame *old =
                ID3v2::UserTextIdentificationFrame::find(tag, description))
@@ -47,7 +45,7 @@ void setUserText(ID3v2::Tag *tag, const String &description, const QString &text
 }
 
 // The comment without description; other comment frames (players' own) stay.
-void setComment(ID3v2::Tag *tag, const QString &text)
+void setComment(ID3v2::Tag *tag, const std::string &text)
 {
     for (ID3v2::Frame *frame : ID3v2::FrameList(tag->frameList("COMM"))) {
         auto *comment = dynamic_cast<ID3v2::CommentsFrame *>(frame);
@@ -64,13 +62,13 @@ void setComment(ID3v2::Tag *tag, const QString &text)
 // that take the first picture take it; other pictures follow in their order.
 void setCover(ID3v2::Tag *tag, const TagValues &values)
 {
-    QList<ID3v2::Frame *> others;
+    std::vector<ID3v2::Frame *> others;
     for (ID3v2::Frame *frame : ID3v2::FrameList(tag->frameList("APIC"))) {
         auto *picture = dynamic_cast<ID3v2::AttachedPictureFrame *>(frame);
         const bool front = picture && picture->type() == ID3v2::AttachedPictureFrame::FrontCover;
         tag->removeFrame(frame, front);
         if (!front)
-            others.append(frame);
+            others.push_back(frame);
     }
     auto *frame = new ID3v2::AttachedPictureFrame;
     frame->setTextEncoding(String::UTF8);
@@ -90,12 +88,12 @@ void FillId3v2(ID3v2::Tag *tag, const TagValues &values)
         setText(tag, frame.id, values.text(frame.field));
     setText(tag, "TRCK", values.trackPair());
     setText(tag, "TPOS", values.discPair());
-    if (values.has(TagField::Comment))
-        setComment(tag, values.text(TagField::Comment));
-    for (TagField field : kReplayGain) {
+    if (values.has(Field::Comment))
+        setComment(tag, values.text(Field::Comment));
+    for (Field field : kReplayGain) {
         if (values.has(field))
-            setUserText(tag, ToTagString(TagFile::keyName(field)), values.text(field));
+            setUserText(tag, String(ToolTagFile::KeyName(field), String::UTF8), values.text(field));
     }
-    if (!values.cover.isEmpty())
+    if (!values.cover.empty())
         setCover(tag, values);
 }

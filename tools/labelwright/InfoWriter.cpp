@@ -8,14 +8,14 @@ namespace
 {
 
 struct Chunk {
-    TagField field;
+    Field field;
     const char *id;
 };
 
 const Chunk kChunks[] = {
-    {TagField::Title, "INAM"}, {TagField::Artist, "IART"}, {TagField::Album, "IPRD"},
-    {TagField::Genre, "IGNR"}, {TagField::Date, "ICRD"},   {TagField::Comment, "ICMT"},
-    {TagField::Tool, "ISFT"},
+    {Field::Title, "INAM"}, {Field::Artist, "IART"}, {Field::Album, "IPRD"},
+    {Field::Genre, "IGNR"}, {Field::Date, "ICRD"},   {Field::Comment, "ICMT"},
+    {Field::Tool, "ISFT"},
 };
 
 // RIFF INFO has no declared character set; UTF-8 keeps every value whole and
@@ -41,6 +41,6 @@ void FillInfo(RIFF::Info::Tag *tag, const TagValues &values)
         if (values.has(chunk.field))
             tag->setFieldText(chunk.id, ToTagString(values.text(chunk.field)));
     }
-    if (values.has(TagField::TrackNo))
-        tag->setFieldText("ITRK", ToTagString(values.text(TagField::TrackNo)));
+    if (values.has(Field::TrackNo))
+        tag->setFieldText("ITRK", ToTagString(values.text(Field::TrackNo)));
 }

@@ -10,29 +10,29 @@ namespace
 {
 
 struct TextAtom {
-    TagField field;
+    Field field;
     const char *key;
 };
 
 // "\251" is the copyright sign that begins the classic iTunes atom names.
 const TextAtom kTextAtoms[] = {
-    {TagField::Title, "\251nam"},
-    {TagField::Artist, "\251ART"},
-    {TagField::Album, "\251alb"},
-    {TagField::Genre, "\251gen"},
-    {TagField::Date, "\251day"},
-    {TagField::Comment, "\251cmt"},
-    {TagField::AlbumArtist, "aART"},
-    {TagField::Composer, "\251wrt"},
-    {TagField::NameSort, "sonm"},
-    {TagField::ArtistSort, "soar"},
-    {TagField::AlbumArtistSort, "soaa"},
-    {TagField::AlbumSort, "soal"},
-    {TagField::Tool, "\251too"},
-    {TagField::AlbumGain, "----:com.apple.iTunes:REPLAYGAIN_ALBUM_GAIN"},
-    {TagField::AlbumPeak, "----:com.apple.iTunes:REPLAYGAIN_ALBUM_PEAK"},
-    {TagField::TrackGain, "----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN"},
-    {TagField::TrackPeak, "----:com.apple.iTunes:REPLAYGAIN_TRACK_PEAK"},
+    {Field::Title, "\251nam"},
+    {Field::Artist, "\251ART"},
+    {Field::Album, "\251alb"},
+    {Field::Genre, "\251gen"},
+    {Field::Date, "\251day"},
+    {Field::Comment, "\251cmt"},
+    {Field::AlbumArtist, "aART"},
+    {Field::Composer, "\251wrt"},
+    {Field::NameSort, "sonm"},
+    {Field::ArtistSort, "soar"},
+    {Field::AlbumArtistSort, "soaa"},
+    {Field::AlbumSort, "soal"},
+    {Field::Tool, "\251too"},
+    {Field::AlbumGain, "----:com.apple.iTunes:REPLAYGAIN_ALBUM_GAIN"},
+    {Field::AlbumPeak, "----:com.apple.iTunes:REPLAYGAIN_ALBUM_PEAK"},
+    {Field::TrackGain, "----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN"},
+    {Field::TrackPeak, "----:com.apple.iTunes:REPLAYGAIN_TRACK_PEAK"},
 };
 
 MP4::CoverArt::Format coverFormat(ImageKind kind)
@@ -53,15 +53,15 @@ MP4::CoverArt::Format coverFormat(ImageKind kind)
 }
 
 // trkn and disk hold numbers only.
-void setPair(MP4::Tag *tag, const char *key, const QString &number, const QString &total,
-             QStringList *notes)
+void setPair(MP4::Tag *tag, const char *key, const std::string &number, const std::string &total,
+             std::vector<std::string> *notes)
 {
-    if (number.isEmpty())
+    if (number.empty())
         return;
     int n = 0;
     int of = 0;
     if (!ParseNumberPair(number, total, &n, &of)) {
-        notes->append(QStringLiteral("MP4 keeps numbers only; not written: ") + number);
+        notes->push_back("MP4 keeps numbers only; not written: " + number);
         return;
     }
     tag->setItem(key, MP4::Item(n, of));
@@ -69,17 +69,17 @@ void setPair(MP4::Tag *tag, const char *key, const QString &number, const QStrin
 
 } // namespace
 
-void FillMp4(MP4::Tag *tag, const TagValues &values, QStringList *notes)
+void FillMp4(MP4::Tag *tag, const TagValues &values, std::vector<std::string> *notes)
 {
     for (const TextAtom &atom : kTextAtoms) {
         if (values.has(atom.field))
             tag->setItem(atom.key, MP4::Item(StringList(ToTagString(values.text(atom.field)))));
     }
-    if (values.has(TagField::Genre))
+    if (values.has(Field::Genre))
         tag->removeItem("gnre"); // the numeric genre would compete with the text
-    setPair(tag, "trkn", values.text(TagField::TrackNo), values.text(TagField::TrackTotal), notes);
-    setPair(tag, "disk", values.text(TagField::DiscNo), values.text(TagField::DiscTotal), notes);
-    if (!values.cover.isEmpty()) {
+    setPair(tag, "trkn", values.text(Field::TrackNo), values.text(Field::TrackTotal), notes);
+    setPair(tag, "disk", values.text(Field::DiscNo), values.text(Field::DiscTotal), notes);
+    if (!values.cover.empty()) {
         MP4::CoverArtList covers;
         covers.append(MP4::CoverArt(coverFormat(values.coverKind), ToByteVector(values.cover)));
         tag->setItem("covr", MP4::Item(covers));

@@ -1,78 +1,81 @@
 #include "TagValues.h"
 
-#include "common/BoundedFile.h"
+#include "LocalFiles.h"
+#include "UnicodeText.h"
 
 namespace
 {
 
-QString pair(const QString &number, const QString &total)
+std::string pair(const std::string &number, const std::string &total)
 {
-    if (number.isEmpty())
+    if (number.empty())
         return {};
-    if (total.isEmpty() || number.contains(QLatin1Char('/')))
+    if (total.empty() || number.find('/') != std::string::npos)
         return number;
-    return number + QLatin1Char('/') + total;
+    return number + '/' + total;
+}
+
+bool parseTrimmed(std::string_view text, int *value)
+{
+    return ToolTagFile::ParseInteger(UnicodeText::Trimmed(text), value);
 }
 
 } // namespace
 
-QString TagValues::trackPair() const
+std::string TagValues::trackPair() const
 {
-    return pair(text(TagField::TrackNo), text(TagField::TrackTotal));
+    return pair(text(Field::TrackNo), text(Field::TrackTotal));
 }
 
-QString TagValues::discPair() const
+std::string TagValues::discPair() const
 {
-    return pair(text(TagField::DiscNo), text(TagField::DiscTotal));
+    return pair(text(Field::DiscNo), text(Field::DiscTotal));
 }
 
-bool ParseNumberPair(const QString &number, const QString &total, int *n, int *of)
+bool ParseNumberPair(const std::string &number, const std::string &total, int *n, int *of)
 {
-    const int slash = number.indexOf(QLatin1Char('/'));
-    bool ok = false;
-    *n = (slash < 0 ? number : number.left(slash)).trimmed().toInt(&ok);
-    if (!ok)
+    const std::size_t slash = number.find('/');
+    const std::string_view whole(number);
+    if (!parseTrimmed(slash == std::string::npos ? whole : whole.substr(0, slash), n))
         return false;
-    const QString totalText = total.isEmpty() && slash >= 0 ? number.mid(slash + 1) : total;
-    bool totalOk = false;
-    *of = totalText.trimmed().toInt(&totalOk);
-    if (!totalOk)
+    const std::string_view totalText = total.empty() && slash != std::string::npos
+                                           ? whole.substr(slash + 1)
+                                           : std::string_view(total);
+    if (!parseTrimmed(totalText, of))
         *of = 0;
     return true;
 }
 
-bool LoadTagValues(const TagFile &file, qint64 limitBytes, TagValues *values, QString *error)
+bool LoadTagValues(const ToolTagFile::Contents &file, std::int64_t limitBytes, TagValues *values,
+                   std::string *error)
 {
-    for (TagField field : TagFile::fieldsInWritingOrder()) {
-        if (field == TagField::WriteTag || field == TagField::Cover)
+    for (int i = 0; i < ToolTagFile::FieldCount; ++i) {
+        const Field field = Field(i);
+        if (field == Field::WriteTag || field == Field::Cover)
             continue;
-        if (field == TagField::Tool && !file.writeTag())
+        if (field == Field::Tool && !file.writeTag())
             continue;
-        const QString text = file.value(field);
-        if (!text.isEmpty())
-            values->texts.insert(field, text);
+        values->texts[std::size_t(i)] = file.value(field);
     }
-    const QString coverPath = file.value(TagField::Cover);
-    if (coverPath.isEmpty())
+    const std::string coverPath = file.value(Field::Cover);
+    if (coverPath.empty())
         return true;
-    const BoundedFileRead cover = ReadBoundedFile(coverPath, limitBytes);
+    BoundedRead cover = ReadBoundedFile(coverPath, limitBytes);
     switch (cover.problem) {
-    case BoundedFileProblem::None:
+    case ReadProblem::None:
         break;
-    case BoundedFileProblem::NotRegular:
-    case BoundedFileProblem::TooLarge:
-        *error = QStringLiteral("Artwork skipped: ") +
-                 BoundedFileProblemText(coverPath, cover.problem, limitBytes);
+    case ReadProblem::NotRegular:
+    case ReadProblem::TooLarge:
+        *error = "Artwork skipped: " + ReadProblemText(coverPath, cover.problem, limitBytes);
         return false;
     default:
-        *error = QStringLiteral("Cannot read the cover picture ") + coverPath +
-                 QStringLiteral(": ") + cover.errorText;
+        *error = "Cannot read the cover picture " + coverPath + ": " + cover.errorText;
         return false;
     }
-    values->cover = cover.data;
+    values->cover = std::move(cover.data);
     values->coverKind = DetectImageKind(values->cover);
-    if (values->cover.isEmpty()) {
-        *error = QStringLiteral("The cover picture is empty: ") + coverPath;
+    if (values->cover.empty()) {
+        *error = "The cover picture is empty: " + coverPath;
         return false;
     }
     return true;

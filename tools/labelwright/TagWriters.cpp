@@ -3,8 +3,6 @@
 #include "ApeTrailer.h"
 #include "ContainerKind.h"
 
-#include <QFile>
-
 #include <taglib/apefile.h>
 #include <taglib/asffile.h>
 #include <taglib/flacfile.h>
@@ -20,20 +18,20 @@
 
 using namespace TagLib;
 
-String ToTagString(const QString &text)
+String ToTagString(const std::string &text)
 {
-    return String(ToByteVector(text.toUtf8()), String::UTF8);
+    return String(ToByteVector(text), String::UTF8);
 }
 
-ByteVector ToByteVector(const QByteArray &bytes)
+ByteVector ToByteVector(const std::string &bytes)
 {
-    return ByteVector(bytes.constData(), uint(bytes.size()));
+    return ByteVector(bytes.data(), uint(bytes.size()));
 }
 
 String CoverMimeType(const TagValues &values)
 {
-    const QString mime = ImageMimeType(values.coverKind);
-    return ToTagString(mime.isEmpty() ? QStringLiteral("application/octet-stream") : mime);
+    const std::string mime = ImageMimeType(values.coverKind);
+    return ToTagString(mime.empty() ? std::string("application/octet-stream") : mime);
 }
 
 namespace
@@ -46,109 +44,111 @@ template <typename Owner> void replaceFrontCover(Owner *owner, FLAC::Picture *co
 {
     if (!cover)
         return;
-    QList<FLAC::Picture *> others;
+    std::vector<FLAC::Picture *> others;
     for (FLAC::Picture *old : List<FLAC::Picture *>(owner->pictureList())) {
         const bool front = old->type() == FLAC::Picture::FrontCover;
         owner->removePicture(old, front);
         if (!front)
-            others.append(old);
+            others.push_back(old);
     }
     owner->addPicture(cover);
     for (FLAC::Picture *other : others)
         owner->addPicture(other);
 }
 
-bool fail(QString *error, const QString &text)
+bool fail(std::string *error, const std::string &text)
 {
     *error = text;
     return false;
 }
 
-bool saved(bool ok, QString *error)
+bool saved(bool ok, std::string *error)
 {
-    return ok || fail(error, QStringLiteral("TagLib could not save the file"));
+    return ok || fail(error, "TagLib could not save the file");
 }
 
-bool writeMp4(FileName name, const TagValues &values, QString *error, QStringList *notes)
+bool writeMp4(FileName name, const TagValues &values, std::string *error,
+              std::vector<std::string> *notes)
 {
     MP4::File file(name, false);
     if (!file.isValid() || !file.tag())
-        return fail(error, QStringLiteral("TagLib cannot read the MP4 file"));
+        return fail(error, "TagLib cannot read the MP4 file");
     FillMp4(file.tag(), values, notes);
     return saved(file.save(), error);
 }
 
-bool writeMpeg(FileName name, const TagValues &values, QString *error)
+bool writeMpeg(FileName name, const TagValues &values, std::string *error)
 {
     MPEG::File file(name, false);
     if (!file.isValid())
-        return fail(error, QStringLiteral("TagLib cannot read the MP3 file"));
+        return fail(error, "TagLib cannot read the MP3 file");
     FillId3v2(file.ID3v2Tag(true), values);
     return saved(file.save(MPEG::File::ID3v2, File::StripNone, ID3v2::v4, File::DoNotDuplicate),
                  error);
 }
 
-template <typename OggFile> bool writeOgg(FileName name, const TagValues &values, QString *error)
+template <typename OggFile>
+bool writeOgg(FileName name, const TagValues &values, std::string *error)
 {
     OggFile file(name, false);
     if (!file.isValid() || !file.tag())
-        return fail(error, QStringLiteral("TagLib cannot read the Ogg file"));
+        return fail(error, "TagLib cannot read the Ogg file");
     FillXiph(file.tag(), values);
     replaceFrontCover(file.tag(), NewFlacCover(values));
     return saved(file.save(), error);
 }
 
-bool writeFlac(FileName name, const TagValues &values, QString *error)
+bool writeFlac(FileName name, const TagValues &values, std::string *error)
 {
     FLAC::File file(name, false);
     if (!file.isValid())
-        return fail(error, QStringLiteral("TagLib cannot read the FLAC file"));
+        return fail(error, "TagLib cannot read the FLAC file");
     FillXiph(file.xiphComment(true), values);
     replaceFrontCover(&file, NewFlacCover(values));
     return saved(file.save(), error);
 }
 
-bool writeAsf(FileName name, const TagValues &values, QString *error)
+bool writeAsf(FileName name, const TagValues &values, std::string *error)
 {
     ASF::File file(name, false);
     if (!file.isValid() || !file.tag())
-        return fail(error, QStringLiteral("TagLib cannot read the WMA file"));
+        return fail(error, "TagLib cannot read the WMA file");
     FillAsf(file.tag(), values);
     return saved(file.save(), error);
 }
 
 template <typename ApeFile>
-bool writeApeFile(FileName name, const TagValues &values, QString *error)
+bool writeApeFile(FileName name, const TagValues &values, std::string *error)
 {
     ApeFile file(name, false);
     if (!file.isValid())
-        return fail(error, QStringLiteral("TagLib cannot read the file"));
+        return fail(error, "TagLib cannot read the file");
     FillApe(file.APETag(true), values);
     return saved(file.save(), error);
 }
 
-bool writeApeTrailer(const QString &path, const TagValues &values, QString *error)
+bool writeApeTrailer(const std::string &path, const TagValues &values, std::string *error)
 {
-    ApeTrailer trailer(path, true);
+    ApeTrailer trailer(path.c_str(), true);
     if (!trailer.isOpen())
-        return fail(error, QStringLiteral("Cannot open the file for writing"));
+        return fail(error, "Cannot open the file for writing");
     FillApe(trailer.tag(), values);
     return saved(trailer.save(), error);
 }
 
-bool writeWav(FileName name, const TagValues &values, QString *error)
+bool writeWav(FileName name, const TagValues &values, std::string *error)
 {
     UseUtf8ForInfo();
     RIFF::WAV::File file(name, false);
     if (!file.isValid())
-        return fail(error, QStringLiteral("TagLib cannot read the WAV file"));
+        return fail(error, "TagLib cannot read the WAV file");
     FillInfo(file.InfoTag(), values);
     FillId3v2(file.ID3v2Tag(), values);
     return saved(file.save(RIFF::WAV::File::AllTags, File::StripNone, ID3v2::v4), error);
 }
 
-bool writeApeFamily(ContainerKind kind, FileName name, const QString &path, const TagValues &values,
-                    QString *error)
+bool writeApeFamily(ContainerKind kind, FileName name, const std::string &path,
+                    const TagValues &values, std::string *error)
 {
     switch (kind) {
     case ContainerKind::Ape:
@@ -161,12 +161,11 @@ bool writeApeFamily(ContainerKind kind, FileName name, const QString &path, cons
     case ContainerKind::Tak:
         return writeApeTrailer(path, values, error);
     default:
-        return fail(error, QStringLiteral("The file is not Monkey's Audio, WavPack, MusePack, "
-                                          "TTA or TAK audio"));
+        return fail(error, "The file is not Monkey's Audio, WavPack, MusePack, TTA or TAK audio");
     }
 }
 
-bool writeOggFamily(ContainerKind kind, FileName name, const TagValues &values, QString *error)
+bool writeOggFamily(ContainerKind kind, FileName name, const TagValues &values, std::string *error)
 {
     switch (kind) {
     case ContainerKind::OggVorbis:
@@ -174,50 +173,48 @@ bool writeOggFamily(ContainerKind kind, FileName name, const TagValues &values, 
     case ContainerKind::OggOpus:
         return writeOgg<Ogg::Opus::File>(name, values, error);
     default:
-        return fail(error, QStringLiteral("The file is not Ogg Vorbis or Opus audio"));
+        return fail(error, "The file is not Ogg Vorbis or Opus audio");
     }
 }
 
-bool expect(ContainerKind kind, ContainerKind wanted, const char *what, QString *error)
+bool expect(ContainerKind kind, ContainerKind wanted, const char *what, std::string *error)
 {
-    return kind == wanted || fail(error, QStringLiteral("The file is not ") + QLatin1String(what) +
-                                             QStringLiteral(" audio"));
+    return kind == wanted || fail(error, std::string("The file is not ") + what + " audio");
 }
 
 } // namespace
 
-bool WriteTags(TagFamily family, const QString &path, const TagValues &values, QString *error,
-               QStringList *notes)
+bool WriteTags(ToolTagFile::Family family, const std::string &path, const TagValues &values,
+               std::string *error, std::vector<std::string> *notes)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const FileName name(native.constData());
-    const ContainerKind kind = DetectContainer(path);
+    using ToolTagFile::Family;
+    const FileName name(path.c_str());
+    const ContainerKind kind = DetectContainer(path.c_str());
     switch (family) {
-    case TagFamily::Mp4:
-    case TagFamily::Alac:
+    case Family::Mp4:
+    case Family::Alac:
         return expect(kind, ContainerKind::Mp4, "MP4", error) &&
                writeMp4(name, values, error, notes);
-    case TagFamily::Id3v2:
+    case Family::Id3v2:
         return expect(kind, ContainerKind::Mpeg, "MP3", error) && writeMpeg(name, values, error);
-    case TagFamily::Ogg:
+    case Family::Ogg:
         return writeOggFamily(kind, name, values, error);
-    case TagFamily::Wma:
+    case Family::Wma:
         return expect(kind, ContainerKind::Asf, "WMA", error) && writeAsf(name, values, error);
-    case TagFamily::Flac:
+    case Family::Flac:
         return expect(kind, ContainerKind::Flac, "FLAC", error) && writeFlac(name, values, error);
-    case TagFamily::Apev2:
+    case Family::Apev2:
         return writeApeFamily(kind, name, path, values, error);
-    case TagFamily::Wav:
+    case Family::Wav:
         return expect(kind, ContainerKind::Wav, "WAV", error) && writeWav(name, values, error);
     }
-    return fail(error, QStringLiteral("Unknown tag type"));
+    return fail(error, "Unknown tag type");
 }
 
-bool ReadsBackAsAudio(const QString &path)
+bool ReadsBackAsAudio(const std::string &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const FileName name(native.constData());
-    switch (DetectContainer(path)) {
+    const FileName name(path.c_str());
+    switch (DetectContainer(path.c_str())) {
     case ContainerKind::Mp4:
         return MP4::File(name, false).isValid();
     case ContainerKind::Mpeg:
@@ -240,7 +237,7 @@ bool ReadsBackAsAudio(const QString &path)
         return RIFF::WAV::File(name, false).isValid();
     case ContainerKind::Tta:
     case ContainerKind::Tak:
-        return ApeTrailer(path, false).hadTag();
+        return ApeTrailer(path.c_str(), false).hadTag();
     default:
         return false;
     }

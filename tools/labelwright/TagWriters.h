@@ -2,9 +2,8 @@
 
 #include "TagValues.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 #include <taglib/tbytevector.h>
 #include <taglib/tstring.h>
@@ -49,17 +48,17 @@ class Picture;
 // fits. True when TagLib saved the file; otherwise *error says why (the file
 // may then be damaged: callers work on a copy). Values that have no place in
 // the format are named in *notes.
-bool WriteTags(TagFamily family, const QString &path, const TagValues &values, QString *error,
-               QStringList *notes);
+bool WriteTags(ToolTagFile::Family family, const std::string &path, const TagValues &values,
+               std::string *error, std::vector<std::string> *notes);
 
 // True when the file still opens as valid audio of its container.
-bool ReadsBackAsAudio(const QString &path);
+bool ReadsBackAsAudio(const std::string &path);
 
 // Each format's natural places for the values.
 void FillId3v2(TagLib::ID3v2::Tag *tag, const TagValues &values);
 // A value that has no place in MP4 (a track number that is not a number) is
 // named in *notes; the other values are set.
-void FillMp4(TagLib::MP4::Tag *tag, const TagValues &values, QStringList *notes);
+void FillMp4(TagLib::MP4::Tag *tag, const TagValues &values, std::vector<std::string> *notes);
 // The Vorbis comment of Ogg files and FLAC; pictures are added by the caller
 // (a PICTURE block in FLAC, METADATA_BLOCK_PICTURE in Ogg).
 void FillXiph(TagLib::Ogg::XiphComment *comment, const TagValues &values);
@@ -73,9 +72,9 @@ void UseUtf8ForInfo();
 // A front-cover picture block for FLAC and Ogg; null without a cover.
 TagLib::FLAC::Picture *NewFlacCover(const TagValues &values);
 
-// Conversions between Qt and TagLib text and bytes.
-TagLib::String ToTagString(const QString &text);
-TagLib::ByteVector ToByteVector(const QByteArray &bytes);
+// UTF-8 text and bytes as TagLib takes them.
+TagLib::String ToTagString(const std::string &text);
+TagLib::ByteVector ToByteVector(const std::string &bytes);
 // The MIME type of the cover; "application/octet-stream" for a picture of a
 // format we do not know.
 TagLib::String CoverMimeType(const TagValues &values);

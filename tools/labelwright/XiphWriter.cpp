@@ -8,40 +8,40 @@ using namespace TagLib;
 namespace
 {
 
-struct Field {
-    TagField field;
+struct VorbisField {
+    Field field;
     const char *name;
 };
 
-const Field kFields[] = {
-    {TagField::Title, "TITLE"},
-    {TagField::Artist, "ARTIST"},
-    {TagField::Album, "ALBUM"},
-    {TagField::Genre, "GENRE"},
-    {TagField::Date, "DATE"},
-    {TagField::TrackNo, "TRACKNUMBER"},
-    {TagField::TrackTotal, "TRACKTOTAL"},
-    {TagField::DiscNo, "DISCNUMBER"},
-    {TagField::DiscTotal, "DISCTOTAL"},
-    {TagField::Comment, "COMMENT"},
-    {TagField::AlbumArtist, "ALBUMARTIST"},
-    {TagField::Composer, "COMPOSER"},
-    {TagField::NameSort, "TITLESORT"},
-    {TagField::ArtistSort, "ARTISTSORT"},
-    {TagField::AlbumArtistSort, "ALBUMARTISTSORT"},
-    {TagField::AlbumSort, "ALBUMSORT"},
-    {TagField::AlbumGain, "REPLAYGAIN_ALBUM_GAIN"},
-    {TagField::AlbumPeak, "REPLAYGAIN_ALBUM_PEAK"},
-    {TagField::TrackGain, "REPLAYGAIN_TRACK_GAIN"},
-    {TagField::TrackPeak, "REPLAYGAIN_TRACK_PEAK"},
-    {TagField::Tool, "ENCODER"},
+const VorbisField kFields[] = {
+    {Field::Title, "TITLE"},
+    {Field::Artist, "ARTIST"},
+    {Field::Album, "ALBUM"},
+    {Field::Genre, "GENRE"},
+    {Field::Date, "DATE"},
+    {Field::TrackNo, "TRACKNUMBER"},
+    {Field::TrackTotal, "TRACKTOTAL"},
+    {Field::DiscNo, "DISCNUMBER"},
+    {Field::DiscTotal, "DISCTOTAL"},
+    {Field::Comment, "COMMENT"},
+    {Field::AlbumArtist, "ALBUMARTIST"},
+    {Field::Composer, "COMPOSER"},
+    {Field::NameSort, "TITLESORT"},
+    {Field::ArtistSort, "ARTISTSORT"},
+    {Field::AlbumArtistSort, "ALBUMARTISTSORT"},
+    {Field::AlbumSort, "ALBUMSORT"},
+    {Field::AlbumGain, "REPLAYGAIN_ALBUM_GAIN"},
+    {Field::AlbumPeak, "REPLAYGAIN_ALBUM_PEAK"},
+    {Field::TrackGain, "REPLAYGAIN_TRACK_GAIN"},
+    {Field::TrackPeak, "REPLAYGAIN_TRACK_PEAK"},
+    {Field::Tool, "ENCODER"},
 };
 
 } // namespace
 
 void FillXiph(Ogg::XiphComment *comment, const TagValues &values)
 {
-    for (const Field &field : kFields) {
+    for (const VorbisField &field : kFields) {
         if (values.has(field.field))
             comment->addField(field.name, ToTagString(values.text(field.field)), true);
     }
@@ -49,7 +49,7 @@ void FillXiph(Ogg::XiphComment *comment, const TagValues &values)
 
 FLAC::Picture *NewFlacCover(const TagValues &values)
 {
-    if (values.cover.isEmpty())
+    if (values.cover.empty())
         return nullptr;
     auto *picture = new FLAC::Picture;
     picture->setType(FLAC::Picture::FrontCover);

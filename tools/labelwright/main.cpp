@@ -9,64 +9,62 @@
 // only once TagLib has saved it and it reads back as audio: a failure leaves
 // the original bytes. Exit code 0 only when the file was saved; otherwise one
 // line says why.
+//
+// The tool is plain C++ over TagLib (no Qt): it starts once per output, and
+// loading QtCore with ICU would take longer than writing the tags.
 
-#include "common/BoundedFile.h"
-
-#include "FileCopy.h"
+#include "LocalFiles.h"
+#include "TagFileReader.h"
 #include "TagValues.h"
 #include "TagWriters.h"
-#include "ToolMain.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "ToolEntry.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 
 enum ExitCode { Success = 0, NotSaved = 1, BadTagFile = 2, MissingFile = 3 };
 
-int fail(int code, const QString &line)
+int fail(int code, const std::string &line)
 {
-    PrintError(line);
+    PrintErrLine(line);
     return code;
 }
 
 // Tags the copy and puts it in place of the original.
-int tagThroughCopy(TagFamily family, const QString &target, const TagValues &values)
+int tagThroughCopy(ToolTagFile::Family family, const std::string &target, const TagValues &values)
 {
-    QString temp;
-    QString error;
-    if (!CopyToTemporary(target, FolderOf(target), QStringLiteral("labelwright"), false, &temp,
-                         &error))
-        return fail(NotSaved, QStringLiteral("Cannot write tags to ") + target +
-                                  QStringLiteral(": ") + error);
-    QStringList notes;
+    std::string temp;
+    std::string error;
+    if (!CopyToTemporary(target, FolderOf(target), "labelwright", &temp, &error))
+        return fail(NotSaved, "Cannot write tags to " + target + ": " + error);
+    std::vector<std::string> notes;
     bool ok = WriteTags(family, temp, values, &error, &notes);
     if (ok && !ReadsBackAsAudio(temp)) {
         ok = false;
-        error = QStringLiteral("the tagged file does not read back as audio");
+        error = "the tagged file does not read back as audio";
     }
     if (ok && !FlushToDisk(temp)) {
         ok = false;
-        error = QStringLiteral("the tagged file cannot be flushed to disk");
+        error = "the tagged file cannot be flushed to disk";
     }
-    if (ok && std::rename(QFile::encodeName(temp).constData(),
-                          QFile::encodeName(target).constData()) != 0) {
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         error = SystemError(errno);
     }
     if (!ok)
-        QFile::remove(temp);
+        ::unlink(temp.c_str());
     KeepOnTermination();
     if (!ok)
-        return fail(NotSaved, QStringLiteral("Cannot write tags to ") + target +
-                                  QStringLiteral(": ") + error);
-    for (const QString &note : notes)
-        PrintLine(note);
-    PrintLine(QStringLiteral("Tags written to ") + target);
+        return fail(NotSaved, "Cannot write tags to " + target + ": " + error);
+    for (const std::string &note : notes)
+        PrintOutLine(note);
+    PrintOutLine("Tags written to " + target);
     return Success;
 }
 
@@ -74,31 +72,31 @@ int tagThroughCopy(TagFamily family, const QString &target, const TagValues &val
 
 int main(int argc, char **argv)
 {
-    const QStringList args = ToolArguments(argc, argv);
+    const std::vector<std::string> args = ToolArgumentList(argc, argv);
     if (args.size() != 2)
-        return fail(BadTagFile,
-                    QStringLiteral("Usage: labelwright \" \" \"<tag file>\" \"<file>\""));
+        return fail(BadTagFile, "Usage: labelwright \" \" \"<tag file>\" \"<file>\"");
     SilenceTagLib();
-    const QString &tagPath = args.at(0);
-    const QString &target = args.at(1);
+    const std::string &tagPath = args[0];
+    const std::string &target = args[1];
 
-    const qint64 limit = MegabytesToBytes(LabelwrightReadLimitMb);
-    const TagFile tagFile(tagPath, limit);
-    if (!tagFile.readProblem().isEmpty())
-        return fail(BadTagFile,
-                    QStringLiteral("Cannot read the tag file: ") + tagFile.readProblem());
-    if (!tagFile.exists())
-        return fail(BadTagFile, QStringLiteral("Cannot read the tag file ") + tagPath);
-    TagFamily family;
-    if (!TagFamilyFromName(tagFile.typeName(), &family))
-        return fail(BadTagFile, QStringLiteral("The tag file names no known type: \"") +
-                                    tagFile.typeName() + QStringLiteral("\""));
-    if (!QFileInfo(target).isFile())
-        return fail(MissingFile, QStringLiteral("The file to tag does not exist: ") + target);
+    BoundedRead read = ReadBoundedFile(tagPath, LabelwrightReadLimitBytes);
+    if (read.problem == ReadProblem::Missing)
+        return fail(BadTagFile, "Cannot read the tag file " + tagPath);
+    if (read.problem != ReadProblem::None)
+        return fail(BadTagFile, "Cannot read the tag file: " +
+                                    ReadProblemText(tagPath, read.problem,
+                                                    LabelwrightReadLimitBytes, read.errorText));
+    const ToolTagFile::Contents tagFile = ToolTagFile::Contents::FromBytes(read.data);
+    read.data = std::string();
+    ToolTagFile::Family family;
+    if (!ToolTagFile::FamilyFromName(tagFile.typeName(), &family))
+        return fail(BadTagFile, "The tag file names no known type: \"" + tagFile.typeName() + "\"");
+    if (!IsRegularFile(target))
+        return fail(MissingFile, "The file to tag does not exist: " + target);
 
     TagValues values;
-    QString coverError;
-    if (!LoadTagValues(tagFile, limit, &values, &coverError))
-        PrintLine(coverError + QStringLiteral("; the other tags are written"));
+    std::string coverError;
+    if (!LoadTagValues(tagFile, LabelwrightReadLimitBytes, &values, &coverError))
+        PrintOutLine(coverError + "; the other tags are written");
     return tagThroughCopy(family, target, values);
 }

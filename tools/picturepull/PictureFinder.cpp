@@ -3,8 +3,6 @@
 #include "ApeTrailer.h"
 #include "ContainerKind.h"
 
-#include <QFile>
-
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
@@ -24,14 +22,16 @@
 #include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <deque>
+
 namespace
 {
 
-using Pictures = QList<QByteArray>;
+using Pictures = std::vector<std::string>;
 
-QByteArray bytes(const TagLib::ByteVector &v)
+std::string bytes(const TagLib::ByteVector &v)
 {
-    return QByteArray(v.data(), int(v.size()));
+    return std::string(v.data(), v.size());
 }
 
 void addId3v2(Pictures &out, TagLib::ID3v2::Tag *tag)
@@ -40,14 +40,14 @@ void addId3v2(Pictures &out, TagLib::ID3v2::Tag *tag)
         return;
     for (TagLib::ID3v2::Frame *frame : tag->frameList("APIC")) {
         if (auto *apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(frame))
-            out.append(bytes(apic->picture()));
+            out.push_back(bytes(apic->picture()));
     }
 }
 
 void addFlacPictures(Pictures &out, const TagLib::List<TagLib::FLAC::Picture *> &pictures)
 {
     for (TagLib::FLAC::Picture *picture : pictures)
-        out.append(bytes(picture->data()));
+        out.push_back(bytes(picture->data()));
 }
 
 void addXiph(Pictures &out, TagLib::Ogg::XiphComment *comment)
@@ -65,19 +65,19 @@ void addApe(Pictures &out, TagLib::APE::Tag *tag)
         return;
     const TagLib::String front("COVER ART (FRONT)");
     const TagLib::APE::ItemListMap &items = tag->itemListMap();
-    QList<TagLib::APE::Item> covers;
+    std::deque<TagLib::APE::Item> covers;
     for (auto it = items.begin(); it != items.end(); ++it) {
         if (it->second.type() != TagLib::APE::Item::Binary || !it->first.startsWith("COVER ART"))
             continue;
         if (it->first == front)
-            covers.prepend(it->second);
+            covers.push_front(it->second);
         else
-            covers.append(it->second);
+            covers.push_back(it->second);
     }
     for (const TagLib::APE::Item &item : covers) {
         const TagLib::ByteVector data = item.binaryData();
         const int zero = data.find(TagLib::ByteVector(1, '\0'));
-        out.append(bytes(zero >= 0 ? data.mid(TagLib::uint(zero) + 1) : data));
+        out.push_back(bytes(zero >= 0 ? data.mid(TagLib::uint(zero) + 1) : data));
     }
 }
 
@@ -87,7 +87,7 @@ void addMp4(Pictures &out, TagLib::MP4::File &file)
     if (!tag || !tag->contains("covr"))
         return;
     for (const TagLib::MP4::CoverArt &cover : tag->item("covr").toCoverArtList())
-        out.append(bytes(cover.data()));
+        out.push_back(bytes(cover.data()));
 }
 
 void addAsf(Pictures &out, TagLib::ASF::File &file)
@@ -98,11 +98,11 @@ void addAsf(Pictures &out, TagLib::ASF::File &file)
     for (const TagLib::ASF::Attribute &attribute : tag->attribute("WM/Picture")) {
         const TagLib::ASF::Picture picture = attribute.toPicture();
         if (picture.isValid())
-            out.append(bytes(picture.picture()));
+            out.push_back(bytes(picture.picture()));
     }
 }
 
-void addApeTrailer(Pictures &out, const QString &path)
+void addApeTrailer(Pictures &out, const char *path)
 {
     ApeTrailer trailer(path, false);
     if (trailer.isOpen() && trailer.hadTag())
@@ -111,12 +111,11 @@ void addApeTrailer(Pictures &out, const QString &path)
 
 } // namespace
 
-QList<QByteArray> EmbeddedPictures(const QString &path)
+std::vector<std::string> EmbeddedPictures(const std::string &path)
 {
     Pictures out;
-    const QByteArray name = QFile::encodeName(path);
-    const TagLib::FileName fileName(name.constData());
-    switch (DetectContainer(path)) {
+    const TagLib::FileName fileName(path.c_str());
+    switch (DetectContainer(path.c_str())) {
     case ContainerKind::Mpeg: {
         TagLib::MPEG::File file(fileName, false);
         addId3v2(out, file.ID3v2Tag());
@@ -177,11 +176,11 @@ QList<QByteArray> EmbeddedPictures(const QString &path)
     case ContainerKind::Tta: {
         TagLib::TrueAudio::File file(fileName, false);
         addId3v2(out, file.ID3v2Tag());
-        addApeTrailer(out, path);
+        addApeTrailer(out, path.c_str());
         break;
     }
     case ContainerKind::Tak:
-        addApeTrailer(out, path);
+        addApeTrailer(out, path.c_str());
         break;
     case ContainerKind::Wav: {
         TagLib::RIFF::WAV::File file(fileName, false);
