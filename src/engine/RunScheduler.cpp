@@ -9,6 +9,7 @@
 #include "engine/OutputVerifier.h"
 #include "engine/ProgressParsers.h"
 #include "engine/RunJournal.h"
+#include "engine/SlotStarter.h"
 #include "engine/TempFolderCleaner.h"
 #include "engine/UnitEncoder.h"
 
@@ -61,7 +62,7 @@ QString makeFolder(const QString &path, bool withParents)
 
 RunScheduler::RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent)
     : QObject(parent), m_prompt(prompt), m_log(log), m_progressList(new ProgressListModel(this)),
-      m_verifier(new OutputVerifier(log, this))
+      m_verifier(new OutputVerifier(log, this)), m_starter(new SlotStarter(this))
 {
     for (TEncoder *&slot : m_slots) {
         slot = new TEncoder(this);
@@ -135,6 +136,11 @@ void RunScheduler::setStopGraceMs(int ms)
     m_mergeSlot->setStopGraceMs(ms);
 }
 
+void RunScheduler::setSpreadSlotStarts(bool spread)
+{
+    m_starter->setSpread(spread);
+}
+
 TEncoder *RunScheduler::slot(int number) const
 {
     return number >= 1 && number <= SlotCount ? m_slots.at(size_t(number - 1)) : nullptr;
@@ -197,6 +203,7 @@ bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
 
 void RunScheduler::resetRun()
 {
+    m_starter->cancel();
     m_summary.clear();
     Q_EMIT summaryChanged();
     m_elapsed = 0;
@@ -486,8 +493,10 @@ void RunScheduler::launchSlots()
             slot(number)->Capture().setSpoolFile(spool.arg(number));
     }
     m_mergeSlot->Capture().setSpoolFile(spool.arg(QStringLiteral("-merge")));
+    QList<TEncoder *> starting;
     for (int number = 1; number <= m_processCount; ++number)
-        slot(number)->StartFirst();
+        starting.append(slot(number));
+    m_starter->start(starting);
     m_positionTimer.start();
     m_clockTimer.start();
     if (m_taskbar)

@@ -13,6 +13,7 @@ class LogWriter;
 class OutputVerifier;
 class PowerActions;
 class ProgressListModel;
+class SlotStarter;
 class TEncoder;
 class UserPrompt;
 
@@ -39,6 +40,9 @@ public:
     // The progress timer (500 ms) and the clock timer (1000 ms).
     void setTimerIntervals(int positionMs, int clockMs);
     void setStopGraceMs(int ms);
+    // The window starts the slots one per pass of its event loop, so that
+    // starting sixteen tools never holds it; batch mode starts them at once.
+    void setSpreadSlotStarts(bool spread);
     // The post-encode action may change while the run goes on; the one set
     // when the run ends is taken.
     void setPostAction(PostEncodeAction action) { m_settings.postAction = action; }
@@ -161,6 +165,7 @@ private:
     TEncoder *m_mergeSlot = nullptr;
     ProgressListModel *m_progressList = nullptr;
     OutputVerifier *m_verifier = nullptr;
+    SlotStarter *m_starter = nullptr;
     QTimer m_positionTimer;
     QTimer m_clockTimer;
     // Pipelined building: the builder (the caller keeps it for the run), the
