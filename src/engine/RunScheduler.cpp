@@ -136,9 +136,17 @@ void RunScheduler::setStopGraceMs(int ms)
     m_mergeSlot->setStopGraceMs(ms);
 }
 
-void RunScheduler::setSpreadSlotStarts(bool spread)
+void RunScheduler::setServeWindow(bool serve)
 {
-    m_starter->setSpread(spread);
+    m_starter->setSpread(serve);
+}
+
+// Between the large pieces of a launch (building, the command log, the rest)
+// the window repaints; its input waits, as the run is not ready for it yet.
+void RunScheduler::serveWindow()
+{
+    if (m_starter->spread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TEncoder *RunScheduler::slot(int number) const
@@ -270,6 +278,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
         if (pipelined)
             return pipelinedLaunch(builder);
         buildJobs(builder);
+        serveWindow();
         writePackageLine();
         if (merge && m_mergePlan && m_log)
             mergeSkipped = !m_mergePlan->finishBuild(*m_mergeSlot, m_run, *m_log);
@@ -288,6 +297,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
         return false;
     }
     writeCommandLog();
+    serveWindow();
     m_verifier->reset(&m_run);
 
     m_totalSteps = builtSteps();
@@ -303,6 +313,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
     // A run killed from outside leaves its partial outputs to the next start.
     if (!WriteRunJournal(m_settings.tempFolder, m_run))
         writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
+    serveWindow();
     launchSlots();
     return true;
 }

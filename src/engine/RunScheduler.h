@@ -40,9 +40,11 @@ public:
     // The progress timer (500 ms) and the clock timer (1000 ms).
     void setTimerIntervals(int positionMs, int clockMs);
     void setStopGraceMs(int ms);
-    // The window starts the slots one per pass of its event loop, so that
-    // starting sixteen tools never holds it; batch mode starts them at once.
-    void setSpreadSlotStarts(bool spread);
+    // A run in the window keeps its event loop served: the launch lets it
+    // repaint between its large pieces, and the slots start one per pass of
+    // the loop, so that starting sixteen tools never holds it. Batch mode
+    // does neither.
+    void setServeWindow(bool serve);
     // The post-encode action may change while the run goes on; the one set
     // when the run ends is taken.
     void setPostAction(PostEncodeAction action) { m_settings.postAction = action; }
@@ -130,6 +132,7 @@ private:
     bool failStart(const QString &message);
     void resetRun();
     void buildJobs(JobBuilder &builder);
+    void serveWindow();
     void buildEntry(JobBuilder &builder, int entryIndex);
     bool pipelinedLaunch(JobBuilder &builder);
     void buildMore();

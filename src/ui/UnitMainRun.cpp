@@ -72,7 +72,7 @@ RunController::RunController(TMainForm &form) : QObject(&form), m_form(form)
 {
     const MainFormContext &ctx = form.context();
     m_scheduler = new RunScheduler(ctx.prompt, ctx.log, this);
-    m_scheduler->setSpreadSlotStarts(true);
+    m_scheduler->setServeWindow(true);
     m_scheduler->setDesktopActions(ctx.desktop);
     m_scheduler->setPowerActions(ctx.power);
     m_taskbar = std::make_unique<LauncherEntryProgress>(LauncherEntryProgress::DefaultAppUri());
