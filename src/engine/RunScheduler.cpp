@@ -296,6 +296,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
         setState(RunState::Idle);
         return false;
     }
+    serveWindow();
     writeCommandLog();
     serveWindow();
     m_verifier->reset(&m_run);
