@@ -10,6 +10,11 @@
 //
 //   bench_latency [files] [program-dir]   (defaults: 10000, the folder above
 //                                          this program's folder)
+//
+// With BENCH_LATENCY_GAPS set, every gap over 40 ms is printed to stderr as
+// "GAP <start> <ms>", its start in seconds of CLOCK_MONOTONIC: a profile
+// recorded with `perf record -k CLOCK_MONOTONIC` then shows what the thread
+// did during each gap.
 
 #include "app/AppFolders.h"
 #include "app/GeneralSettings.h"
@@ -47,6 +52,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <time.h>
 
 namespace
 {
@@ -94,6 +100,12 @@ private:
         m_last = now;
         ++m_ticks;
         m_longestNs = qMax(m_longestNs, gap);
+        if (gap > 40'000'000 && qEnvironmentVariableIsSet("BENCH_LATENCY_GAPS")) {
+            timespec ts;
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            std::fprintf(stderr, "GAP %.6f %.1f\n", ts.tv_sec + ts.tv_nsec / 1e9 - gap / 1e9,
+                         gap / 1e6);
+        }
         if (gap > 50'000'000) {
             ++m_over50;
             // The three longest gaps, with where in the phase they began.

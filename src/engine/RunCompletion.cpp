@@ -7,6 +7,7 @@
 #include "app/UserPrompt.h"
 #include "common/TextHelpers.h"
 #include "engine/OutputVerifier.h"
+#include "engine/SlotStarter.h"
 #include "engine/UnitEncoder.h"
 
 #include <QDir>
@@ -184,6 +185,7 @@ void RunScheduler::StopSlots()
     // them share one grace period, so sixteen slots stop as fast as one.
     m_buildTimer.stop();
     m_builder = nullptr;
+    m_starter->cancel();
     for (TEncoder *encoder : m_slots)
         encoder->RequestStop();
     m_mergeSlot->RequestStop();

@@ -9,6 +9,7 @@
 #include "engine/OutputVerifier.h"
 #include "engine/ProgressParsers.h"
 #include "engine/RunJournal.h"
+#include "engine/SlotStarter.h"
 #include "engine/TempFolderCleaner.h"
 #include "engine/UnitEncoder.h"
 
@@ -61,7 +62,7 @@ QString makeFolder(const QString &path, bool withParents)
 
 RunScheduler::RunScheduler(UserPrompt *prompt, LogWriter *log, QObject *parent)
     : QObject(parent), m_prompt(prompt), m_log(log), m_progressList(new ProgressListModel(this)),
-      m_verifier(new OutputVerifier(log, this))
+      m_verifier(new OutputVerifier(log, this)), m_starter(new SlotStarter(this))
 {
     for (TEncoder *&slot : m_slots) {
         slot = new TEncoder(this);
@@ -135,6 +136,19 @@ void RunScheduler::setStopGraceMs(int ms)
     m_mergeSlot->setStopGraceMs(ms);
 }
 
+void RunScheduler::setServeWindow(bool serve)
+{
+    m_starter->setSpread(serve);
+}
+
+// Between the large pieces of a launch (building, the command log, the rest)
+// the window repaints; its input waits, as the run is not ready for it yet.
+void RunScheduler::serveWindow()
+{
+    if (m_starter->spread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 TEncoder *RunScheduler::slot(int number) const
 {
     return number >= 1 && number <= SlotCount ? m_slots.at(size_t(number - 1)) : nullptr;
@@ -197,6 +211,7 @@ bool RunScheduler::checkStart(const RunSettings &s, JobBuilder &builder)
 
 void RunScheduler::resetRun()
 {
+    m_starter->cancel();
     m_summary.clear();
     Q_EMIT summaryChanged();
     m_elapsed = 0;
@@ -265,6 +280,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
         if (pipelined)
             return pipelinedLaunch(builder);
         buildJobs(builder);
+        serveWindow();
         writePackageLine();
         if (merge && m_mergePlan && m_log)
             mergeSkipped = !m_mergePlan->finishBuild(*m_mergeSlot, m_run, *m_log);
@@ -282,7 +298,9 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
         setState(RunState::Idle);
         return false;
     }
+    serveWindow();
     writeCommandLog();
+    serveWindow();
     m_verifier->reset(&m_run);
 
     m_totalSteps = builtSteps();
@@ -298,6 +316,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
     // A run killed from outside leaves its partial outputs to the next start.
     if (!WriteRunJournal(m_settings.tempFolder, m_run))
         writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
+    serveWindow();
     launchSlots();
     return true;
 }
@@ -546,8 +565,10 @@ void RunScheduler::launchSlots()
             slot(number)->Capture().setSpoolFile(spool.arg(number));
     }
     m_mergeSlot->Capture().setSpoolFile(spool.arg(QStringLiteral("-merge")));
+    QList<TEncoder *> starting;
     for (int number = 1; number <= m_processCount; ++number)
-        slot(number)->StartFirst();
+        starting.append(slot(number));
+    m_starter->start(starting);
     m_positionTimer.start();
     m_clockTimer.start();
     if (m_taskbar)

@@ -13,6 +13,7 @@ class LogWriter;
 class OutputVerifier;
 class PowerActions;
 class ProgressListModel;
+class SlotStarter;
 class TEncoder;
 class UserPrompt;
 
@@ -39,6 +40,11 @@ public:
     // The progress timer (500 ms) and the clock timer (1000 ms).
     void setTimerIntervals(int positionMs, int clockMs);
     void setStopGraceMs(int ms);
+    // A run in the window keeps its event loop served: the launch lets it
+    // repaint between its large pieces, and the slots start one per pass of
+    // the loop, so that starting sixteen tools never holds it. Batch mode
+    // does neither.
+    void setServeWindow(bool serve);
     // The post-encode action may change while the run goes on; the one set
     // when the run ends is taken.
     void setPostAction(PostEncodeAction action) { m_settings.postAction = action; }
@@ -129,6 +135,7 @@ private:
     bool failStart(const QString &message);
     void resetRun();
     void buildJobs(JobBuilder &builder);
+    void serveWindow();
     void buildEntry(JobBuilder &builder, int entryIndex);
     bool pipelinedLaunch(JobBuilder &builder);
     bool launchWhenBuilt();
@@ -166,6 +173,7 @@ private:
     TEncoder *m_mergeSlot = nullptr;
     ProgressListModel *m_progressList = nullptr;
     OutputVerifier *m_verifier = nullptr;
+    SlotStarter *m_starter = nullptr;
     QTimer m_positionTimer;
     QTimer m_clockTimer;
     // Pipelined building: the builder (the caller keeps it for the run), the

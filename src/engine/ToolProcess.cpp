@@ -218,9 +218,11 @@ void PrepareToolProcess(QProcess &process)
     const pid_t parent = ::getpid();
     const int guard = guardSocket();
     // Runs in the child between fork and exec: only async-signal-safe calls.
+    // The lowest priority is given by LowerToolPriority once the tool runs
+    // its program: the program waits for the child until then, and a child
+    // already at the lowest priority waits behind every busy tool first.
     process.setChildProcessModifier([parent, guard] {
         ::setpgid(0, 0);
-        ::setpriority(PRIO_PROCESS, 0, 19);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The program may have ended between the fork and the line above:
         // the tool then has another parent already and must not start.
@@ -228,6 +230,12 @@ void PrepareToolProcess(QProcess &process)
             ::_exit(127);
         tellGuard(guard);
     });
+}
+
+void LowerToolPriority(qint64 pid)
+{
+    if (pid > 0)
+        ::setpriority(PRIO_PGRP, id_t(pid), 19);
 }
 
 void SignalToolGroup(qint64 pid, int signalNumber, bool toolNotReaped)

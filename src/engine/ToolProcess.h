@@ -7,7 +7,8 @@
 // its standard input, LC_ALL=C.UTF-8 is added to the program's environment
 // (the tools then write UTF-8 tags and the English messages the parsers
 // read), the working folder is the program's own, and the child gets its own
-// process group at the lowest CPU priority. Set once, when a slot is made.
+// process group, at the lowest CPU priority from its start on (see
+// LowerToolPriority). Set once, when a slot is made.
 //
 // A tool never outlives the program, even when the program is killed:
 // - the kernel sends the tool SIGKILL when the thread that started it ends
@@ -21,6 +22,11 @@
 //   as the tool starts and kills the groups still alive when the program is
 //   gone (it sees the end of a socket only the program holds).
 void PrepareToolProcess(QProcess &process);
+
+// Gives a started tool and its process group the lowest priority (nice 19),
+// so the tools never slow the window. Called by the program as soon as the
+// tool's start returns (the tool has then just begun its program).
+void LowerToolPriority(qint64 pid);
 
 // Sends a signal to the whole process group a tool leads (its own pid) and,
 // while the tool is not yet reaped, to the tool itself in case it has not

@@ -228,6 +228,7 @@ void TEncoder::startStage()
     if (startTooLong())
         return;
     m_process->start();
+    LowerToolPriority(m_process->processId());
     m_lastActivity.start();
     m_lastProbe = m_activityProbe ? m_activityProbe(stage) : -1;
     if (m_stallTimeoutMs > 0)

@@ -7,6 +7,7 @@
 #include "intake/FileListPipeline.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -101,8 +102,16 @@ bool FileListAdder::addAll(const QStringList &paths, bool lastDirFollowsFiles)
     if (paths.isEmpty())
         return !m_aborted;
     SourcePipeline pipeline(paths, m_settings, m_threads);
+    // The window repaints and takes an abort every few milliseconds, not
+    // after every file: each pass lays out the whole list again, which made
+    // adding thousands of files take the square of their number.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (int i = 0; i < paths.size(); ++i) {
-        QCoreApplication::processEvents();
+        if (i == 0 || sinceEvents.elapsed() >= 15) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
         if (m_aborted)
             return false;
         const QString &path = paths.at(i);

@@ -3,12 +3,15 @@
 #include "engine/ProgressListModel.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QPointer>
 #include <QStyle>
 #include <QTreeWidget>
 
-QIcon ProgressListMirror::StateImageIcon(int stateImage)
+namespace
 {
-    QStyle *style = QApplication::style();
+QIcon loadStateImageIcon(QStyle *style, int stateImage)
+{
     switch (stateImage) {
     case ProgressListModel::ImageRunning:
         return style->standardIcon(QStyle::SP_MediaPlay);
@@ -19,6 +22,24 @@ QIcon ProgressListMirror::StateImageIcon(int stateImage)
     default:
         return style->standardIcon(QStyle::SP_MediaPause);
     }
+}
+} // namespace
+
+// The style's icons are read from image files at every request; a run asks
+// for one at every stage's start and end, so each is loaded once per style.
+QIcon ProgressListMirror::StateImageIcon(int stateImage)
+{
+    static QPointer<QStyle> loadedFor;
+    static QHash<int, QIcon> icons;
+    QStyle *style = QApplication::style();
+    if (loadedFor != style) {
+        icons.clear();
+        loadedFor = style;
+    }
+    auto found = icons.constFind(stateImage);
+    if (found == icons.constEnd())
+        found = icons.insert(stateImage, loadStateImageIcon(style, stateImage));
+    return found.value();
 }
 
 ProgressListMirror::ProgressListMirror(ProgressListModel &model, QTreeWidget &list, QObject *parent)
@@ -52,7 +73,16 @@ void ProgressListMirror::insertRows(int first, int last)
     }
     updateRows(first, last);
     // The newest stage stays in sight.
-    if (QTreeWidgetItem *item = m_list.topLevelItem(last))
+    if (!m_scrollPending) {
+        m_scrollPending = true;
+        QMetaObject::invokeMethod(this, &ProgressListMirror::scrollToNewest, Qt::QueuedConnection);
+    }
+}
+
+void ProgressListMirror::scrollToNewest()
+{
+    m_scrollPending = false;
+    if (QTreeWidgetItem *item = m_list.topLevelItem(m_list.topLevelItemCount() - 1))
         m_list.scrollToItem(item);
 }
 

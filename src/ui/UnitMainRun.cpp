@@ -21,6 +21,7 @@
 #include "ui/FloatingPanels.h"
 #include "ui/LauncherEntryProgress.h"
 #include "ui/LogForm.h"
+#include "ui/ProgressBarValue.h"
 #include "ui/TagFormsController.h"
 #include "ui/MainMenus.h"
 #include "ui/ProgressListMirror.h"
@@ -71,6 +72,7 @@ RunController::RunController(TMainForm &form) : QObject(&form), m_form(form)
 {
     const MainFormContext &ctx = form.context();
     m_scheduler = new RunScheduler(ctx.prompt, ctx.log, this);
+    m_scheduler->setServeWindow(true);
     m_scheduler->setDesktopActions(ctx.desktop);
     m_scheduler->setPowerActions(ctx.power);
     m_taskbar = std::make_unique<LauncherEntryProgress>(LauncherEntryProgress::DefaultAppUri());
@@ -117,15 +119,14 @@ void RunController::connectScheduler()
     connect(s, &RunScheduler::captionChanged, &m_form, &QWidget::setWindowTitle);
     connect(s, &RunScheduler::totalProgressChanged, view, [view](int position, int maximum) {
         view->TotalProgressBar->setMaximum(qMax(maximum, 1));
-        view->TotalProgressBar->setValue(position);
+        SetProgressValueLater(view->TotalProgressBar, position);
     });
     connect(s, &RunScheduler::totalProgressLabelChanged, view->TotalProgressLabel,
             &QLabel::setText);
     connect(s, &RunScheduler::timeTextChanged, view->TimeEdit, &QLineEdit::setText);
     connect(s, &RunScheduler::buildingStarted, this, &RunController::showBuilding);
     connect(s, &RunScheduler::buildingProgress, this, [this](int entryIndex) {
-        if (QProgressBar *bar = m_form.floatingPanels()->CreateCMDPanel->Bar)
-            bar->setValue(entryIndex);
+        SetProgressValueLater(m_form.floatingPanels()->CreateCMDPanel->Bar, entryIndex);
     });
     connect(s, &RunScheduler::buildingFinished, this, &RunController::hideBuilding);
     connect(s, &RunScheduler::summaryChanged, view,
@@ -226,7 +227,7 @@ void RunController::EnterRunView()
     m_form.progressView()->fitColumns();
     m_form.setAcceptDrops(false);
     m_form.menus()->setMainMenuEnabled(false);
-    m_form.repaint();
+    m_form.update();
 }
 
 void RunController::LeaveRunView()

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void summaryInTheMainLog();
     void mergeStart();
     void startIsRefusedWhileRunning();
+    void windowRunStartsItsSlotsOnePerPass();
 };
 
 void TestRunStart::initTestCase()
@@ -371,6 +372,44 @@ void TestRunStart::startIsRefusedWhileRunning()
     QVERIFY(!rig.scheduler.Start(rig.settings(), rig.builder));
     QCOMPARE(rig.builder.calls.size(), 1);
     QVERIFY(rig.waitIdle());
+}
+
+// A run in the window starts its slots one per pass of the event loop, in
+// slot order; a stop before all of them started leaves the rest unstarted.
+void TestRunStart::windowRunStartsItsSlotsOnePerPass()
+{
+    EngineRig rig;
+    rig.scheduler.setServeWindow(true);
+    rig.prompt.answerYes = true;
+    const QString slow = rig.script(QStringLiteral("slow.sh"), QStringLiteral("sleep 5"));
+    for (int i = 0; i < 4; ++i)
+        rig.builder.jobs.append(EngineRig::job(slow, {QStringLiteral("e%1").arg(i)}));
+    auto running = [&rig] {
+        QList<int> numbers;
+        for (int number = 1; number <= RunScheduler::SlotCount; ++number) {
+            if (rig.scheduler.slot(number)->ProcessHandle() != 0)
+                numbers.append(number);
+        }
+        return numbers;
+    };
+
+    QVERIFY(rig.scheduler.Start(rig.settings(3), rig.builder));
+    QCOMPARE(running(), QList<int>{1});
+    QTRY_COMPARE(running(), (QList<int>{1, 2, 3, 4}));
+    // Each slot's first stage has its row, in slot order.
+    ProgressListModel *rows = rig.scheduler.progressList();
+    QCOMPARE(rows->rowCount(), 4);
+    QVERIFY(rig.scheduler.Stop());
+    QCOMPARE(running(), QList<int>{});
+
+    // Stopped before the event loop ran: only slot 1 ever started.
+    QVERIFY(rig.scheduler.Start(rig.settings(3), rig.builder));
+    QCOMPARE(running(), QList<int>{1});
+    QVERIFY(rig.scheduler.Stop());
+    QTest::qWait(100);
+    QCOMPARE(running(), QList<int>{});
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(rig.scheduler.state(), RunScheduler::RunState::Idle);
 }
 
 QTEST_GUILESS_MAIN(TestRunStart)
