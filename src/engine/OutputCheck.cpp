@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +64,23 @@ QString sampleMismatch(const MeasuredAudio &output, const JobRecord &job)
            QStringLiteral(" samples, the source ") + QString::number(samples);
 }
 
+// A verified output is on the disk, not only in memory: a power failure
+// after the run cannot take back what it reported. Done here, on the
+// checking thread, once the job's tools are through with the file.
+QString notOnDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("it cannot be opened: ") + QString::fromLocal8Bit(std::strerror(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (synced)
+        return QString();
+    return QStringLiteral("it could not be written to the disk: ") +
+           QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 FileIdentity IdentityOf(const QString &path)
@@ -109,6 +130,8 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
     QString problem = LengthMismatch(audio.seconds, input.job.expectedMs, QStringLiteral("it"));
     if (problem.isEmpty() && !input.job.exactSamplesOf.isEmpty())
         problem = sampleMismatch(audio, input.job);
+    if (problem.isEmpty())
+        problem = notOnDisk(path);
     if (!problem.isEmpty())
         return failed(problem);
     return OutputVerdict{OutputVerdict::State::Verified, QString()};

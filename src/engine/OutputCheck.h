@@ -29,7 +29,9 @@ struct OutputCheckInput {
     qint64 notBeforeMs = 0; // milliseconds since the epoch
 };
 
-// Verified, or failed with the reason.
+// Verified, or failed with the reason: the file is there, this run wrote it,
+// it decodes to the source's length (a lossless one to its samples), and it
+// has been flushed to disk.
 OutputVerdict CheckOutput(const OutputCheckInput &input);
 
 // Empty when a length of heldSeconds matches expectedMs within 0.5 s or 1 %

@@ -169,13 +169,6 @@ void KeepOnTermination()
     PosixFiles::KeepOnTermination();
 }
 
-bool FlushToDisk(const std::string &path)
-{
-    PosixFiles::Fd file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return file.fd >= 0 && ::fsync(file.fd) == 0;
-}
-
 std::string FolderOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');

@@ -35,9 +35,6 @@ bool CopyToTemporary(const std::string &source, const std::string &folder,
                      const std::string &prefix, std::string *tempPath, std::string *error);
 void KeepOnTermination();
 
-// Flushes a file's data to disk; false when that fails.
-bool FlushToDisk(const std::string &path);
-
 // The folder part of a path ("." for a bare name, "/" for a file in the root).
 std::string FolderOf(const std::string &path);
 

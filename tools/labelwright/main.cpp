@@ -36,7 +36,9 @@ int fail(int code, const std::string &line)
     return code;
 }
 
-// Tags the copy and puts it in place of the original.
+// Tags the copy and puts it in place of the original. The rename makes the
+// change whole for every reader; the program's output check flushes the
+// finished file to disk once the job is done, off the job's path.
 int tagThroughCopy(ToolTagFile::Family family, const std::string &target, const TagValues &values)
 {
     std::string temp;
@@ -48,10 +50,6 @@ int tagThroughCopy(ToolTagFile::Family family, const std::string &target, const 
     if (ok && !ReadsBackAsAudio(temp)) {
         ok = false;
         error = "the tagged file does not read back as audio";
-    }
-    if (ok && !FlushToDisk(temp)) {
-        ok = false;
-        error = "the tagged file cannot be flushed to disk";
     }
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
