@@ -1,6 +1,6 @@
 #include "engine/FfmpegLibrary.h"
 
-#include <dlfcn.h>
+#include "common/LibrarySymbol.h"
 
 namespace {
 
@@ -16,13 +16,7 @@ QByteArray soname(const char *name, int major)
     return QByteArray("lib") + name + ".so." + QByteArray::number(major);
 }
 
-template <typename T> bool bind(void *module, const char *name, T &target)
-{
-    target = reinterpret_cast<T>(dlsym(module, name));
-    return target != nullptr;
-}
-
-#define BIND(module, name) bind(module, #name, api.name)
+#define BIND(module, name) BindSymbol(module, #name, api.name)
 
 Loaded load()
 {

@@ -1,6 +1,6 @@
 #include "extras/MpvLibrary.h"
 
-#include <dlfcn.h>
+#include "common/LibrarySymbol.h"
 
 namespace {
 
@@ -13,12 +13,6 @@ struct Loaded {
     bool ok = false;
 };
 
-template <typename T> bool bind(void *module, const char *name, T &target)
-{
-    target = reinterpret_cast<T>(dlsym(module, name));
-    return target != nullptr;
-}
-
 Loaded load()
 {
     Loaded loaded;
@@ -29,16 +23,16 @@ Loaded load()
         return loaded;
     }
     MpvApi &api = loaded.api;
-    const bool all = bind(module, "mpv_create", api.create) &&
-                     bind(module, "mpv_initialize", api.initialize) &&
-                     bind(module, "mpv_terminate_destroy", api.terminateDestroy) &&
-                     bind(module, "mpv_error_string", api.errorString) &&
-                     bind(module, "mpv_set_option_string", api.setOptionString) &&
-                     bind(module, "mpv_set_property", api.setProperty) &&
-                     bind(module, "mpv_set_property_string", api.setPropertyString) &&
-                     bind(module, "mpv_get_property", api.getProperty) &&
-                     bind(module, "mpv_command", api.command) &&
-                     bind(module, "mpv_wait_event", api.waitEvent);
+    const bool all = BindSymbol(module, "mpv_create", api.create) &&
+                     BindSymbol(module, "mpv_initialize", api.initialize) &&
+                     BindSymbol(module, "mpv_terminate_destroy", api.terminateDestroy) &&
+                     BindSymbol(module, "mpv_error_string", api.errorString) &&
+                     BindSymbol(module, "mpv_set_option_string", api.setOptionString) &&
+                     BindSymbol(module, "mpv_set_property", api.setProperty) &&
+                     BindSymbol(module, "mpv_set_property_string", api.setPropertyString) &&
+                     BindSymbol(module, "mpv_get_property", api.getProperty) &&
+                     BindSymbol(module, "mpv_command", api.command) &&
+                     BindSymbol(module, "mpv_wait_event", api.waitEvent);
     if (!all) {
         loaded.error = QStringLiteral("the playback library (") + QLatin1String(MpvSoname) +
                        QStringLiteral(") lacks a function the player needs");

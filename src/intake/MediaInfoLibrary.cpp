@@ -1,5 +1,7 @@
 #include "intake/MediaInfoLibrary.h"
 
+#include "common/LibrarySymbol.h"
+
 // The dynamic-loading header binds the MediaInfo_* entry points through
 // function pointers it declares static; it is included here only. The wide
 // character interface keeps file names and texts out of any 8-bit code page.
@@ -125,12 +127,6 @@ public:
     }
 
 private:
-    template <typename T> static bool bind(void *module, const char *name, T &target)
-    {
-        target = reinterpret_cast<T>(dlsym(module, name));
-        return target != nullptr;
-    }
-
     static const MediaInfoApi *load()
     {
         void *module = dlmopen(LM_ID_NEWLM, "libmediainfo.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -141,14 +137,14 @@ private:
         SetLocale setLocale = nullptr;
         // The copy's own C library turns wide file names into bytes; file
         // names are UTF-8 whatever the user's locale says.
-        if (!bind(module, "MediaInfo_New", api->create) ||
-            !bind(module, "MediaInfo_Delete", api->destroy) ||
-            !bind(module, "MediaInfo_Open", api->open) ||
-            !bind(module, "MediaInfo_Close", api->close) ||
-            !bind(module, "MediaInfo_Get", api->get) ||
-            !bind(module, "MediaInfo_Option", api->option) ||
-            !bind(module, "MediaInfo_Inform", api->inform) ||
-            !bind(module, "setlocale", setLocale) || !setLocale(LC_CTYPE, "C.UTF-8")) {
+        if (!BindSymbol(module, "MediaInfo_New", api->create) ||
+            !BindSymbol(module, "MediaInfo_Delete", api->destroy) ||
+            !BindSymbol(module, "MediaInfo_Open", api->open) ||
+            !BindSymbol(module, "MediaInfo_Close", api->close) ||
+            !BindSymbol(module, "MediaInfo_Get", api->get) ||
+            !BindSymbol(module, "MediaInfo_Option", api->option) ||
+            !BindSymbol(module, "MediaInfo_Inform", api->inform) ||
+            !BindSymbol(module, "setlocale", setLocale) || !setLocale(LC_CTYPE, "C.UTF-8")) {
             delete api;
             dlclose(module);
             return nullptr;
