@@ -123,9 +123,10 @@ QString FileSizeTextFromBytes(const QString &fileSize)
         size /= 1024;
         ++power;
     }
-    // Sizes the wording of which is not known here: one byte, and a first
-    // figure of four digits.
-    if (bytes < 2 || size >= 1000 || power > 4)
+    // Sizes the wording of which is not known here: under 100 bytes (the
+    // library writes "50.0 Bytes", "2.00 Bytes"), and a first figure of four
+    // digits.
+    if (bytes < 100 || size >= 1000 || power > 4)
         return QString();
     if (power == 0)
         return QString::number(bytes) + QStringLiteral(" Bytes");

@@ -1,6 +1,7 @@
 #include "fixtures/IntakeMedia.h"
 #include "fixtures/TestMedia.h"
 #include "intake/AudioStreamTexts.h"
+#include "intake/MediaInfoTexts.h"
 #include "intake/MediaInfoLibrary.h"
 #include "intake/MediaQueries.h"
 
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void streamTexts_data();
     void streamTexts();
     void missingAndOddFiles();
+    void fileSizeTextsAsTheLibraryWords();
     void nonAsciiNameUnderCLocale();
     void report();
 
@@ -218,6 +220,25 @@ void TestMediaQueries::streamTexts()
     QCOMPARE(none.channels, QStringLiteral("0"));
     QCOMPARE(none.samplingRate, QStringLiteral("0"));
     QCOMPARE(none.language, QStringLiteral("unk"));
+}
+
+// The size text made without the library is the library's own wherever it
+// gives one (the library writes "50.0 Bytes" but "100 Bytes").
+void TestMediaQueries::fileSizeTextsAsTheLibraryWords()
+{
+    for (const qint64 bytes : {2, 9, 10, 50, 99, 100, 999, 1000, 1023, 1024, 1536, 10239, 10240,
+                               102400, 1048575, 1048576, 5000000}) {
+        const QString path = m_dir.filePath(QStringLiteral("size%1.bin").arg(bytes));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(bytes));
+        file.close();
+        MediaInfoFile info(path);
+        QVERIFY(info.isOpen());
+        const QString made = FileSizeTextFromBytes(QString::number(bytes));
+        if (!made.isNull())
+            QCOMPARE(made, info.get(MediaStream::General, 0, QStringLiteral("FileSize/String")));
+    }
 }
 
 void TestMediaQueries::missingAndOddFiles()
