@@ -28,20 +28,18 @@ void OutputVerifier::reset(RunData *run)
     m_watch = QVector<Watch>(run ? run->jobs.size() : 0);
 }
 
-void OutputVerifier::jobsAdded()
+bool OutputVerifier::knowsJob(int job)
 {
-    if (m_run && m_watch.size() < m_run->jobs.size())
+    if (!m_run || job < 0 || job >= m_run->jobs.size())
+        return false;
+    if (m_watch.size() < m_run->jobs.size())
         m_watch.resize(m_run->jobs.size());
-}
-
-bool OutputVerifier::validJob(int job) const
-{
-    return m_run && job >= 0 && job < m_run->jobs.size() && job < m_watch.size();
+    return true;
 }
 
 void OutputVerifier::stageStarting(const EncoderStage &stage)
 {
-    if (!validJob(stage.job))
+    if (!knowsJob(stage.job))
         return;
     Watch &watch = m_watch[stage.job];
     if (watch.startedMs < 0)
@@ -55,7 +53,7 @@ void OutputVerifier::stageStarting(const EncoderStage &stage)
 QString OutputVerifier::checkStage(const EncoderStage &stage)
 {
     // The decode stage is ffmpeg's, or flac's for a FLAC source.
-    if (!validJob(stage.job) || (stage.kind != etFFMpeg && stage.kind != etFLAC) ||
+    if (!knowsJob(stage.job) || (stage.kind != etFFMpeg && stage.kind != etFLAC) ||
         stage.label != QLatin1String("Decoding"))
         return QString();
     JobRecord &record = m_run->jobs[stage.job];
@@ -74,7 +72,7 @@ QString OutputVerifier::checkStage(const EncoderStage &stage)
 
 qint64 OutputVerifier::activity(const EncoderStage &stage) const
 {
-    if (!validJob(stage.job))
+    if (!m_run || stage.job < 0 || stage.job >= m_run->jobs.size())
         return -1;
     const JobRecord &record = m_run->jobs.at(stage.job);
     qint64 total = QFileInfo(record.intermediatePath).size();
@@ -87,7 +85,7 @@ qint64 OutputVerifier::activity(const EncoderStage &stage) const
 
 void OutputVerifier::stageFailed(int job, const QString &label, const QString &detail, bool fatal)
 {
-    if (!validJob(job))
+    if (!knowsJob(job))
         return;
     Watch &watch = m_watch[job];
     if (fatal) {
@@ -104,7 +102,7 @@ void OutputVerifier::stageFailed(int job, const QString &label, const QString &d
 
 void OutputVerifier::jobEnded(int job)
 {
-    if (!validJob(job))
+    if (!knowsJob(job))
         return;
     const Watch &watch = m_watch.at(job);
     const JobRecord &record = m_run->jobs.at(job);
@@ -130,7 +128,7 @@ void OutputVerifier::jobEnded(int job)
 
 void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &verdict)
 {
-    if (generation != m_generation || !validJob(job))
+    if (generation != m_generation || !knowsJob(job))
         return;
     const QString &decorate = m_watch.at(job).decorate;
     if (verdict.state == OutputVerdict::State::Verified && !decorate.isEmpty())

@@ -25,9 +25,6 @@ public:
     // A new run over these jobs; results of an earlier run still being
     // checked are dropped.
     void reset(RunData *run);
-    // Jobs were added to the run after reset (built while it goes on).
-    void jobsAdded();
-
     // The slots' hooks: a stage starts; a stage that exited 0 is checked (the
     // decoded WAV holds the source's length); how much the stage's job has
     // written (for the stall watch).
@@ -58,7 +55,10 @@ private:
         QString fatal;    // why its audio is lost
         QString decorate; // what could not be added to good audio
     };
-    bool validJob(int job) const;
+    // A job of the run, its watch made when the run has grown since reset
+    // (jobs built while it goes on: a slot may start one before the pass
+    // that built it has ended).
+    bool knowsJob(int job);
     void removeIntermediate(const JobRecord &record);
     void deliver(quint64 generation, int job, const OutputVerdict &verdict);
     void setVerdict(int job, const OutputVerdict &verdict);

@@ -314,8 +314,7 @@ bool RunScheduler::convert(const RunSettings &settings, JobBuilder &builder)
         return true;
     }
     // A run killed from outside leaves its partial outputs to the next start.
-    if (!WriteRunJournal(m_settings.tempFolder, m_run))
-        writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
+    writeJournal(0);
     serveWindow();
     launchSlots();
     return true;
@@ -397,14 +396,29 @@ bool RunScheduler::launchWhenBuilt()
     }
     m_verifier->reset(&m_run);
     writeSummary();
-    if (!WriteRunJournal(m_settings.tempFolder, m_run))
-        writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
+    writeJournal(0);
     if (!allBuilt)
         m_buildTimer.start();
     else
         endPipelinedBuild();
     launchSlots();
     return true;
+}
+
+// The run journal: written whole at the launch (firstJob 0), then appended
+// to as jobs are built. A journal that cannot be written is said once.
+void RunScheduler::writeJournal(int firstJob)
+{
+    if (firstJob == 0)
+        m_journalFailed = false;
+    else if (m_journalFailed)
+        return;
+    const bool written = firstJob == 0 ? WriteRunJournal(m_settings.tempFolder, m_run)
+                                       : AppendRunJournal(m_settings.tempFolder, m_run, firstJob);
+    if (written)
+        return;
+    m_journalFailed = true;
+    writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
 }
 
 bool RunScheduler::canBuildNext()
@@ -444,6 +458,9 @@ void RunScheduler::buildMore()
     }
     if (m_building)
         return;
+    // A build may run an event loop of its own (a picture probe): the
+    // timer must not fire into it again and again.
+    m_buildTimer.stop();
     const int firstNewJob = int(m_run.jobs.size());
     const int firstEntry = m_nextEntry;
     bool failed = false;
@@ -460,21 +477,17 @@ void RunScheduler::buildMore()
         failed = true;
     }
     const bool allBuilt = m_builder->entriesComplete() && m_nextEntry >= m_builder->entryCount();
-    if (m_nextEntry == firstEntry && !failed && !allBuilt) {
-        m_buildTimer.stop(); // nothing to build until entriesAdded
-        return;
-    }
-    m_verifier->jobsAdded();
-    if (!AppendRunJournal(m_settings.tempFolder, m_run, firstNewJob))
-        writeMain(QStringLiteral("Could not write the run journal in ") + m_settings.tempFolder);
+    if (m_nextEntry == firstEntry && !failed && !allBuilt)
+        return; // nothing to build until entriesAdded
+    writeJournal(firstNewJob);
     m_totalSteps = builtSteps();
     CountStep(0);
     for (int number = 1; number <= m_processCount; ++number)
         slot(number)->StartNext();
     if (failed || allBuilt)
         endPipelinedBuild();
-    else if (!canBuildNext())
-        m_buildTimer.stop();
+    else if (canBuildNext())
+        m_buildTimer.start();
 }
 
 void RunScheduler::endPipelinedBuild()

@@ -147,6 +147,7 @@ private:
     void writeCommandCounts();
     void writeCommandLog();
     void writeSummary();
+    void writeJournal(int firstJob);
     void launchSlots();
     void finishProgressDisplay();
     void writeSlotLogs();
@@ -180,6 +181,7 @@ private:
     // next entry to build, and the timer that builds a little at a time.
     JobBuilder *m_builder = nullptr;
     int m_nextEntry = 0;
+    bool m_journalFailed = false; // said once; later appends are not tried
     bool m_building = false; // inside a pass (a tool the builder waits for runs the event loop)
     QTimer m_buildTimer;
 
