@@ -64,18 +64,32 @@ QString sampleMismatch(const MeasuredAudio &output, const JobRecord &job)
            QStringLiteral(" samples, the source ") + QString::number(samples);
 }
 
+// 0, or the error of flushing the file or folder at path.
+int flushError(const QByteArray &path, int flags)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 // A verified output is on the disk, not only in memory: a power failure
 // after the run cannot take back what it reported. Done here, on the
-// checking thread, once the job's tools are through with the file.
+// checking thread, once the job's tools are through with the file: the
+// file's data, and its folder so that the name the rename gave it
+// stays too (a file system that cannot flush a folder says EINVAL; a
+// folder the user may write in but not list cannot be opened: both pass).
 QString notOnDisk(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("it cannot be opened: ") + QString::fromLocal8Bit(std::strerror(errno));
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (synced)
+    int error = flushError(QFile::encodeName(path), 0);
+    if (error == 0) {
+        error = flushError(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY);
+        if (error == EINVAL || error == EACCES)
+            error = 0;
+    }
+    if (error == 0)
         return QString();
     return QStringLiteral("it could not be written to the disk: ") +
            QString::fromLocal8Bit(std::strerror(error));
