@@ -1,10 +1,11 @@
 #include "ui/BuildCancelKey.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
-BuildCancelKey::BuildCancelKey(std::function<void()> cancel, QObject *parent)
-    : QObject(parent), m_cancel(std::move(cancel))
+BuildCancelKey::BuildCancelKey(std::function<void()> cancel, QWidget *mainWindow, QObject *parent)
+    : QObject(parent), m_cancel(std::move(cancel)), m_mainWindow(mainWindow)
 {
 }
 
@@ -31,11 +32,15 @@ void BuildCancelKey::disarm()
 
 bool BuildCancelKey::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        if (m_cancel)
-            m_cancel();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+        return QObject::eventFilter(watched, event);
+    // Escape in another window (a log window, a dialog) is that window's.
+    const QWidget *active = QApplication::activeWindow();
+    if (QApplication::activeModalWidget() ||
+        (active && m_mainWindow && active != m_mainWindow->window()))
+        return QObject::eventFilter(watched, event);
+    if (m_cancel)
+        m_cancel();
+    return true;
 }

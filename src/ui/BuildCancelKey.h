@@ -4,14 +4,17 @@
 
 #include <functional>
 
+class QWidget;
+
 // Escape cancels the building of a run's jobs. The main window is disabled
 // while the jobs are built, so no control of it can take the key: this
-// filter watches the whole application while it is armed.
+// filter watches the whole application while it is armed, and takes the
+// key unless another window (a log window, a dialog) is the active one.
 class BuildCancelKey : public QObject
 {
     Q_OBJECT
 public:
-    explicit BuildCancelKey(std::function<void()> cancel, QObject *parent = nullptr);
+    BuildCancelKey(std::function<void()> cancel, QWidget *mainWindow, QObject *parent = nullptr);
     ~BuildCancelKey() override;
 
     void arm();
@@ -22,5 +25,6 @@ protected:
 
 private:
     std::function<void()> m_cancel;
+    QWidget *m_mainWindow = nullptr;
     bool m_armed = false;
 };

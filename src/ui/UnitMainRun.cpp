@@ -196,7 +196,7 @@ void RunController::showBuilding(int entryCount)
 {
     if (!m_buildCancelKey) {
         m_buildCancelKey =
-            new BuildCancelKey([this] { m_scheduler->RequestBuildCancel(); }, this);
+            new BuildCancelKey([this] { m_scheduler->RequestBuildCancel(); }, &m_form, this);
     }
     m_buildCancelKey->arm();
     m_form.setEnabled(false);
