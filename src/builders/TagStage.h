@@ -94,8 +94,8 @@ TagFileEntries TrackTagFileEntries(TEncoderType kind, const TrackTagValues &trac
 
 // Writes the tag file: "type" in "taginfo", then the "tag" section. The file
 // is made new: a tag file left at this path by an earlier run is replaced, so
-// none of its values can reach this output (WriteScratchFile: a reader finds
-// the whole file or none). False when it cannot be saved.
+// none of its values can reach this output (WriteScratchFile: a file not
+// written whole is removed). False when it cannot be saved.
 bool WriteTagFile(const QString &path, TagFamily family, const TagFileEntries &entries);
 
 // The file's text: what a new TagFile holds after setType(family) and

@@ -19,7 +19,7 @@ bool IsBlank(char32_t c);
 // The code point that begins at text[at] and its length in bytes. A byte
 // that does not begin a well-formed sequence is one U+FFFD of length 1 (the
 // program's decoder does the same). Surrogates written as three bytes
-// (ED A0..BF xx, which only DecodeTagFileText produces) decode as themselves.
+// (ED A0..BF xx, which only ToolTagFile::DecodeText produces) decode as themselves.
 char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t *length);
 
 void AppendUtf8(std::string *out, char32_t c);
