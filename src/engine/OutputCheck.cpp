@@ -31,13 +31,7 @@ OutputVerdict failed(const QString &reason)
 
 QString writtenByThisRun(const OutputCheckInput &input)
 {
-    const QString &path = input.job.finalPath;
-    if (input.hasRename) {
-        if (IdentityOf(path) == input.renamed)
-            return QString();
-        return QStringLiteral("the file there was not written by this run");
-    }
-    const QFileInfo info(path);
+    const QFileInfo info(input.job.finalPath);
     if (info.lastModified().toMSecsSinceEpoch() + ClockSlackMs >= input.notBeforeMs)
         return QString();
     return QStringLiteral("the file there is older than this run");
@@ -76,23 +70,42 @@ int flushError(const QByteArray &path, int flags)
 }
 
 // A verified output is on the disk, not only in memory: a power failure
-// after the run cannot take back what it reported. Done here, on the
-// checking thread, once the job's tools are through with the file: the
-// file's data, and its folder so that the name the rename gave it
-// stays too (a file system that cannot flush a folder says EINVAL; a
-// folder the user may write in but not list cannot be opened: both pass).
-QString notOnDisk(const QString &path)
+// after the run cannot take back what it reported. Done on the checking
+// thread, once the job's tools are through with the file: the file's data
+// (before its rename), and its folder so that the name the rename gave it
+// stays too (a file system that cannot flush a folder says EINVAL; a folder
+// the user may write in but not list cannot be opened: both pass).
+QString notOnDiskText(int error)
 {
-    int error = flushError(QFile::encodeName(path), 0);
-    if (error == 0) {
-        error = flushError(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY);
-        if (error == EINVAL || error == EACCES)
-            error = 0;
-    }
     if (error == 0)
         return QString();
     return QStringLiteral("it could not be written to the disk: ") +
            QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString dataNotOnDisk(const QString &path)
+{
+    return notOnDiskText(flushError(QFile::encodeName(path), 0));
+}
+
+QString nameNotOnDisk(const QString &path)
+{
+    int error = flushError(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY);
+    if (error == EINVAL || error == EACCES)
+        error = 0;
+    return notOnDiskText(error);
+}
+
+// Empty when the file at path decodes to what the job's source promises.
+QString audioProblem(const QString &path, const JobRecord &job)
+{
+    const MeasuredAudio audio = MeasureAudio(path);
+    if (!audio.ok)
+        return QStringLiteral("it does not decode: ") + audio.error;
+    QString problem = LengthMismatch(audio.seconds, job.expectedMs, QStringLiteral("it"));
+    if (problem.isEmpty() && !job.exactSamplesOf.isEmpty())
+        problem = sampleMismatch(audio, job);
+    return problem;
 }
 
 } // namespace
@@ -138,15 +151,76 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
     const QString stale = writtenByThisRun(input);
     if (!stale.isEmpty())
         return failed(stale);
-    const MeasuredAudio audio = MeasureAudio(path);
-    if (!audio.ok)
-        return failed(QStringLiteral("it does not decode: ") + audio.error);
-    QString problem = LengthMismatch(audio.seconds, input.job.expectedMs, QStringLiteral("it"));
-    if (problem.isEmpty() && !input.job.exactSamplesOf.isEmpty())
-        problem = sampleMismatch(audio, input.job);
+    QString problem = audioProblem(path, input.job);
     if (problem.isEmpty())
-        problem = notOnDisk(path);
-    if (!problem.isEmpty())
-        return failed(problem);
+        problem = dataNotOnDisk(path);
+    if (problem.isEmpty())
+        problem = nameNotOnDisk(path);
+    if (!problem.isEmpty()) {
+        OutputVerdict verdict = failed(problem);
+        verdict.remains = true;
+        return verdict;
+    }
     return OutputVerdict{OutputVerdict::State::Verified, QString()};
+}
+
+IntermediateCheck CheckIntermediate(const JobRecord &job)
+{
+    IntermediateCheck check;
+    const QString &path = job.intermediatePath;
+    // The identity first: what is measured below is this file or, were it
+    // replaced meanwhile, the rename's confirmation finds another one.
+    check.identity = IdentityOf(path);
+    if (!check.identity.valid || !QFileInfo(path).isFile()) {
+        check.verdict = failed(QStringLiteral("it was not created"));
+        return check;
+    }
+    QString problem = audioProblem(path, job);
+    if (problem.isEmpty())
+        problem = dataNotOnDisk(path);
+    check.verdict = problem.isEmpty() ? OutputVerdict{OutputVerdict::State::Verified, QString()}
+                                      : failed(problem);
+    return check;
+}
+
+RenameOutcome ReadRenameOutcome(const QStringList &toolLines, const JobRecord &job)
+{
+    const QString renamed =
+        QStringLiteral("Renamed ") + job.intermediatePath + QStringLiteral(" to ");
+    const QString inPlace = QStringLiteral("Already in place: ");
+    const QString skipped = QStringLiteral(" already exists, so it is skipped.");
+    for (const QString &line : toolLines) {
+        if (line.startsWith(renamed))
+            return RenameOutcome{false, line.mid(renamed.size())};
+        if (line.startsWith(inPlace))
+            return RenameOutcome{false, line.mid(inPlace.size())};
+        if (line.endsWith(skipped))
+            return RenameOutcome{true, line.chopped(skipped.size())};
+    }
+    return RenameOutcome{false, job.finalPath};
+}
+
+PublishedOutput ConfirmPublished(const FileIdentity &verified, const RenameOutcome &rename)
+{
+    if (rename.skipped) {
+        return PublishedOutput{
+            failed(QStringLiteral("skipped: ") + rename.path +
+                   QStringLiteral(" turned up during the run and was kept")),
+            QString()};
+    }
+    const FileIdentity there = IdentityOf(rename.path);
+    if (!there.valid) {
+        return PublishedOutput{failed(QStringLiteral("it is not at ") + rename.path +
+                                      QStringLiteral(", where its rename put it")),
+                               QString()};
+    }
+    if (!(there == verified)) {
+        return PublishedOutput{failed(QStringLiteral("the file at ") + rename.path +
+                                      QStringLiteral(" is not the one this run checked")),
+                               QString()};
+    }
+    const QString problem = nameNotOnDisk(rename.path);
+    if (!problem.isEmpty())
+        return PublishedOutput{failed(problem), rename.path};
+    return PublishedOutput{OutputVerdict{OutputVerdict::State::Verified, QString()}, rename.path};
 }
