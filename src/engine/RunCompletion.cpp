@@ -96,7 +96,7 @@ void RunScheduler::runPostAction()
             reportSpeed();
         if (m_reports) {
             m_reports->saveSettings();
-            m_reports->writeCompressionReport(m_run.compressionPairs);
+            m_reports->writeCompressionReport(m_run.reportedPairs());
         }
         if (action == PostEncodeAction::OpenOutputFolder && !m_settings.sameAsSource)
             OpenOutputFolder();
