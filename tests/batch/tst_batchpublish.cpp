@@ -23,6 +23,8 @@ class TestBatchPublish : public QObject
 private Q_SLOTS:
     void publishStep_data();
     void publishStep();
+    void cueTracks_data();
+    void cueTracks();
     void twoRunsIntoOneFolder_data();
     void twoRunsIntoOneFolder();
 };
@@ -215,6 +217,65 @@ void TestBatchPublish::publishStep()
                                                    "output is ") +
                               out + QStringLiteral("/tone_1_2_1.mp3")),
                  qPrintable(log));
+}
+
+void TestBatchPublish::cueTracks_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<QString>("lameBody");
+    QTest::addColumn<QStringList>("verified"); // the tracks' outputs afterwards; empty: none
+
+    QTest::newRow("overwrite, truncated tracks replace nothing")
+        << 2 << RealLame + CutToThird << QStringList();
+    QTest::newRow("index, good tracks take the next names")
+        << 0 << QString() << QStringList{"01 - One - Album_1.mp3", "02 - Two - Album_1.mp3"};
+}
+
+// The tracks of a cue sheet go through the same step: each is checked (its
+// part of the source's length) before its rename.
+void TestBatchPublish::cueTracks()
+{
+    QFETCH(int, policy);
+    QFETCH(QString, lameBody);
+    QFETCH(QStringList, verified);
+
+    BatchHome home;
+    const QString music = home.path(QStringLiteral("music"));
+    const QString out = home.path(QStringLiteral("out"));
+    QDir().mkpath(music);
+    QDir().mkpath(out);
+    QVERIFY(TestMedia::MakeWav(music + QStringLiteral("/disc.wav"), 8.0));
+    QVERIFY(writeFile(music + QStringLiteral("/disc.cue"),
+                      "PERFORMER \"Artist\"\nTITLE \"Album\"\nFILE \"disc.wav\" WAVE\n"
+                      "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:04:00\n"));
+    const QStringList before{"01 - One - Album.mp3", "02 - Two - Album.mp3"};
+    QHash<QString, QByteArray> sums;
+    for (const QString &name : before) {
+        QVERIFY(writeFile(out + QLatin1Char('/') + name, "the user's own " + name.toUtf8()));
+        sums.insert(name, checksum(out + QLatin1Char('/') + name));
+    }
+    home.writeSettings(QStringLiteral("[Settings]\nfolder=0\nskiplist=%1\n").arg(policy));
+    if (!lameBody.isEmpty())
+        home.installTool(QStringLiteral("lame"), lameBody);
+
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"),
+                                    QStringLiteral("lame"), QStringLiteral("--out"), out,
+                                    music + QStringLiteral("/disc.cue")},
+                                   120000);
+
+    QStringList after = before + verified;
+    after.sort();
+    QCOMPARE(relativeFiles(out), after);
+    for (const QString &name : before)
+        QVERIFY2(checksum(out + QLatin1Char('/') + name) == sums.value(name), qPrintable(name));
+    for (const QString &name : std::as_const(verified))
+        QVERIFY2(qAbs(TestMedia::ProbeDuration(out + QLatin1Char('/') + name) - 4.0) < 0.2,
+                 qPrintable(name));
+    QVERIFY2(r.exitCode == (verified.isEmpty() ? 1 : 0), qPrintable(r.all()));
+    QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: ") +
+                            QString::number(verified.size()) + QStringLiteral(" of 2")),
+             qPrintable(r.all()));
 }
 
 void TestBatchPublish::twoRunsIntoOneFolder_data()
