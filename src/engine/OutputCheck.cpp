@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,27 @@ QString nameNotOnDisk(const QString &path)
     if (error == EINVAL || error == EACCES)
         error = 0;
     return notOnDiskText(error);
+}
+
+// The path of the entry of folder that is the file identity names; empty
+// when there is none. The inode numbers come from the listing itself, so a
+// folder of thousands of files costs one pass and a stat per candidate.
+QString nameOfFile(const QString &folder, const FileIdentity &identity)
+{
+    if (!identity.valid)
+        return QString();
+    const QByteArray encoded = QFile::encodeName(folder);
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(encoded.constData()), ::closedir);
+    if (!dir)
+        return QString();
+    while (const dirent *entry = ::readdir(dir.get())) {
+        if (quint64(entry->d_ino) != identity.inode)
+            continue;
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+        if (IdentityOf(path) == identity)
+            return path;
+    }
+    return QString();
 }
 
 // Empty when the file at path decodes to what the job's source promises.
@@ -200,7 +223,8 @@ RenameOutcome ReadRenameOutcome(const QStringList &toolLines, const JobRecord &j
     return RenameOutcome{false, job.finalPath};
 }
 
-PublishedOutput ConfirmPublished(const FileIdentity &verified, const RenameOutcome &rename)
+PublishedOutput ConfirmPublished(const JobRecord &job, const FileIdentity &verified,
+                                 const RenameOutcome &rename)
 {
     if (rename.skipped) {
         return PublishedOutput{
@@ -208,19 +232,21 @@ PublishedOutput ConfirmPublished(const FileIdentity &verified, const RenameOutco
                    QStringLiteral(" turned up during the run and was kept")),
             QString()};
     }
-    const FileIdentity there = IdentityOf(rename.path);
-    if (!there.valid) {
-        return PublishedOutput{failed(QStringLiteral("it is not at ") + rename.path +
-                                      QStringLiteral(", where its rename put it")),
-                               QString()};
-    }
+    QString path = rename.path;
+    const FileIdentity there = IdentityOf(path);
     if (!(there == verified)) {
-        return PublishedOutput{failed(QStringLiteral("the file at ") + rename.path +
-                                      QStringLiteral(" is not the one this run checked")),
-                               QString()};
+        path = nameOfFile(QFileInfo(job.finalPath).path(), verified);
+        if (path.isEmpty()) {
+            return PublishedOutput{
+                failed(there.valid ? QStringLiteral("the file at ") + rename.path +
+                                         QStringLiteral(" is not the one this run checked")
+                                   : QStringLiteral("it is not at ") + rename.path +
+                                         QStringLiteral(", where its rename put it")),
+                QString()};
+        }
     }
-    const QString problem = nameNotOnDisk(rename.path);
+    const QString problem = nameNotOnDisk(path);
     if (!problem.isEmpty())
-        return PublishedOutput{failed(problem), rename.path};
-    return PublishedOutput{OutputVerdict{OutputVerdict::State::Verified, QString()}, rename.path};
+        return PublishedOutput{failed(problem), path};
+    return PublishedOutput{OutputVerdict{OutputVerdict::State::Verified, QString()}, path};
 }

@@ -57,13 +57,17 @@ RenameOutcome ReadRenameOutcome(const QStringList &toolLines, const JobRecord &j
 // After the rename: the output is verified at the path the rename really
 // produced only when the file there is the one CheckIntermediate verified
 // (same device and inode); its folder is then flushed so that the name
-// stays. A skipped rename (a file of that name turned up during the run and
-// "Skip it" kept it) fails, naming the file that was kept.
+// stays. When the tool's word does not lead to that file (a name whose tab or
+// backspace the console rules changed in its output line), the final path's
+// folder, where every name the rename can give lies, is searched for it. A
+// skipped rename (a file of that name turned up during the run and "Skip it"
+// kept it) fails, naming the file that was kept.
 struct PublishedOutput {
     OutputVerdict verdict;
     QString path; // the output's real path (empty when it has none)
 };
-PublishedOutput ConfirmPublished(const FileIdentity &verified, const RenameOutcome &rename);
+PublishedOutput ConfirmPublished(const JobRecord &job, const FileIdentity &verified,
+                                 const RenameOutcome &rename);
 
 // Empty when a length of heldSeconds matches expectedMs within 0.5 s or 1 %
 // (whichever is larger); otherwise the reason, e.g. "holds 79.0 s of audio,

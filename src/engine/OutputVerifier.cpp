@@ -182,8 +182,8 @@ void OutputVerifier::jobEnded(int job)
     if (watch.passedGate) {
         const FileIdentity verified = watch.verified;
         const RenameOutcome rename = ReadRenameOutcome(watch.renameLines, record);
-        m_pool.start([this, generation, job, verified, rename] {
-            const PublishedOutput published = ConfirmPublished(verified, rename);
+        m_pool.start([this, generation, job, record, verified, rename] {
+            const PublishedOutput published = ConfirmPublished(record, verified, rename);
             QMetaObject::invokeMethod(
                 this, [this, generation, job, published] { deliverPublished(generation, job, published); },
                 Qt::QueuedConnection);

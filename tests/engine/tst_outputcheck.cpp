@@ -2,6 +2,7 @@
 #include "fixtures/TestMedia.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@ void TestOutputCheck::initTestCase()
     QVERIFY(TestMedia::MakeWav(path(QStringLiteral("ten.wav")), 10.0));
     QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("ten.flac")), 10.0));
     QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("ten.mp3")), 10.0));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere")));
+    QVERIFY(QFile::copy(path(QStringLiteral("ten.mp3")), path(QStringLiteral("elsewhere/ten.mp3"))));
     QFile text(path(QStringLiteral("notes.mp3")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not audio at all\n");
@@ -123,11 +126,14 @@ void TestOutputCheck::renameOutcome_data()
         << "ten.wav" << "";
     QTest::newRow("already in place") << QStringList{"Already in place: %D/ten.flac"}
                                       << "ten.flac" << "ten.flac" << "";
+    QTest::newRow("a name the console rules changed: found in its folder by its inode")
+        << QStringList{"Renamed %I to %D/ten        .wav"} << "ten.wav" << "ten.wav" << "";
+    // The checked file is gone from the folder (replaced by another run).
     QTest::newRow("another run's file at the name is never vouched for")
-        << QStringList{"Renamed %I to %D/ten.mp3"} << "ten.wav" << ""
+        << QStringList{"Renamed %I to %D/ten.mp3"} << "elsewhere/ten.mp3" << ""
         << "the file at %D/ten.mp3 is not the one this run checked";
     QTest::newRow("moved where nothing is")
-        << QStringList{"Renamed %I to %D/gone.mp3"} << "ten.mp3" << ""
+        << QStringList{"Renamed %I to %D/gone.mp3"} << "elsewhere/ten.mp3" << ""
         << "it is not at %D/gone.mp3, where its rename put it";
     QTest::newRow("skipped at rename time keeps the file that turned up")
         << QStringList{"%D/ten.mp3 already exists, so it is skipped."} << "ten.wav" << ""
@@ -149,7 +155,7 @@ void TestOutputCheck::renameOutcome()
     reason.replace(QStringLiteral("%D"), folder);
 
     const PublishedOutput published =
-        ConfirmPublished(IdentityOf(this->path(checked)), ReadRenameOutcome(toolLines, job));
+        ConfirmPublished(job, IdentityOf(this->path(checked)), ReadRenameOutcome(toolLines, job));
     QCOMPARE(published.path, path.isEmpty() ? QString() : this->path(path));
     if (reason.isEmpty()) {
         QVERIFY2(published.verdict.state == OutputVerdict::State::Verified,
