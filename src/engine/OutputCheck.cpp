@@ -246,7 +246,10 @@ PublishedOutput ConfirmPublished(const JobRecord &job, const FileIdentity &verif
         }
     }
     const QString problem = nameNotOnDisk(path);
-    if (!problem.isEmpty())
-        return PublishedOutput{failed(problem), path};
+    if (!problem.isEmpty()) {
+        OutputVerdict verdict = failed(problem);
+        verdict.remains = true; // renamed already: the file is there
+        return PublishedOutput{verdict, path};
+    }
     return PublishedOutput{OutputVerdict{OutputVerdict::State::Verified, QString()}, path};
 }
