@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 

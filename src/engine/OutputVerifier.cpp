@@ -126,7 +126,8 @@ void OutputVerifier::finishGate(const EncoderStage &stage,
     m_pool.start([this, generation, job, record, answer = std::move(answer)] {
         const IntermediateCheck check = CheckIntermediate(record);
         QMetaObject::invokeMethod(
-            this, [this, generation, job, check, answer] { deliverGate(generation, job, check, answer); },
+            this,
+            [this, generation, job, check, answer] { deliverGate(generation, job, check, answer); },
             Qt::QueuedConnection);
     });
 }
@@ -185,7 +186,10 @@ void OutputVerifier::jobEnded(int job)
         m_pool.start([this, generation, job, record, verified, rename] {
             const PublishedOutput published = ConfirmPublished(record, verified, rename);
             QMetaObject::invokeMethod(
-                this, [this, generation, job, published] { deliverPublished(generation, job, published); },
+                this,
+                [this, generation, job, published] {
+                    deliverPublished(generation, job, published);
+                },
                 Qt::QueuedConnection);
         });
         return;
@@ -232,9 +236,9 @@ void OutputVerifier::publishAt(int job, const QString &path)
     if (record.finalPath == path)
         return;
     if (m_log) {
-        m_log->writeLog(LogChannel::Main, record.finalPath +
-                                              QStringLiteral(" was taken during the run; the output is ") +
-                                              path);
+        m_log->writeLog(LogChannel::Main,
+                        record.finalPath +
+                            QStringLiteral(" was taken during the run; the output is ") + path);
     }
     for (TCompressionFileNamesPair &pair : m_run->compressionPairs) {
         if (pair.OutputPath == record.finalPath && pair.SourcePath == record.source)

@@ -29,18 +29,20 @@ private Q_SLOTS:
     void twoRunsIntoOneFolder();
 };
 
-namespace {
+namespace
+{
 
 // The real encoder writes the intermediate (the last argument), then the
 // stand-in does what the row asks.
-const QString RealLame = QStringLiteral("for a; do out=$a; done\n/usr/bin/lame \"$@\" || exit $?\n");
+const QString RealLame =
+    QStringLiteral("for a; do out=$a; done\n/usr/bin/lame \"$@\" || exit $?\n");
 const QString CutToThird =
     QStringLiteral("size=$(stat -c %s \"$out\"); truncate -s $((size / 3)) \"$out\"\n");
 // Other audio than the source's: a 1.5 s tone in place of the 4 s one.
-const QString OtherAudio = QStringLiteral(
-    "alt=$(mktemp --suffix=.wav)\n"
-    "sox -n -r 44100 -c 2 -b 16 \"$alt\" synth 1.5 sine 300 && /usr/bin/lame --silent \"$alt\" \"$out\"\n"
-    "rm -f \"$alt\"\n");
+const QString OtherAudio = QStringLiteral("alt=$(mktemp --suffix=.wav)\n"
+                                          "sox -n -r 44100 -c 2 -b 16 \"$alt\" synth 1.5 sine 300 "
+                                          "&& /usr/bin/lame --silent \"$alt\" \"$out\"\n"
+                                          "rm -f \"$alt\"\n");
 // Another program puts a file under the name this run's output is to take.
 QString appears(const QString &name)
 {
@@ -83,13 +85,13 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 void TestBatchPublish::publishStep_data()
 {
-    QTest::addColumn<int>("policy");          // skiplist: 0 add index, 1 skip, 2 overwrite
-    QTest::addColumn<QString>("lameBody");    // empty: the real LAME
-    QTest::addColumn<bool>("tagFails");       // ReplayGain on, its tool exits 1
-    QTest::addColumn<QStringList>("before");  // files in the output folder before the run
-    QTest::addColumn<QStringList>("after");   // every file afterwards
-    QTest::addColumn<QString>("output");      // the run's verified output; empty: none
-    QTest::addColumn<QString>("failure");     // the start of the summary's failure reason
+    QTest::addColumn<int>("policy");         // skiplist: 0 add index, 1 skip, 2 overwrite
+    QTest::addColumn<QString>("lameBody");   // empty: the real LAME
+    QTest::addColumn<bool>("tagFails");      // ReplayGain on, its tool exits 1
+    QTest::addColumn<QStringList>("before"); // files in the output folder before the run
+    QTest::addColumn<QStringList>("after");  // every file afterwards
+    QTest::addColumn<QString>("output");     // the run's verified output; empty: none
+    QTest::addColumn<QString>("failure");    // the start of the summary's failure reason
 
     const QStringList both{"tone.mp3", "tone_1.mp3"};
     const QStringList indexed{"tone_1.mp3"};
@@ -98,15 +100,19 @@ void TestBatchPublish::publishStep_data()
     const QString other = RealLame + OtherAudio;
 
     // "Add index to new files": the run's name is tone_1_2.mp3.
-    QTest::newRow("index, good encode") << 0 << QString() << false << both
-                                        << QStringList{"tone.mp3", "tone_1.mp3", "tone_1_2.mp3"}
-                                        << "tone_1_2.mp3" << "";
+    QTest::newRow("index, good encode")
+        << 0 << QString() << false << both << QStringList{"tone.mp3", "tone_1.mp3", "tone_1_2.mp3"}
+        << "tone_1_2.mp3"
+        << "";
     QTest::newRow("index, encoder exits 1 after writing")
-        << 0 << exit1 << false << both << both << "" << "Encoding failed: [lame] Exit code: 1";
+        << 0 << exit1 << false << both << both << ""
+        << "Encoding failed: [lame] Exit code: 1";
     QTest::newRow("index, encoder exits 0 with a truncated file")
-        << 0 << cut << false << both << both << "" << "it holds";
+        << 0 << cut << false << both << both << ""
+        << "it holds";
     QTest::newRow("index, encoder writes other audio")
-        << 0 << other << false << both << both << "" << "it holds 1.5 s of audio, the source 4.0 s";
+        << 0 << other << false << both << both << ""
+        << "it holds 1.5 s of audio, the source 4.0 s";
     QTest::newRow("index, ReplayGain fails after a good encode")
         << 0 << QString() << true << both << both << ""
         << "converted, but its ReplayGain values could not be written";
@@ -114,15 +120,19 @@ void TestBatchPublish::publishStep_data()
     QTest::newRow("index, its name is taken during the run: the next index, reported")
         << 0 << RealLame + appears(QStringLiteral("tone_1_2.mp3")) << false << both
         << QStringList{"tone.mp3", "tone_1.mp3", "tone_1_2.mp3", "tone_1_2_1.mp3"}
-        << "tone_1_2_1.mp3" << "";
+        << "tone_1_2_1.mp3"
+        << "";
 
     // "Skip it": tone.mp3 is free when the run starts.
-    QTest::newRow("skip, good encode") << 1 << QString() << false << indexed
-                                       << QStringList{"tone.mp3", "tone_1.mp3"} << "tone.mp3" << "";
+    QTest::newRow("skip, good encode")
+        << 1 << QString() << false << indexed << QStringList{"tone.mp3", "tone_1.mp3"} << "tone.mp3"
+        << "";
     QTest::newRow("skip, encoder exits 0 with a truncated file: no short file for a later run")
-        << 1 << cut << false << indexed << indexed << "" << "it holds";
+        << 1 << cut << false << indexed << indexed << ""
+        << "it holds";
     QTest::newRow("skip, encoder exits 1 after writing")
-        << 1 << exit1 << false << indexed << indexed << "" << "Encoding failed";
+        << 1 << exit1 << false << indexed << indexed << ""
+        << "Encoding failed";
     QTest::newRow("skip, its name is taken during the run: that file stays")
         << 1 << RealLame + appears(QStringLiteral("tone.mp3")) << false << indexed
         << QStringList{"tone.mp3", "tone_1.mp3"} << ""
@@ -130,13 +140,17 @@ void TestBatchPublish::publishStep_data()
 
     // "Overwrite it": only a verified output replaces tone.mp3.
     QTest::newRow("overwrite, good encode replaces it")
-        << 2 << QString() << false << both << both << "tone.mp3" << "";
+        << 2 << QString() << false << both << both << "tone.mp3"
+        << "";
     QTest::newRow("overwrite, encoder exits 1 after writing")
-        << 2 << exit1 << false << both << both << "" << "Encoding failed";
+        << 2 << exit1 << false << both << both << ""
+        << "Encoding failed";
     QTest::newRow("overwrite, encoder exits 0 with a truncated file")
-        << 2 << cut << false << both << both << "" << "it holds";
+        << 2 << cut << false << both << both << ""
+        << "it holds";
     QTest::newRow("overwrite, encoder writes other audio")
-        << 2 << other << false << both << both << "" << "it holds 1.5 s";
+        << 2 << other << false << both << both << ""
+        << "it holds 1.5 s";
     QTest::newRow("overwrite, ReplayGain fails after a good encode")
         << 2 << QString() << true << both << both << ""
         << "converted, but its ReplayGain values could not be written";
@@ -167,7 +181,8 @@ void TestBatchPublish::publishStep()
     QString settings = QStringLiteral("[Settings]\nfolder=0\nskiplist=%1\n").arg(policy);
     if (tagFails) {
         settings += QStringLiteral("RG=1\n");
-        home.installTool(QStringLiteral("mp3gain"), QStringLiteral("echo 'cannot write tag'\nexit 1\n"));
+        home.installTool(QStringLiteral("mp3gain"),
+                         QStringLiteral("echo 'cannot write tag'\nexit 1\n"));
     }
     home.writeSettings(settings);
     if (!lameBody.isEmpty())
@@ -184,7 +199,8 @@ void TestBatchPublish::publishStep()
             // This run's verified audio, where the run says it is.
             QVERIFY2(qAbs(TestMedia::ProbeDuration(path) - 4.0) < 0.2, qPrintable(name));
         } else if (sums.contains(name)) {
-            QVERIFY2(checksum(path) == sums.value(name), qPrintable(name + QStringLiteral(" changed")));
+            QVERIFY2(checksum(path) == sums.value(name),
+                     qPrintable(name + QStringLiteral(" changed")));
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -196,10 +212,11 @@ void TestBatchPublish::publishStep()
         QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 0 of 1")), qPrintable(r.all()));
         failure.replace(QStringLiteral("%O"), out);
         // The failure names the planned path, never a file it did not write.
-        const QString planned = out + (policy == 0 ? QStringLiteral("/tone_1_2.mp3")
-                                                   : QStringLiteral("/tone.mp3"));
-        QVERIFY2(r.err.contains(QStringLiteral("Failed: ") + planned + QStringLiteral(": ") + failure),
-                 qPrintable(r.all()));
+        const QString planned =
+            out + (policy == 0 ? QStringLiteral("/tone_1_2.mp3") : QStringLiteral("/tone.mp3"));
+        QVERIFY2(
+            r.err.contains(QStringLiteral("Failed: ") + planned + QStringLiteral(": ") + failure),
+            qPrintable(r.all()));
         // No compression figure for a file the run did not write.
         const QString report = readUtf16Log(home.settingsDir() + QStringLiteral("/log_comp.txt"));
         QVERIFY2(!report.contains(QStringLiteral(" to ") + planned), qPrintable(report));
@@ -213,8 +230,9 @@ void TestBatchPublish::publishStep()
     const QString log = readUtf16Log(home.settingsDir() + QStringLiteral("/log_main.txt"));
     QVERIFY2(log.contains(QStringLiteral("could locate all the output files")), qPrintable(log));
     if (output == QLatin1String("tone_1_2_1.mp3"))
-        QVERIFY2(log.contains(out + QStringLiteral("/tone_1_2.mp3 was taken during the run; the "
-                                                   "output is ") +
+        QVERIFY2(log.contains(out +
+                              QStringLiteral("/tone_1_2.mp3 was taken during the run; the "
+                                             "output is ") +
                               out + QStringLiteral("/tone_1_2_1.mp3")),
                  qPrintable(log));
 }
@@ -259,10 +277,10 @@ void TestBatchPublish::cueTracks()
     if (!lameBody.isEmpty())
         home.installTool(QStringLiteral("lame"), lameBody);
 
-    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"),
-                                    QStringLiteral("lame"), QStringLiteral("--out"), out,
-                                    music + QStringLiteral("/disc.cue")},
-                                   120000);
+    const BatchResult r =
+        home.run({QStringLiteral("--batch"), QStringLiteral("--codec"), QStringLiteral("lame"),
+                  QStringLiteral("--out"), out, music + QStringLiteral("/disc.cue")},
+                 120000);
 
     QStringList after = before + verified;
     after.sort();
@@ -300,9 +318,12 @@ void TestBatchPublish::twoRunsIntoOneFolder()
     // name while it is free.
     const QString gate = first.path(QStringLiteral("gate"));
     QDir().mkpath(gate);
-    const QString lame = RealLame + QStringLiteral("touch '") + gate + QStringLiteral("/'$$\n"
-                         "n=0; while [ $(ls '") + gate + QStringLiteral("' | wc -l) -lt 2 ] && [ $n -lt 100 ]; do "
-                         "sleep 0.1; n=$((n+1)); done\n");
+    const QString lame = RealLame + QStringLiteral("touch '") + gate +
+                         QStringLiteral("/'$$\n"
+                                        "n=0; while [ $(ls '") +
+                         gate +
+                         QStringLiteral("' | wc -l) -lt 2 ] && [ $n -lt 100 ]; do "
+                                        "sleep 0.1; n=$((n+1)); done\n");
     std::unique_ptr<QProcess> runs[2];
     const double seconds[2] = {2.0, 4.0};
     BatchHome *homes[2] = {&first, &second};
@@ -320,7 +341,8 @@ void TestBatchPublish::twoRunsIntoOneFolder()
         results[i] = BatchHome::finish(*runs[i], 120000);
 
     const QStringList files = relativeFiles(out);
-    QCOMPARE(files, policy == 0 ? QStringList({"tone.mp3", "tone_1.mp3"}) : QStringList({"tone.mp3"}));
+    QCOMPARE(files,
+             policy == 0 ? QStringList({"tone.mp3", "tone_1.mp3"}) : QStringList({"tone.mp3"}));
     int verified = 0;
     for (int i = 0; i < 2; ++i) {
         const BatchResult &r = results[i];
@@ -328,7 +350,8 @@ void TestBatchPublish::twoRunsIntoOneFolder()
             readUtf16Log(homes[i]->settingsDir() + QStringLiteral("/log_comp.txt"));
         if (r.exitCode == 0) {
             ++verified;
-            QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 1 of 1")), qPrintable(r.all()));
+            QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 1 of 1")),
+                     qPrintable(r.all()));
             // The file its report names holds its own audio.
             QString named;
             for (const QString &name : files) {
@@ -337,13 +360,15 @@ void TestBatchPublish::twoRunsIntoOneFolder()
                     named = name;
             }
             QVERIFY2(!named.isEmpty(), qPrintable(report));
-            QVERIFY2(qAbs(TestMedia::ProbeDuration(out + QLatin1Char('/') + named) - seconds[i]) < 0.2,
+            QVERIFY2(qAbs(TestMedia::ProbeDuration(out + QLatin1Char('/') + named) - seconds[i]) <
+                         0.2,
                      qPrintable(named + QLatin1Char('\n') + report));
         } else {
             QVERIFY2(r.exitCode == 1, qPrintable(r.all()));
-            QVERIFY2(r.err.contains(QStringLiteral("skipped: ") + out +
-                                    QStringLiteral("/tone.mp3 turned up during the run and was kept")),
-                     qPrintable(r.all()));
+            QVERIFY2(
+                r.err.contains(QStringLiteral("skipped: ") + out +
+                               QStringLiteral("/tone.mp3 turned up during the run and was kept")),
+                qPrintable(r.all()));
         }
     }
     QCOMPARE(verified, policy == 0 ? 2 : 1);
@@ -353,7 +378,8 @@ void TestBatchPublish::twoRunsIntoOneFolder()
     int moved = 0;
     for (BatchHome *home : homes) {
         const QString log = readUtf16Log(home->settingsDir() + QStringLiteral("/log_main.txt"));
-        if (log.contains(out + QStringLiteral("/tone.mp3 was taken during the run; the output is ") +
+        if (log.contains(out +
+                         QStringLiteral("/tone.mp3 was taken during the run; the output is ") +
                          out + QStringLiteral("/tone_1.mp3")))
             ++moved;
     }
