@@ -105,10 +105,23 @@ QString EntryDisplayName(const FileListEntry &entry)
         QStringLiteral(" - "));
 }
 
+namespace {
+
+QString newGuidName()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+} // namespace
+
 QString NewTemporaryWav(const QString &tempFolder)
 {
-    return tempFolder + QLatin1Char('/') +
-           QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".wav");
+    return tempFolder + QLatin1Char('/') + newGuidName() + QStringLiteral(".wav");
+}
+
+QString NewIntermediateOutputPath(const QString &folder, const QString &extension)
+{
+    return withoutTrailingSeparators(folder) + QLatin1Char('/') + newGuidName() + extension;
 }
 
 QString MergeListLine(const QString &wavPath)
@@ -202,9 +215,7 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     reserve(job.finalPath, companions);
     job.companions = companions;
     const QString outputFolder = QFileInfo(job.finalPath).path();
-    const QString firstWav = NewTemporaryWav(m_settings.tempFolder);
-    job.intermediatePath =
-        outputFolder + QLatin1Char('/') + QFileInfo(firstWav).completeBaseName() + job.extension;
+    job.intermediatePath = NewIntermediateOutputPath(outputFolder, job.extension);
     if (!m_settings.writesNothing)
         createOutputFolder(outputFolder);
     if (!m_settings.writesNothing && ArtworkGoesToOutputFolder(m_settings.general)) {

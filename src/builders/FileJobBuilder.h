@@ -62,6 +62,12 @@ QString EntryDisplayName(const FileListEntry &entry);
 // registry form (braces, upper case) + ".wav".
 QString NewTemporaryWav(const QString &tempFolder);
 
+// A fresh intermediate output: folder + "/" + a new GUID in its registry
+// form + extension. The tools of a job (or the merge, or the picture tool)
+// write under this name, which no other job or run uses, in the final
+// output's own folder so that the rename stage's move is one atomic step.
+QString NewIntermediateOutputPath(const QString &folder, const QString &extension);
+
 // "file '<path>'", a line of the merge list; a quote in the path is written
 // as the concat list's escape '\''.
 QString MergeListLine(const QString &wavPath);

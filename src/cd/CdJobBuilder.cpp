@@ -123,13 +123,13 @@ void CdJobBuilder::BuildCdTrackJob(int row, int trackCount, TEncoder &slot, RunD
     const JobValues values{track.WavPath, QString::number(row), DisplayName(track),
                            QString::number(track.DurationSeconds)};
     const bool wavOutput = s.codec == etWAV;
-    // The encoder writes output folder + "/" + the WAV's name + extension;
-    // WAV output has no encoder: the ripped WAV itself is moved to the final
-    // path by the rename stage.
+    // The encoder writes a GUID-named file in the output folder, never a
+    // name of the user's ("1.mp3") nor one another rip into the folder uses;
+    // the run's journal lists it and the rename stage gives it the final
+    // name under the existing-file policy. WAV output has no encoder: the
+    // ripped WAV in the run's own folder is moved to the final path.
     const QString intermediate =
-        wavOutput ? track.WavPath
-                  : outputFolder + QLatin1Char('/') + QFileInfo(track.WavPath).completeBaseName() +
-                        extension;
+        wavOutput ? track.WavPath : NewIntermediateOutputPath(outputFolder, extension);
     QVector<EncoderStage> stages;
     QString currentWav = track.WavPath;
     QString tempFiles;
