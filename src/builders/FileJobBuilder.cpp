@@ -15,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <filesystem>
 #include <system_error>
@@ -105,25 +104,6 @@ QString EntryDisplayName(const FileListEntry &entry)
         QStringLiteral(" - "));
 }
 
-namespace {
-
-QString newGuidName()
-{
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
-
-} // namespace
-
-QString NewTemporaryWav(const QString &tempFolder)
-{
-    return tempFolder + QLatin1Char('/') + newGuidName() + QStringLiteral(".wav");
-}
-
-QString NewIntermediateOutputPath(const QString &folder, const QString &extension)
-{
-    return withoutTrailingSeparators(folder) + QLatin1Char('/') + newGuidName() + extension;
-}
-
 QString MergeListLine(const QString &wavPath)
 {
     QString path = wavPath;
@@ -153,7 +133,9 @@ struct FileJobBuilder::Job {
 
 FileJobBuilder::FileJobBuilder(const FileJobSettings &settings,
                                const QVector<FileListEntry> &entries, LogWriter *log)
-    : m_settings(settings), m_tagSettings(settings.tagSettings()), m_entries(entries), m_log(log)
+    : m_settings(settings), m_tagSettings(settings.tagSettings()),
+      m_artwork(settings.general, settings.tools, settings.naming.existingFileAction, log),
+      m_entries(entries), m_log(log)
 {
 }
 
@@ -219,8 +201,8 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     if (!m_settings.writesNothing)
         createOutputFolder(outputFolder);
     if (!m_settings.writesNothing && ArtworkGoesToOutputFolder(m_settings.general)) {
-        ExtractArtworkToOutput(m_settings.general, m_settings.tools, entry.SourceFile,
-                               entry.Tags.ImageType, outputFolder, job.finalPath, m_log);
+        m_artwork.placeBeside(entry.SourceFile, entry.Tags.ImageType, outputFolder,
+                              job.finalPath);
     }
     job.facts = CurrentSourceFacts(entry);
     job.audioOnly = job.facts.audioOnly;
