@@ -44,6 +44,11 @@ const QString FailAfterWriting = RealLame + QStringLiteral("exit 1\n");
 const QString CutToThird =
     RealLame + QStringLiteral("size=$(stat -c %s \"$out\"); truncate -s $((size / 3)) \"$out\"\n");
 
+// The real encoder, then a file of the merged file's final name comes into
+// its folder (another program, another run) before the rename.
+const QString IntruderComes =
+    RealLame + QStringLiteral("printf intruder > \"$(dirname \"$out\")/album.mp3\"\n");
+
 const QString Track1 = QStringLiteral("01 - Unknown - Unknown - Unknown.mp3");
 const QString Track2 = QStringLiteral("02 - Unknown - Unknown - Unknown.mp3");
 
@@ -188,6 +193,15 @@ void TestBatchPublish::writersKeepTheUsersFiles_data()
         << "merge" << 2 << CutToThird << mergeNames << QStringList() << QStringList() << "0 of 1"
         << 1;
 
+    // The rename follows the policy at the moment it moves the checked file,
+    // and the verdict follows the name it took.
+    QTest::newRow("merge, add index, a file of its name comes during the run")
+        << "merge" << 0 << IntruderComes << QStringList{arg("1.mp3")}
+        << QStringList{arg("album.mp3"), arg("album_1.mp3")} << QStringList() << "1 of 1" << 0;
+    QTest::newRow("merge, skip, a file of its name comes during the run")
+        << "merge" << 1 << IntruderComes << QStringList{arg("1.mp3")}
+        << QStringList{arg("album.mp3")} << QStringList() << "0 of 1" << 1;
+
     const QStringList pictureNames{arg("cover.jpg"), arg("song.png")};
     QTest::newRow("artwork, skip") << "art" << 1 << QString() << pictureNames
                                    << QStringList{arg("song.mp3")} << QStringList() << "1 of 1"
@@ -248,6 +262,11 @@ void TestBatchPublish::writersKeepTheUsersFiles()
     }
     // What the run placed is the result, never a half-written file: an
     // audio output decodes (it was verified), a picture is the source's.
+    if (lame == IntruderComes) {
+        QFile intruder(out + arg("/album.mp3"));
+        QVERIFY(intruder.open(QIODevice::ReadOnly));
+        QCOMPARE(intruder.readAll(), QByteArray("intruder"));
+    }
     const QString sourceCover = home.path(arg("in/cover.jpg"));
     for (const QString &name : namesIn(out)) {
         if (name.startsWith(QLatin1String("cover")) && !before.contains(name))

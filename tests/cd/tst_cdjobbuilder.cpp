@@ -6,6 +6,7 @@
 #include "builders/TagFile.h"
 #include "cd/CdJobBuilder.h"
 #include "cd/CdTracks.h"
+#include "engine/RunJournal.h"
 #include "engine/UnitEncoder.h"
 #include "fixtures/BuilderFixtures.h"
 #include "fixtures/CdImages.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void existingFiles();
     void dealsSelectedTracksAndWritesTheTrackTotal();
     void wavCodecMovesTheRippedWav();
+    void twoRipsIntoOneFolderNeverShareAName();
     void replayGainMeasuresEveryTrack();
 };
 
@@ -208,6 +210,34 @@ void TestCdJobBuilder::wavCodecMovesTheRippedWav()
     QCOMPARE(run.expectedOutputs(), QStringList{final});
     QVERIFY(QFile::exists(final));
     QCOMPARE(CdImages::WavPcm(final), pcm);
+}
+
+// The encoder writes a GUID-named file in the output folder, never the
+// track-number name ("1.mp3") a user's file may have; two rips of the same
+// track into one folder at once use two names, each in its run's journal.
+void TestCdJobBuilder::twoRipsIntoOneFolderNeverShareAName()
+{
+    QTemporaryDir root;
+    const FileJobSettings settings = Settings(root.path(), RunMethod::EncodeAudio, etLAME);
+    const TTrackInfo t = track(1, QStringLiteral("Song"), settings.tempFolder);
+    QStringList written;
+    for (int rip = 0; rip < 2; ++rip) {
+        CdJobBuilder builder(settings, {t}, nullptr);
+        TEncoder slot;
+        RunData run;
+        builder.buildJob(0, 1, slot, run);
+        QCOMPARE(run.jobs.size(), 1);
+        const QString intermediate = run.jobs.first().intermediatePath;
+        QCOMPARE(QFileInfo(intermediate).path(), settings.naming.outputFolder);
+        QVERIFY2(IsIntermediateOutputName(QFileInfo(intermediate).fileName()),
+                 qPrintable(intermediate));
+        QVERIFY(intermediate.endsWith(QStringLiteral(".mp3")));
+        QCOMPARE(ToolArguments(slot.stage(0)).last(), intermediate);
+        QCOMPARE(RunJournalPaths(run), QStringList{intermediate});
+        QCOMPARE(labels(slot).last(), QStringLiteral("Renaming:0"));
+        written << intermediate;
+    }
+    QVERIFY(written.at(0) != written.at(1));
 }
 
 void TestCdJobBuilder::replayGainMeasuresEveryTrack()
