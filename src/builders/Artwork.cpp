@@ -3,12 +3,12 @@
 #include "app/LogWriter.h"
 #include "builders/GuidNames.h"
 #include "builders/RenameList.h"
-#include "common/PathExtensions.h"
-#include "engine/RunJournal.h"
-#include "common/UnitImageResize.h"
 #include "common/BoundedFile.h"
 #include "common/CommandLine.h"
+#include "common/PathExtensions.h"
+#include "common/UnitImageResize.h"
 #include "common/UnitTagTypes.h"
+#include "engine/RunJournal.h"
 #include "intake/UnitArtworkExtractor.h"
 
 #include <QDir>
@@ -349,15 +349,19 @@ QString ArtworkPlacer::publish(const QString &written, const QString &finalPath)
         QProcess tool;
         tool.start(m_tools.path(ToolRole::RenameTool), {QStringLiteral(" "), listPath});
         const bool ended = tool.waitForFinished(30000);
-        const QString out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        // One line per step; a name may end in blanks, so lines are not trimmed.
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         error = QString::fromUtf8(tool.readAllStandardError()).trimmed();
         if (ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0) {
             const QString moved = QStringLiteral("Renamed ") + written + QStringLiteral(" to ");
-            for (const QString &line : out.split(QLatin1Char('\n'))) {
+            for (const QString &line : lines) {
                 if (line.startsWith(moved))
                     return line.mid(moved.size());
             }
-            writeMain(out); // "<picture> already exists, so it is skipped."
+            // "<picture> already exists, so it is skipped."
+            for (const QString &line : lines)
+                writeMain(line);
             return {};
         }
         if (!ended)
