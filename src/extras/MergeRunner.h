@@ -60,7 +60,6 @@ private:
     void deliver(quint64 generation, const OutputVerdict &verdict);
     void publish();
     OutputVerdict published();
-    void fail(const QString &reason);
     void removeHalfWritten();
     int jobIndex() const;
     int stageCount() const;
@@ -78,8 +77,8 @@ private:
     qint64 m_mergeStartedMs = -1;
     QString m_fatal;    // why the merged audio is lost
     QString m_decorate; // what could not be added to it
-    // Where the output is between its check and its verdict: not yet
-    // checked, checked and its rename stage added, renamed.
+    // Writing: the merge's own stages run, then the intermediate file is
+    // checked; Publishing: it was verified and its rename stage runs.
     enum class Phase { Writing, Publishing };
     Phase m_phase = Phase::Writing;
     FileIdentity m_checked; // the verified intermediate file
