@@ -1,7 +1,8 @@
 // The CD job builder: names and display names from the track records, the
 // existing-file policies, the dealing of the selected tracks to the worker
-// slots, the stages per codec with the tag file's track total, and the WAV
-// codec moving the ripped WAV to its final path.
+// slots, the stages per codec with the tag file's track total, the WAV
+// codec copying the ripped WAV to its final path, and the GUID names the
+// tracks are written under.
 
 #include "builders/TagFile.h"
 #include "cd/CdJobBuilder.h"
@@ -201,7 +202,12 @@ void TestCdJobBuilder::wavCodecMovesTheRippedWav()
     TEncoder slot;
     RunData run;
     builder.buildJob(0, 1, slot, run);
-    QCOMPARE(labels(slot), QStringList{QStringLiteral("Renaming:0")});
+    // The ripped WAV is copied to a GUID-named file in the output folder,
+    // which the rename moves.
+    QCOMPARE(labels(slot), (QStringList{QStringLiteral("Extracting:0"), QStringLiteral("Renaming:0")}));
+    const QString intermediate = run.jobs.first().intermediatePath;
+    QCOMPARE(QFileInfo(intermediate).path(), settings.naming.outputFolder);
+    QVERIFY(IsIntermediateOutputName(QFileInfo(intermediate).fileName()));
     QVector<EncoderStage> stages;
     for (int i = 0; i < slot.CommandCount(); ++i)
         stages << slot.stage(i);
