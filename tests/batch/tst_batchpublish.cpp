@@ -156,7 +156,7 @@ QStringList TestBatchPublish::prepare(const QString &writer, const BatchHome &ho
 
 void TestBatchPublish::writersKeepTheUsersFiles_data()
 {
-    QTest::addColumn<QString>("writer");       // cd, merge, art
+    QTest::addColumn<QString>("writer");       // cd, cd wav, merge, art
     QTest::addColumn<int>("policy");           // skiplist: 0 add index, 1 skip, 2 overwrite
     QTest::addColumn<QString>("lame");         // the LAME stand-in; empty: the real one
     QTest::addColumn<QStringList>("existing"); // the names the destination holds first
@@ -177,6 +177,14 @@ void TestBatchPublish::writersKeepTheUsersFiles_data()
     QTest::newRow("cd, overwrite, encoder exits 1 after writing")
         << "cd" << 2 << FailAfterWriting << cdNames << QStringList() << QStringList() << "0 of 2"
         << 1;
+
+    // WAV output has no encoder: the ripped WAV is copied beside the final name.
+    const QString wav1 = QStringLiteral("01 - Unknown - Unknown - Unknown.wav");
+    const QString wav2 = QStringLiteral("02 - Unknown - Unknown - Unknown.wav");
+    QTest::newRow("cd to wav, overwrite") << "cd wav" << 2 << QString()
+                                          << QStringList{arg("1.wav"), arg("2.wav"), wav1}
+                                          << QStringList{wav2} << QStringList{wav1} << "2 of 2"
+                                          << 0;
 
     const QStringList mergeNames{arg("1.mp3"), arg("album.mp3")};
     QTest::newRow("merge, skip") << "merge" << 1 << QString() << mergeNames << QStringList()
@@ -229,7 +237,9 @@ void TestBatchPublish::writersKeepTheUsersFiles()
     BatchHome home;
     const QString out = home.path(arg("out"));
     QDir().mkpath(out);
-    const QStringList arguments = prepare(writer, home, out, arg("lame"));
+    const bool toWav = writer == QLatin1String("cd wav");
+    const QStringList arguments =
+        prepare(toWav ? arg("cd") : writer, home, out, toWav ? arg("wav") : arg("lame"));
     QVERIFY(!arguments.isEmpty());
     QHash<QString, QByteArray> before;
     for (const QString &name : std::as_const(existing)) {
