@@ -230,20 +230,37 @@ bool WriteRunJournal(const QString &workFolder, const RunData &run)
     return WriteRunJournal(workFolder, RunJournalPaths(run));
 }
 
-bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob)
+namespace
+{
+
+bool appendPaths(const QString &workFolder, const QStringList &paths, bool createMissing)
 {
     const QString folder = withoutTrailingSlashes(workFolder);
     if (folder.isEmpty())
         return false;
     QByteArray text;
-    for (const QString &path : RunJournalPaths(run, firstJob))
+    for (const QString &path : paths)
         text += "output " + escapePath(path) + '\n';
     if (text.isEmpty())
         return true;
     QFile file(folder + QLatin1Char('/') + RunJournalFileName(::getpid()));
-    if (!file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.exists())
+        return createMissing && WriteRunJournal(folder, paths);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     return file.write(text) == text.size() && file.flush();
+}
+
+} // namespace
+
+bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob)
+{
+    return appendPaths(workFolder, RunJournalPaths(run, firstJob), false);
+}
+
+bool AddToRunJournal(const QString &workFolder, const QStringList &paths)
+{
+    return appendPaths(workFolder, paths, true);
 }
 
 int RemoveLeftoverRuns(const QString &tempFolder, LogWriter *log)

@@ -41,6 +41,12 @@ bool WriteRunJournal(const QString &workFolder, const RunData &run);
 // short by a kill names no file the next start would remove.
 bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob);
 
+// Adds paths to this process's journal in the work folder, writing a new
+// journal when there is none yet: for a file the program writes into a
+// user's folder while the jobs are built (a picture beside an output),
+// before the run's own journal is written.
+bool AddToRunJournal(const QString &workFolder, const QStringList &paths);
+
 // At start-up, before the temporary folder is cleaned: every journal in the
 // temporary folder and in its "batch-<pid>" folders whose process is gone is
 // read; each of its intermediate outputs that still exists (a file with a
