@@ -177,6 +177,8 @@ void TestWritersPublish::writersKeepTheUsersFiles_data()
     QTest::newRow("cd, overwrite, encoder exits 1 after writing")
         << "cd" << 2 << FailAfterWriting << cdNames << QStringList() << QStringList() << "0 of 2"
         << 1;
+    QTest::newRow("cd, overwrite, encoder exits 0 with a truncated file")
+        << "cd" << 2 << CutToThird << cdNames << QStringList() << QStringList() << "0 of 2" << 1;
 
     // WAV output has no encoder: the ripped WAV is copied beside the final name.
     const QString wav1 = QStringLiteral("01 - Unknown - Unknown - Unknown.wav");
