@@ -151,8 +151,10 @@ public:
         return *pool;
     }
 
-    bool acquire(Helper &helper)
+    // A free helper, or a new one (`started`); false when none can be started.
+    bool acquire(Helper &helper, bool &started)
     {
+        started = false;
         {
             QMutexLocker lock(&m_mutex);
             if (!m_free.isEmpty()) {
@@ -162,7 +164,8 @@ public:
             if (m_cannotStart)
                 return false;
         }
-        if (startHelper(helper))
+        started = startHelper(helper);
+        if (started)
             return true;
         QMutexLocker lock(&m_mutex);
         m_cannotStart = true;
@@ -253,13 +256,16 @@ bool ReadThroughHelper(const QString &path, bool plain, MediaInfoSnapshot &snaps
     snapshot = MediaInfoSnapshot();
     const QByteArray request = EncodeRequest({path, plain});
     // A helper that ended while it waited (killed from outside) takes no
-    // request; a new one gets it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // request; the next one, or a new one, gets it.
+    for (;;) {
         Helper helper;
-        if (!HelperPool::instance().acquire(helper))
+        bool started = false;
+        if (!HelperPool::instance().acquire(helper, started))
             return false;
         if (!WriteFrame(helper.fd, request)) {
             endHelper(helper);
+            if (started)
+                return true;
             continue;
         }
         QByteArray answer;
@@ -273,5 +279,4 @@ bool ReadThroughHelper(const QString &path, bool plain, MediaInfoSnapshot &snaps
         snapshot = MediaInfoSnapshot();
         return true;
     }
-    return true;
 }

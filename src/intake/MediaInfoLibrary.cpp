@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <locale.h>
+#include <sys/prctl.h>
 #include <string>
 
 namespace
@@ -131,6 +132,8 @@ struct HelperEntry {
             return;
         const int socket = std::atoi(fd);
         unsetenv(kMediaInfoHelperVariable);
+        // Named in the process list for what it does ("exe" otherwise).
+        prctl(PR_SET_NAME, "sonicmill-mi");
         serveHelperRequests(socket);
         std::_Exit(0);
     }
