@@ -17,7 +17,9 @@
 // its helper (and reads as not opened); the next file gets a new one.
 
 // What one open of a file gave: every parameter with a value, by stream kind
-// and stream number.
+// and stream number, named as the library lists them (the old names the
+// library's own lookup still takes, such as the general "BitRate" for
+// "OverallBitRate", read empty).
 struct MediaInfoSnapshot {
     bool opened = false;
     QVector<QHash<QString, QString>> streams[3];

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <string>
 
 namespace
@@ -132,6 +133,9 @@ struct HelperEntry {
             return;
         const int socket = std::atoi(fd);
         unsetenv(kMediaInfoHelperVariable);
+        // Descriptors the program left open for its own children (a lock, a
+        // pipe) are not the helper's to keep.
+        closefrom(socket + 1);
         // Named in the process list for what it does ("exe" otherwise).
         prctl(PR_SET_NAME, "sonicmill-mi");
         serveHelperRequests(socket);

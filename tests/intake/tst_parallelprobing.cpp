@@ -30,6 +30,8 @@ private Q_SLOTS:
     void batchModeAddsEveryMix_data();
     void batchModeAddsEveryMix();
     void windowAddsOneMixAfterTheOther();
+    void workerReadsWhatTheListThreadReads_data();
+    void workerReadsWhatTheListThreadReads();
     void helperEndedFromOutsideIsReplaced();
 
 private:
@@ -186,21 +188,91 @@ QList<pid_t> helperChildren()
     return pids;
 }
 
+// Every parameter the program asks the library for.
+const QStringList kParameters = {
+    "Count",        "StreamCount",   "Duration",         "FileSize",       "FileSize/String",
+    "Format",       "Format_Profile", "Codec",           "BitRate",        "BitRate/String",
+    "Channel(s)",   "Channel(s)/String", "SamplingRate", "SamplingRate/String", "BitDepth",
+    "Language",     "Language/String3", "Title",         "Performer",      "Album",
+    "Album/Performer", "Genre",      "Recorded_Date",    "Track/Position", "Track/Position_Total",
+    "Part",         "Part/Position", "Part/Total",       "Part/Position_Total", "Comment",
+    "Composer",     "Album/Composer", "ARTISTSORT",      "ALBUMSORT",      "COMPOSERSORT",
+    "ALBUMARTISTSORT", "NAMESORT"};
+
+// The answers of one open, for the first two streams of each kind. The
+// library answers the general stream's "BitRate" with its "OverallBitRate",
+// an old name the program never asks for (helpers answer names as the
+// library lists them).
+QStringList answers(const MediaInfoFile &file)
+{
+    QStringList out;
+    for (MediaStream kind : {MediaStream::General, MediaStream::Video, MediaStream::Audio}) {
+        for (int number = 0; number < 2; ++number) {
+            for (const QString &parameter : kParameters) {
+                if (kind == MediaStream::General && parameter.startsWith(QLatin1String("BitRate")))
+                    continue;
+                out.append(QStringLiteral("%1/%2 %3=%4")
+                               .arg(int(kind))
+                               .arg(number)
+                               .arg(parameter, file.get(kind, number, parameter)));
+            }
+        }
+    }
+    return out;
+}
+
+template <typename Work> void onAWorker(Work work)
+{
+    QThread *worker = QThread::create(work);
+    worker->start();
+    worker->wait();
+    delete worker;
+}
+
 // The channel count a worker thread reads from the file.
 QString channelsOnAWorker(const QString &path)
 {
     QString channels;
-    QThread *worker = QThread::create([&] {
+    onAWorker([&] {
         MediaInfoFile file(path);
         channels = file.get(MediaStream::Audio, 0, QStringLiteral("Channel(s)"));
     });
-    worker->start();
-    worker->wait();
-    delete worker;
     return channels;
 }
 
 } // namespace
+
+void TestParallelProbing::workerReadsWhatTheListThreadReads_data()
+{
+    QTest::addColumn<QString>("source");
+    for (const QString &source : {m_flac, m_mp3, m_mka, m_mkv, m_webm})
+        QTest::newRow(qPrintable(QFileInfo(source).fileName())) << source;
+}
+
+// A helper answers every parameter as the program's own library does, and
+// its plain open every parameter that is not a readable text.
+void TestParallelProbing::workerReadsWhatTheListThreadReads()
+{
+    QFETCH(QString, source);
+    const MediaInfoFile here(source);
+    QVERIFY(here.isOpen());
+    const QStringList expected = answers(here);
+    QStringList full, plain;
+    bool plainOpened = false;
+    onAWorker([&] {
+        const MediaInfoFile worker(source);
+        full = answers(worker);
+        MediaInfoFile plainWorker;
+        plainOpened = plainWorker.openPlain(source);
+        plain = answers(plainWorker);
+    });
+    QCOMPARE(full, expected);
+    QVERIFY(plainOpened);
+    for (int i = 0; i < expected.size(); ++i) {
+        if (!expected.at(i).section(QLatin1Char('='), 0, 0).contains(QLatin1Char('/')))
+            QCOMPARE(plain.at(i), expected.at(i));
+    }
+}
 
 void TestParallelProbing::helperEndedFromOutsideIsReplaced()
 {
