@@ -5,10 +5,10 @@
 #include <QIODevice>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace
 {
@@ -96,12 +94,13 @@ bool startHelper(Helper &helper)
         ::close(pair[1]);
         pair[1] = moved;
     }
+    // Read under Qt's environment lock: the list's thread may set a
+    // variable meanwhile.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kMediaInfoHelperVariable), QString::number(kHelperFd));
     std::vector<std::string> env;
-    for (char **entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, kMediaInfoHelperVariable, sizeof kMediaInfoHelperVariable - 1) != 0)
-            env.emplace_back(*entry);
-    }
-    env.push_back(std::string(kMediaInfoHelperVariable) + '=' + std::to_string(kHelperFd));
+    for (const QString &entry : environment.toStringList())
+        env.push_back(entry.toLocal8Bit().toStdString());
     std::vector<char *> envp;
     for (std::string &entry : env)
         envp.push_back(entry.data());

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
 #include <cstdlib>
 #include <locale.h>
 #include <sys/prctl.h>
@@ -138,6 +139,13 @@ struct HelperEntry {
         closefrom(socket + 1);
         // Named in the process list for what it does ("exe" otherwise).
         prctl(PR_SET_NAME, "sonicmill-mi");
+        // A Ctrl+C or hang-up from the terminal is for the program, which
+        // may go on adding; the helper ends when the program closes it.
+        for (const int s : {SIGINT, SIGQUIT, SIGHUP})
+            std::signal(s, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         serveHelperRequests(socket);
         std::_Exit(0);
     }
