@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,10 +127,13 @@ void TestParallelProbing::batchModeAddsEveryMix()
     const BatchResult r =
         home.run(QStringList{QStringLiteral("--batch"), QStringLiteral("--dry-run")} + sources);
     QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
-    // The dry run lists the commands of every entry of the list.
-    const int listed = int(r.out.count(QRegularExpression(QStringLiteral("^Encoder\\d+ commands:"),
-                                                          QRegularExpression::MultilineOption)));
-    QVERIFY2(listed == rows, qPrintable(r.all()));
+    // The dry run lists the commands of every entry of the list, each with
+    // a tag file named by the entry's index.
+    QSet<QString> entries;
+    const QRegularExpression tagFile(QStringLiteral("/(\\d+)tag\\.txt\""));
+    for (auto it = tagFile.globalMatch(r.out); it.hasNext();)
+        entries.insert(it.next().captured(1));
+    QVERIFY2(entries.size() == rows, qPrintable(r.all()));
 }
 
 // The window's add operations run one after the other in one process, each
