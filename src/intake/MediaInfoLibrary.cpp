@@ -16,9 +16,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
-#include <string>
 
 namespace
 {

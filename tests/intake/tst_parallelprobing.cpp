@@ -53,11 +53,29 @@ bool TestParallelProbing::makeVideo(const QString &path, const QString &videoCod
                                     const QString &audioCodec) const
 {
     return TestMedia::Run(QStringLiteral("ffmpeg"),
-                          {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                           "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=48000:duration=1", "-c:v", videoCodec,
-                           "-c:a", audioCodec, "-metadata", "title=Clip", "-metadata:s:a:0",
-                           "language=eng", "-metadata:s:v:0", "language=fre", "-shortest", path})
+                          {"-y",
+                           "-loglevel",
+                           "error",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "testsrc=size=64x48:rate=10:duration=1",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "sine=frequency=440:sample_rate=48000:duration=1",
+                           "-c:v",
+                           videoCodec,
+                           "-c:a",
+                           audioCodec,
+                           "-metadata",
+                           "title=Clip",
+                           "-metadata:s:a:0",
+                           "language=eng",
+                           "-metadata:s:v:0",
+                           "language=fre",
+                           "-shortest",
+                           path})
                .exitCode == 0;
 }
 
@@ -77,8 +95,8 @@ void TestParallelProbing::initTestCase()
     m_webm = path(QStringLiteral("clip.webm"));
     QVERIFY(TestMedia::MakeWithFfmpeg(m_flac, 1.0));
     QVERIFY(TestMedia::MakeWithFfmpeg(m_mp3, 1.0));
-    QVERIFY(TestMedia::MakeWithFfmpeg(m_mka, 1.0, {"-c:a", "libvorbis", "-metadata:s:a:0",
-                                                   "language=ger"}));
+    QVERIFY(TestMedia::MakeWithFfmpeg(m_mka, 1.0,
+                                      {"-c:a", "libvorbis", "-metadata:s:a:0", "language=ger"}));
     QVERIFY(makeVideo(m_mkv, QStringLiteral("mpeg4"), QStringLiteral("aac")));
     QVERIFY(makeVideo(m_webm, QStringLiteral("libvpx"), QStringLiteral("libopus")));
 
@@ -87,8 +105,8 @@ void TestParallelProbing::initTestCase()
     QVERIFY(QFile::copy(m_mkv, m_videoFolder + QStringLiteral("/clip.mkv")));
 
     m_tree = path(QStringLiteral("tree"));
-    const QStringList treeFiles = {"a/one.mp3",     "a/two.flac",      "a/b/three.mp3",
-                                   "a/b/four.flac", "a/b/c/clip.mkv",  "a/b/c/clip.webm",
+    const QStringList treeFiles = {"a/one.mp3",      "a/two.flac",     "a/b/three.mp3",
+                                   "a/b/four.flac",  "a/b/c/clip.mkv", "a/b/c/clip.webm",
                                    "a/b/c/five.mka", "d/six.mp3"};
     for (const QString &name : treeFiles) {
         const QString target = m_tree + QLatin1Char('/') + name;
@@ -193,15 +211,43 @@ QList<pid_t> helperChildren()
 }
 
 // Every parameter the program asks the library for.
-const QStringList kParameters = {
-    "Count",        "StreamCount",   "Duration",         "FileSize",       "FileSize/String",
-    "Format",       "Format_Profile", "Codec",           "BitRate",        "BitRate/String",
-    "Channel(s)",   "Channel(s)/String", "SamplingRate", "SamplingRate/String", "BitDepth",
-    "Language",     "Language/String3", "Title",         "Performer",      "Album",
-    "Album/Performer", "Genre",      "Recorded_Date",    "Track/Position", "Track/Position_Total",
-    "Part",         "Part/Position", "Part/Total",       "Part/Position_Total", "Comment",
-    "Composer",     "Album/Composer", "ARTISTSORT",      "ALBUMSORT",      "COMPOSERSORT",
-    "ALBUMARTISTSORT", "NAMESORT"};
+const QStringList kParameters = {"Count",
+                                 "StreamCount",
+                                 "Duration",
+                                 "FileSize",
+                                 "FileSize/String",
+                                 "Format",
+                                 "Format_Profile",
+                                 "Codec",
+                                 "BitRate",
+                                 "BitRate/String",
+                                 "Channel(s)",
+                                 "Channel(s)/String",
+                                 "SamplingRate",
+                                 "SamplingRate/String",
+                                 "BitDepth",
+                                 "Language",
+                                 "Language/String3",
+                                 "Title",
+                                 "Performer",
+                                 "Album",
+                                 "Album/Performer",
+                                 "Genre",
+                                 "Recorded_Date",
+                                 "Track/Position",
+                                 "Track/Position_Total",
+                                 "Part",
+                                 "Part/Position",
+                                 "Part/Total",
+                                 "Part/Position_Total",
+                                 "Comment",
+                                 "Composer",
+                                 "Album/Composer",
+                                 "ARTISTSORT",
+                                 "ALBUMSORT",
+                                 "COMPOSERSORT",
+                                 "ALBUMARTISTSORT",
+                                 "NAMESORT"};
 
 // The answers of one open, for the first two streams of each kind. The
 // library answers the general stream's "BitRate" with its "OverallBitRate",
