@@ -67,16 +67,16 @@ bool run(const QString &program, const QStringList &args)
 
 bool makeSine(const QString &path, int seconds, const QStringList &codec)
 {
-    QStringList args = {
-        "-y",
-        "-loglevel",
-        "error",
-        "-f",
-        "lavfi",
-        "-i",
-        QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
-        "-ac",
-        "2"};
+    QStringList args = {"-y",
+                        "-loglevel",
+                        "error",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1")
+                            .arg(seconds),
+                        "-ac",
+                        "2"};
     args += codec;
     args.append(path);
     return run(QStringLiteral("ffmpeg"), args);
@@ -367,16 +367,16 @@ int main(int argc, char **argv)
     const Timing one = median(oneThread);
     const Timing mi = median(theirs);
 
-    out << "files: " << count << " (half MP3, half FLAC, 1 s, tagged), rows added: " << rows << ", "
-        << QThread::idealThreadCount() << " processor(s), medians of " << rounds << " round(s)\n";
+    out << "files: " << count << " (half MP3, half FLAC, 1 s, tagged), rows added: " << rows
+        << ", " << QThread::idealThreadCount() << " processor(s), medians of " << rounds
+        << " round(s)\n";
     out << QString::asprintf("Add Folder Tree, %d thread(s): %8.1f files/s (%.3f s, CPU %.3f s)\n",
                              used, count / n.wall, n.wall, n.cpu);
     out << QString::asprintf("Add Folder Tree, 1 thread:     %8.1f files/s (%.3f s, CPU %.3f s)\n",
                              count / one.wall, one.wall, one.cpu);
     if (mi.wall > 0) {
-        out << QString::asprintf(
-            "mediainfo command:             %8.1f files/s (%.3f s, CPU %.3f s)\n", count / mi.wall,
-            mi.wall, mi.cpu);
+        out << QString::asprintf("mediainfo command:             %8.1f files/s (%.3f s, CPU %.3f s)\n",
+                                 count / mi.wall, mi.wall, mi.cpu);
         out << QString::asprintf("ratio (ours / mediainfo): %.2f with %d thread(s), %.2f with 1\n",
                                  mi.wall / n.wall, used, mi.wall / one.wall);
     } else {
