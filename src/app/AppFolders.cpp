@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace
 {
 QString withSlash(const QString &folder)
@@ -30,7 +32,8 @@ QString DocumentsOutputFolder(const QString &title)
 
 QString DefaultTempFolder(const QString &title)
 {
-    return titled(QDir::tempPath(), title);
+    // One folder per user: the system's temporary folder is shared by all.
+    return titled(QDir::tempPath(), title + QLatin1Char('-') + QString::number(::geteuid()));
 }
 
 QString UserDocumentsFolder()

@@ -28,6 +28,7 @@ struct AppFolders {
 // The single definitions of the per-title folders, for the settings defaults.
 QString SettingsFolder(const QString &title);
 QString DocumentsOutputFolder(const QString &title);
+// The system temporary folder + "/" + title + "-" + the user id + "/".
 QString DefaultTempFolder(const QString &title);
 // The user's documents folder (default of the last folder used for adding).
 QString UserDocumentsFolder();

@@ -3,8 +3,12 @@
 #include "common/Debug.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QVector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TempFolderSurroundings TempFolderSurroundings::forProgram(const QString &programDir,
                                                           const QString &settingsDir)
@@ -14,6 +18,16 @@ TempFolderSurroundings TempFolderSurroundings::forProgram(const QString &program
     around.settingsDir = settingsDir;
     around.homeDir = QDir::homePath();
     return around;
+}
+
+void TempFolderSurroundings::addSourcesOf(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        if (!folder.isEmpty() && !sourceFolders.contains(folder))
+            sourceFolders.append(folder);
+    }
 }
 
 QString ComparableFolder(const QString &folder)
@@ -50,7 +64,7 @@ bool sameOrHolds(const QString &outer, const QString &inner)
 
 QString refusal(const QString &what, const QString &path, bool same)
 {
-    const QString tail = QStringLiteral(" Everything in the temp folder is deleted.");
+    const QString tail = QStringLiteral(" The temp folder is only for temporary files.");
     if (same)
         return QStringLiteral("Please select a folder other than ") + what + QStringLiteral(" (") +
                path + QStringLiteral(").") + tail;
@@ -60,6 +74,12 @@ QString refusal(const QString &what, const QString &path, bool same)
 } // namespace
 
 QString TempFolderRefusal(const QString &folder, const TempFolderSurroundings &around)
+{
+    const QString placement = TempFolderPlacementRefusal(folder, around);
+    return placement.isEmpty() ? TempFolderOwnershipRefusal(folder) : placement;
+}
+
+QString TempFolderPlacementRefusal(const QString &folder, const TempFolderSurroundings &around)
 {
     if (folder.trimmed().isEmpty())
         return QStringLiteral("Please select a temp folder.");
@@ -87,4 +107,28 @@ QString TempFolderRefusal(const QString &folder, const TempFolderSurroundings &a
             return refusal(p.what, p.path, temp == p.path);
     }
     return QString();
+}
+
+QString TempFolderOwnershipRefusal(const QString &folder)
+{
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString(); // not there yet: made private when it is made
+    const QString named = QStringLiteral("The temp folder ") + path;
+    if (S_ISLNK(st.st_mode))
+        return named + QStringLiteral(" is a symbolic link. Please select a folder of your own.");
+    if (!S_ISDIR(st.st_mode))
+        return named + QStringLiteral(" is not a folder. Please select a folder of your own.");
+    if (st.st_uid != ::geteuid())
+        return named + QStringLiteral(" belongs to another user. Please select a folder of your own.");
+    return QString();
+}
+
+QString TempFolderFallbackMessage(const QString &stored, const QString &refusal,
+                                  const QString &defaultFolder)
+{
+    return QStringLiteral("The temp folder ") + stored + QStringLiteral(" is not used. ") +
+           refusal + QStringLiteral(" The default temp folder ") + defaultFolder +
+           QStringLiteral(" is used instead.");
 }
