@@ -119,10 +119,6 @@ int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
             }
         }
     }
-    // This process's folder keeps its mark (an empty journal) until it goes.
-    if (ownFolder && cleanup.mayDelete &&
-        WorkFolderPid(QFileInfo(base).fileName()) == ::getpid())
-        WriteRunJournal(base, QStringList());
     cleanup.write(LogChannel::Main,
                   QStringLiteral("Deleted ") + QString::number(cleanup.count) +
                       QStringLiteral(" file(s)."));

@@ -11,8 +11,7 @@ QString RipStageFolderName(); // "RipStage"
 // deletion. In a work folder of the program's own (IsWorkFolder: its
 // "window-<pid>" or "batch-<pid>" folder) every file goes, sub-folders are
 // named on the main log and left; with includeRipStage the files of its
-// "RipStage" sub-folder go too (at start-up and on closing); this
-// process's folder keeps an empty journal as its mark. In any other folder
+// "RipStage" sub-folder go too (at start-up and on closing). In any other folder
 // (the temporary folder itself) only the user's own GUID-named files
 // (IsScratchFileName) go; nothing else found there is touched. Nothing is
 // deleted in a refused folder (the home, settings or program folder, one
