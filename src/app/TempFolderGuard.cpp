@@ -62,9 +62,14 @@ bool sameOrHolds(const QString &outer, const QString &inner)
     return inner.startsWith(outer + QLatin1Char('/'));
 }
 
+QString onlyForTemporaryFiles()
+{
+    return QStringLiteral(" The temp folder is only for temporary files.");
+}
+
 QString refusal(const QString &what, const QString &path, bool same)
 {
-    const QString tail = QStringLiteral(" The temp folder is only for temporary files.");
+    const QString tail = onlyForTemporaryFiles();
     if (same)
         return QStringLiteral("Please select a folder other than ") + what + QStringLiteral(" (") +
                path + QStringLiteral(").") + tail;
@@ -91,20 +96,33 @@ QString TempFolderPlacementRefusal(const QString &folder, const TempFolderSurrou
         return QStringLiteral("Please select a folder other than ") + ApplicationTitle() +
                QStringLiteral("'s program folder.");
 
+    // The user's files: a temporary folder may neither be nor hold these
+    // folders, nor lie inside the output, a source's or the settings folder
+    // (adding that folder would take the program's temporary files for
+    // sources). Below the home folder and the system's temporary folder is
+    // where temporary folders are: a source or output there does not keep
+    // one from being below them too.
     struct Protected {
         QString what;
         QString path;
+        bool insideToo;
     };
+    const QString home = ComparableFolder(around.homeDir);
     QVector<Protected> folders = {
-        {QStringLiteral("your home folder"), ComparableFolder(around.homeDir)},
-        {QStringLiteral("the settings folder"), ComparableFolder(around.settingsDir)},
-        {QStringLiteral("the output folder"), ComparableFolder(around.outputFolder)},
+        {QStringLiteral("your home folder"), home, false},
+        {QStringLiteral("the settings folder"), ComparableFolder(around.settingsDir), true},
+        {QStringLiteral("the output folder"), ComparableFolder(around.outputFolder), true},
     };
     for (const QString &source : around.sourceFolders)
-        folders.append({QStringLiteral("a source folder"), ComparableFolder(source)});
+        folders.append({QStringLiteral("a source folder"), ComparableFolder(source), true});
     for (const Protected &p : std::as_const(folders)) {
         if (sameOrHolds(temp, p.path))
             return refusal(p.what, p.path, temp == p.path);
+        const bool sharedParent = p.path == QLatin1String("/") || p.path == home ||
+                                  p.path == ComparableFolder(QDir::tempPath());
+        if (p.insideToo && !sharedParent && sameOrHolds(p.path, temp))
+            return QStringLiteral("Please select a folder outside ") + p.what +
+                   QStringLiteral(" (") + p.path + QStringLiteral(").") + onlyForTemporaryFiles();
     }
     return QString();
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace
 {
 QString writeFile(const QString &path, const QByteArray &bytes)
@@ -226,7 +228,8 @@ void GeneralSettingsTest::roundTripAndReset()
     // Reset is a default-constructed model: the defaults of a missing file.
     QCOMPARE(savedText(GeneralSettings()),
              savedText(LoadGeneralSettings(home.root() + QStringLiteral("/missing.ini"))));
-    QCOMPARE(GeneralSettings().tempFolder, home.temp() + QStringLiteral("/SonicMill/"));
+    QCOMPARE(GeneralSettings().tempFolder,
+             home.temp() + QStringLiteral("/SonicMill-%1/").arg(::geteuid()));
     QCOMPARE(GeneralSettings().cddbServer, DefaultCddbServer);
     QVERIFY(!DefaultCddbServer.isEmpty());
     QVERIFY(DefaultCddbEmail.contains(QLatin1Char('@')));
