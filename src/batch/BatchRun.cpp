@@ -258,8 +258,9 @@ int BatchRun::prepareFolders(RunInputs &inputs)
     // The run works in a folder of its own inside it, which keeps a window's
     // run (or another batch run) that shares the folder out of reach.
     // Nothing else of the shared folder is deleted here: only what runs that
-    // were killed left behind.
+    // were killed left behind, and the program's GUID-named files.
     RemoveLeftoverRuns(base, m_log.get());
+    CleanTempFolder(base, m_folders.programDir, false, m_log.get());
     m_workFolder = MakeWorkFolder(base, BatchWorkFolderName(::getpid()));
     if (m_workFolder.isEmpty()) {
         err(QStringLiteral("Cannot find and create temp folder ") + base + QLatin1Char('/') +
