@@ -36,6 +36,11 @@ QString DefaultTempFolder(const QString &title)
     return titled(QDir::tempPath(), title + QLatin1Char('-') + QString::number(::geteuid()));
 }
 
+QString SharedTempFolderOfOldVersions(const QString &title)
+{
+    return titled(QDir::tempPath(), title);
+}
+
 QString UserDocumentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -230,6 +230,18 @@ void GeneralSettingsTest::roundTripAndReset()
              savedText(LoadGeneralSettings(home.root() + QStringLiteral("/missing.ini"))));
     QCOMPARE(GeneralSettings().tempFolder,
              home.temp() + QStringLiteral("/SonicMill-%1/").arg(::geteuid()));
+    // The shared default of earlier versions, stored by them, reads as the
+    // private one; a folder the user chose stays.
+    const QStringList oldDefaults = {home.temp() + QStringLiteral("/SonicMill/"),
+                                     home.temp() + QStringLiteral("/SonicMill")};
+    for (const QString &stored : oldDefaults) {
+        const QString old = writeFile(home.root() + QStringLiteral("/old.ini"),
+                                      "[Settings]\nTemp=" + stored.toUtf8() + "\n");
+        QCOMPARE(LoadGeneralSettings(old).tempFolder, GeneralSettings().tempFolder);
+    }
+    const QString chosen = writeFile(home.root() + QStringLiteral("/chosen.ini"),
+                                     "[Settings]\nTemp=" + home.temp().toUtf8() + "/Mine/\n");
+    QCOMPARE(LoadGeneralSettings(chosen).tempFolder, home.temp() + QStringLiteral("/Mine/"));
     QCOMPARE(GeneralSettings().cddbServer, DefaultCddbServer);
     QVERIFY(!DefaultCddbServer.isEmpty());
     QVERIFY(DefaultCddbEmail.contains(QLatin1Char('@')));
