@@ -40,6 +40,7 @@ bool PrepareTempFolder(const QString &tempFolder, LogWriter &log);
 
 // Shows the warning about a missing temporary folder when it does not exist,
 // or the reason a folder is refused when it is a symbolic link or not the
-// user's own (TempFolderOwnershipRefusal). True when the warning was shown: the window then disables itself and opens
+// user's own (TempFolderOwnershipRefusal). True when the warning was shown:
+// the window then disables itself and opens
 // the settings window on its first page.
 bool WarnIfTempFolderMissing(const QString &tempFolder, UserPrompt &prompt);

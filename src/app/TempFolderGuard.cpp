@@ -139,7 +139,8 @@ QString TempFolderOwnershipRefusal(const QString &folder)
     if (!S_ISDIR(st.st_mode))
         return named + QStringLiteral(" is not a folder. Please select a folder of your own.");
     if (st.st_uid != ::geteuid())
-        return named + QStringLiteral(" belongs to another user. Please select a folder of your own.");
+        return named +
+               QStringLiteral(" belongs to another user. Please select a folder of your own.");
     return QString();
 }
 

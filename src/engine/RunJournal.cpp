@@ -215,7 +215,8 @@ QString MakeWorkFolder(const QString &tempFolder, const QString &name)
     // A folder of that name that is there already is this process's own
     // only when it made it (a journal with its start time names it).
     if (IsWorkFolder(folder)) {
-        const Journal journal = readJournal(folder + QLatin1Char('/') + RunJournalFileName(::getpid()));
+        const Journal journal =
+            readJournal(folder + QLatin1Char('/') + RunJournalFileName(::getpid()));
         if (journal.valid && journal.pid == ::getpid() &&
             journal.startTime == ReadProcStat(::getpid()).startTime)
             return folder;

@@ -58,11 +58,12 @@ bool WriteRunJournal(const QString &workFolder, const RunData &run);
 bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob);
 
 // At start-up, before the temporary folder is cleaned: every journal in the
-// temporary folder and in its work folders whose process is gone is
-// read; each of its intermediate outputs that still exists (a file with a
-// GUID name, never a folder) is removed and named on the main log, then the
+// temporary folder and in its work folders whose process is gone is read;
+// each of its intermediate outputs that still exists (a file with a GUID
+// name, never a folder) is removed and named on the main log, then the
 // journal goes. Every work folder ("batch-<pid>", "window-<pid>") whose
-// process is gone is removed with what it holds. The journal and folder of a run that is still going
-// (another batch run, a window beside a batch run) are never touched, nor
-// those of another user. Answers the number of outputs and folders removed.
+// process is gone is removed with what it holds. The journal and folder of
+// a run that is still going (another batch run, a window beside a batch
+// run) are never touched, nor those of another user. Answers the number of
+// outputs and folders removed.
 int RemoveLeftoverRuns(const QString &tempFolder, LogWriter *log);
