@@ -242,8 +242,12 @@ int BatchRun::prepareFolders(RunInputs &inputs)
     if (!inputs.main.sameAsSource)
         around.outputFolder = inputs.main.outputFolder;
     around.addSourcesOf(m_options.sources);
+    // The default folder has nowhere to fall back to; nothing of the user's
+    // there is cleaned, the run works in a folder of its own inside it.
     const QString placement = TempFolderPlacementRefusal(inputs.general.tempFolder, around);
-    if (!placement.isEmpty()) {
+    const bool isDefault = ComparableFolder(inputs.general.tempFolder) ==
+                           ComparableFolder(m_folders.defaultTempDir);
+    if (!placement.isEmpty() && !isDefault) {
         err(TempFolderFallbackMessage(inputs.general.tempFolder, placement,
                                       m_folders.defaultTempDir));
         inputs.general.tempFolder = m_folders.defaultTempDir;

@@ -162,7 +162,11 @@ void TMainForm::checkTempFolderPlacement()
         around.outputFolder = main.outputFolder;
     around.addSourcesOf(m_ctx.commandLinePaths);
     const QString refusal = TempFolderPlacementRefusal(tempFolder(), around);
-    if (refusal.isEmpty())
+    // The default folder has nowhere to fall back to; nothing of the user's
+    // there is cleaned, and Start says why it cannot be used.
+    const bool isDefault =
+        ComparableFolder(tempFolder()) == ComparableFolder(m_ctx.folders.defaultTempDir);
+    if (refusal.isEmpty() || isDefault)
         return;
     const QString stored = tempFolder();
     m_ctx.general->tempFolder = m_ctx.folders.defaultTempDir;

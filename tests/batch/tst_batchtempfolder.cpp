@@ -76,6 +76,7 @@ private Q_SLOTS:
     void onlyTheProgramsLeftoversGo();
     void refusedFolderFallsBackToTheDefault_data();
     void refusedFolderFallsBackToTheDefault();
+    void sourceInTheDefaultFolderIsKept();
     void folderNotTheUsersOwnStopsTheRun_data();
     void folderNotTheUsersOwnStopsTheRun();
     void secondUsersRunBesideTheFirst();
@@ -152,6 +153,26 @@ void TestBatchTempFolder::refusedFolderFallsBackToTheDefault()
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/tone.wav")));
+}
+
+void TestBatchTempFolder::sourceInTheDefaultFolderIsKept()
+{
+    // A source the user keeps in the default temporary folder is converted
+    // and stays; the default has nowhere to fall back to.
+    BatchHome home;
+    const QString temp =
+        home.tempRoot() + QStringLiteral("/SonicMill-") + QString::number(::geteuid());
+    const QString source = temp + QStringLiteral("/tone.wav");
+    QDir().mkpath(temp);
+    QVERIFY(TestMedia::MakeWav(source, 0.5));
+    const QMap<QString, QByteArray> before = checksums(temp);
+    home.writeSettings(QStringLiteral("[Settings]\nCodec=20\nfolder=0\n"));
+    const QString out = home.path(QStringLiteral("out"));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--out"), out, source});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    QVERIFY2(!r.err.contains(QStringLiteral(" is not used. ")), qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/tone.wav")));
+    QCOMPARE(checksums(temp), before);
 }
 
 void TestBatchTempFolder::folderNotTheUsersOwnStopsTheRun_data()

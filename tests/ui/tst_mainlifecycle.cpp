@@ -44,6 +44,7 @@ private Q_SLOTS:
     void closingRemovesDownloadedCover();
     void startAndCloseCleanLogsAndTemporaryFolder();
     void refusedTemporaryFolderFallsBackToTheDefault();
+    void commandLineFileInTheTemporaryFolderIsKept();
     void foreignTemporaryFolderIsRefused_data();
     void foreignTemporaryFolderIsRefused();
 
@@ -359,6 +360,32 @@ void TestMainLifecycle::refusedTemporaryFolderFallsBackToTheDefault()
     QCOMPARE(m_world->general.tempFolder, m_world->folders().defaultTempDir);
     QVERIFY(window.workFolder().startsWith(m_world->folders().defaultTempDir));
     QVERIFY(window.close());
+    for (const QString &file : files)
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+}
+
+void TestMainLifecycle::commandLineFileInTheTemporaryFolderIsKept()
+{
+    // A file the user keeps in the default temporary folder, named on the
+    // command line, and one named like the program's rename lists: both
+    // survive start-up and closing; the default has nowhere to fall back to,
+    // so nothing is said at start-up.
+    const QString temp = m_world->folders().defaultTempDir;
+    const QStringList files = {temp + QStringLiteral("song.wav"), temp + QStringLiteral("rename1.txt")};
+    for (const QString &file : files)
+        QVERIFY(writeStubProgram(file));
+    m_world->general.tempFolder = temp;
+    MainFormContext context = m_world->context();
+    context.commandLinePaths = {files.first()};
+    {
+        TMainForm window(context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(m_world->prompt.calls.filter(QStringLiteral("message|Warning|")).isEmpty(),
+                 qPrintable(m_world->prompt.calls.join(QLatin1Char('\n'))));
+        QCOMPARE(window.lastFolder(), temp.chopped(1));
+        QVERIFY(window.close());
+    }
     for (const QString &file : files)
         QVERIFY2(QFile::exists(file), qPrintable(file));
 }
