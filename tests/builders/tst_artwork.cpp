@@ -74,7 +74,7 @@ private:
     // A FLAC source in its own folder, with an embedded PNG when asked.
     QString makeSource(const QString &folder, bool embedded);
     // Pictures beside outputs under "Skip it" (an existing picture stays), the
-    // rename lists in a work folder of the test's when the settings name none.
+    // rename lists in a work folder of the test's unless the test names one.
     ArtworkPlacer placer(GeneralSettings general, LogWriter *log = nullptr) const;
 
     QTemporaryDir m_dir;
@@ -94,7 +94,7 @@ void TestArtwork::initTestCase()
 
 ArtworkPlacer TestArtwork::placer(GeneralSettings general, LogWriter *log) const
 {
-    if (general.tempFolder.isEmpty()) {
+    if (general.tempFolder.isEmpty() || general.tempFolder == GeneralSettings().tempFolder) {
         general.tempFolder = m_dir.filePath(QStringLiteral("work"));
         QDir().mkpath(general.tempFolder);
     }
