@@ -1,5 +1,6 @@
 #include "engine/OutputCheck.h"
 
+#include "engine/AudioContent.h"
 #include "engine/MediaLength.h"
 #include "engine/WavLength.h"
 
@@ -43,25 +44,68 @@ QString writtenByThisRun(const OutputCheckInput &input)
     return QStringLiteral("the file there is older than this run");
 }
 
-// A lossless output of a lossless source holds exactly the source's samples:
-// those its decode gave, or (without a decode stage) those the source holds.
-QString sampleMismatch(const MeasuredAudio &output, const JobRecord &job)
+QString secondsExact(double value)
 {
-    if (!output.lossless)
-        return QString();
+    return QString::number(value, 'f', 2) + QStringLiteral(" s");
+}
+
+bool withinTolerance(double heldSeconds, double expectedSeconds)
+{
+    const double tolerance = qMax(0.5, expectedSeconds * 0.01);
+    return std::abs(heldSeconds - expectedSeconds) <= tolerance &&
+           (heldSeconds > 0.0 || expectedSeconds == 0.0);
+}
+
+// The file a lossless output must hold the samples of, as libavformat opens
+// it: by its path, or by the descriptor kept open since before its deletion.
+QString referencePath(const OutputCheckInput &input)
+{
+    if (input.exactSamplesFile && input.exactSamplesFile->isOpen())
+        return input.exactSamplesFile->reopenPath();
+    return input.job.exactSamplesOf;
+}
+
+// The audio stream of the reference: the entry's chosen one of the source,
+// the only one of a WAV.
+int referenceStream(const JobRecord &job)
+{
+    return job.exactSamplesOf == job.source ? job.sourceStream : -1;
+}
+
+bool referenceIsWholeSource(const JobRecord &job)
+{
+    return job.exactSamplesOf == job.source && job.sourceStartMs <= 0 && job.sourceEndMs < 0;
+}
+
+// A lossless output holds exactly its reference's samples: as many as its
+// decode stage was checked to give (or the reference holds), and the same
+// values. Empty when it does, or when the reference cannot be read (the
+// length check stands alone then).
+QString sampleMismatch(const QString &path, const MeasuredAudio &output, const JobRecord &job,
+                       const AudioContent &reference)
+{
     qint64 samples = job.decodedFrames;
     int rate = job.decodedRate;
     if (samples < 0) {
-        const MeasuredAudio source = MeasureAudio(job.exactSamplesOf);
-        if (!source.ok || !source.lossless)
+        if (!reference.ok)
             return QString();
-        samples = source.samples;
-        rate = source.sampleRate;
+        samples = reference.frames;
+        rate = reference.sampleRate;
     }
-    if (rate != output.sampleRate || samples == output.samples)
+    if (rate != output.sampleRate)
         return QString();
-    return QStringLiteral("holds ") + QString::number(output.samples) +
-           QStringLiteral(" samples, the source ") + QString::number(samples);
+    if (samples != output.samples) {
+        return QStringLiteral("holds ") + QString::number(output.samples) +
+               QStringLiteral(" samples, the source ") + QString::number(samples);
+    }
+    if (!reference.ok)
+        return QString();
+    const AudioContent held = DecodeAudioContent(path);
+    if (!held.ok)
+        return QStringLiteral("it does not decode: ") + held.error;
+    if (!SameSamples(held, reference))
+        return QStringLiteral("its samples differ from the source's");
+    return QString();
 }
 
 // 0, or the error of flushing the file or folder at path.
@@ -97,6 +141,22 @@ QString notOnDisk(const QString &path)
 
 } // namespace
 
+HeldFile::HeldFile(const QString &path)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+{
+}
+
+HeldFile::~HeldFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString HeldFile::reopenPath() const
+{
+    return QStringLiteral("/proc/self/fd/") + QString::number(m_fd);
+}
+
 FileIdentity IdentityOf(const QString &path)
 {
     struct stat info;
@@ -109,14 +169,47 @@ FileIdentity IdentityOf(const QString &path)
     return identity;
 }
 
+SourceLength MeasureSourceLength(const JobRecord &job)
+{
+    SourceLength length;
+    const MeasuredAudio audio = MeasureAudio(job.source, job.sourceStream);
+    if (!audio.ok) {
+        length.error = audio.error;
+        return length;
+    }
+    const qint64 rate = audio.sampleRate;
+    const qint64 first = qBound<qint64>(0, job.sourceStartMs * rate / 1000, audio.samples);
+    const qint64 last = job.sourceEndMs < 0
+                            ? audio.samples
+                            : qBound<qint64>(first, job.sourceEndMs * rate / 1000, audio.samples);
+    length.ms = (last - first) * 1000 / rate;
+    return length;
+}
+
+QString ApplySourceLength(JobRecord &job, const SourceLength &length)
+{
+    job.sourceMeasured = true;
+    if (length.ms < 0) {
+        return job.source + QStringLiteral(": the length of its audio cannot be measured (") +
+               length.error + QStringLiteral("); its output is held to the length in its header");
+    }
+    const qint64 headerMs = job.expectedMs;
+    job.expectedMs = length.ms;
+    if (headerMs < 0 || withinTolerance(double(length.ms) / 1000.0, double(headerMs) / 1000.0))
+        return QString();
+    return job.source + QStringLiteral(": its header gives a length of ") +
+           secondsExact(double(headerMs) / 1000.0) +
+           QStringLiteral(", its audio packets hold ") + secondsExact(double(length.ms) / 1000.0) +
+           QStringLiteral("; its output is held to the length of the packets");
+}
+
 QString LengthMismatch(double heldSeconds, qint64 expectedMs, const QString &what)
 {
     if (expectedMs < 0) {
         return heldSeconds > 0.0 ? QString() : what + QStringLiteral(" holds no audio");
     }
     const double expected = double(expectedMs) / 1000.0;
-    const double tolerance = qMax(0.5, expected * 0.01);
-    if (std::abs(heldSeconds - expected) <= tolerance && (heldSeconds > 0.0 || expected == 0.0))
+    if (withinTolerance(heldSeconds, expected))
         return QString();
     return what + QStringLiteral(" holds ") + seconds(heldSeconds) +
            QStringLiteral(" of audio, the source ") + seconds(expected);
@@ -141,12 +234,31 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
     const MeasuredAudio audio = MeasureAudio(path);
     if (!audio.ok)
         return failed(QStringLiteral("it does not decode: ") + audio.error);
-    QString problem = LengthMismatch(audio.seconds, input.job.expectedMs, QStringLiteral("it"));
-    if (problem.isEmpty() && !input.job.exactSamplesOf.isEmpty())
-        problem = sampleMismatch(audio, input.job);
+    JobRecord job = input.job;
+    // A lossless output is compared with the samples it must hold; where
+    // those are the whole source's, their decode also gives the source's
+    // length, which is then not measured a second time.
+    AudioContent reference;
+    const bool exact = audio.lossless && !job.exactSamplesOf.isEmpty();
+    if (exact)
+        reference = DecodeAudioContent(referencePath(input), referenceStream(job));
+    QString note;
+    if (job.lengthFromSource && !job.sourceMeasured) {
+        SourceLength length;
+        if (exact && reference.ok && referenceIsWholeSource(job))
+            length.ms = reference.frames * 1000 / reference.sampleRate;
+        else
+            length = MeasureSourceLength(job);
+        note = ApplySourceLength(job, length);
+    }
+    QString problem = LengthMismatch(audio.seconds, job.expectedMs, QStringLiteral("it"));
+    if (problem.isEmpty() && exact)
+        problem = sampleMismatch(path, audio, job, reference);
     if (problem.isEmpty())
         problem = notOnDisk(path);
-    if (!problem.isEmpty())
-        return failed(problem);
-    return OutputVerdict{OutputVerdict::State::Verified, QString()};
+    OutputVerdict verdict = problem.isEmpty()
+                                ? OutputVerdict{OutputVerdict::State::Verified, QString()}
+                                : failed(problem);
+    verdict.note = note;
+    return verdict;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The checks that decide whether a run's output is what the run promises.
 // Pure functions over the file system, safe on any thread.
 
@@ -19,6 +21,23 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const QString &path);
 
+// A file held open by its descriptor, closed when the last owner lets go:
+// its data stays readable after its name is deleted.
+class HeldFile
+{
+public:
+    explicit HeldFile(const QString &path);
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    bool isOpen() const { return m_fd >= 0; }
+    // The name that opens the same file again, deleted or not.
+    QString reopenPath() const;
+
+private:
+    int m_fd = -1;
+};
+
 // How the check recognises this run's write of an output: the file its rename
 // moved, or, for a job without a rename, a time before which it cannot have
 // been written.
@@ -27,12 +46,31 @@ struct OutputCheckInput {
     FileIdentity renamed;   // the intermediate file as its rename began
     bool hasRename = false;
     qint64 notBeforeMs = 0; // milliseconds since the epoch
+    // job.exactSamplesOf, opened before the job's tools deleted it (a
+    // temporary WAV goes when its encoder ends); null: read it by its path.
+    std::shared_ptr<const HeldFile> exactSamplesFile;
 };
 
 // Verified, or failed with the reason: the file is there, this run wrote it,
 // it decodes to the source's length (a lossless one to its samples), and it
 // has been flushed to disk.
 OutputVerdict CheckOutput(const OutputCheckInput &input);
+
+// The length of the part of its source that a job's output must hold,
+// measured from the packets of the source's audio stream (job.source,
+// sourceStream, sourceStartMs to sourceEndMs); -1 with the reason when it
+// cannot be measured.
+struct SourceLength {
+    qint64 ms = -1;
+    QString error;
+};
+SourceLength MeasureSourceLength(const JobRecord &job);
+
+// Makes the measured length the job's expected length (a failed measure
+// keeps the header's figure). Returns the main log's line when the header's
+// figure and the measured one disagree beyond LengthMismatch's tolerance, or
+// when the source could not be measured; empty otherwise.
+QString ApplySourceLength(JobRecord &job, const SourceLength &length);
 
 // Empty when a length of heldSeconds matches expectedMs within 0.5 s or 1 %
 // (whichever is larger); otherwise the reason, e.g. "holds 79.0 s of audio,

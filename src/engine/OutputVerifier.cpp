@@ -18,6 +18,7 @@ OutputVerifier::~OutputVerifier()
 {
     // No check may deliver into a destroyed verifier.
     m_pool.waitForDone();
+    m_measurePool.waitForDone();
 }
 
 void OutputVerifier::reset(RunData *run)
@@ -42,8 +43,11 @@ void OutputVerifier::stageStarting(const EncoderStage &stage)
     if (!knowsJob(stage.job))
         return;
     Watch &watch = m_watch[stage.job];
-    if (watch.startedMs < 0)
+    if (watch.startedMs < 0) {
         watch.startedMs = QDateTime::currentMSecsSinceEpoch();
+        measureSource(stage.job);
+    }
+    keepExactSamplesFile(stage);
     if (StageRoleOf(stage) == StageRole::Finish) {
         watch.hasRename = true;
         watch.renamed = IdentityOf(m_run->jobs.at(stage.job).intermediatePath);
@@ -59,15 +63,60 @@ QString OutputVerifier::checkStage(const EncoderStage &stage)
     JobRecord &record = m_run->jobs[stage.job];
     if (record.decodedWav.isEmpty())
         return QString();
+    takeSourceLength(stage.job);
     const WavFrames wav = MeasureWavFrames(record.decodedWav);
     const QString problem = CheckDecodedWav(wav, record.expectedMs);
     if (!problem.isEmpty())
         return problem;
     record.decodedFrames = wav.frames;
     record.decodedRate = wav.sampleRate;
-    if (record.lengthFromDecode)
+    if (record.lengthFromDecode && record.expectedMs < 0)
         record.expectedMs = wav.frames * 1000 / wav.sampleRate;
     return QString();
+}
+
+// A job whose decoded WAV is checked needs its source's length when its
+// decode ends: it is measured from the source's packets meanwhile. Other
+// jobs' sources are measured by their output's check, where a decode of the
+// source for its samples may give the length too.
+void OutputVerifier::measureSource(int job)
+{
+    const JobRecord &record = m_run->jobs.at(job);
+    if (!record.lengthFromSource || record.sourceMeasured || record.decodedWav.isEmpty())
+        return;
+    auto promise = std::make_shared<std::promise<SourceLength>>();
+    m_watch[job].sourceLength = promise->get_future().share();
+    m_measurePool.start([promise, record] { promise->set_value(MeasureSourceLength(record)); });
+}
+
+// The measured length becomes the job's expected one (waiting for the
+// measure if it is still reading: the decode it ran beside reads and
+// decodes the same file, so it has almost always ended).
+void OutputVerifier::takeSourceLength(int job)
+{
+    Watch &watch = m_watch[job];
+    if (!watch.sourceLength.valid())
+        return;
+    const SourceLength length = watch.sourceLength.get();
+    watch.sourceLength = {};
+    const QString note = ApplySourceLength(m_run->jobs[job], length);
+    if (!note.isEmpty() && m_log)
+        m_log->writeLog(LogChannel::Main, note);
+}
+
+// The file whose samples the output must hold is opened before the stage
+// whose end deletes it (the temporary WAV its encoder reads): the check
+// after the job reads it through the open file.
+void OutputVerifier::keepExactSamplesFile(const EncoderStage &stage)
+{
+    const JobRecord &record = m_run->jobs.at(stage.job);
+    Watch &watch = m_watch[stage.job];
+    if (record.exactSamplesOf.isEmpty() || watch.exactSamplesFile ||
+        !stage.tempFiles.split(TempFileSeparator).contains(record.exactSamplesOf))
+        return;
+    auto file = std::make_shared<const HeldFile>(record.exactSamplesOf);
+    if (file->isOpen())
+        watch.exactSamplesFile = std::move(file);
 }
 
 qint64 OutputVerifier::activity(const EncoderStage &stage) const
@@ -104,9 +153,11 @@ void OutputVerifier::jobEnded(int job)
 {
     if (!knowsJob(job))
         return;
-    const Watch &watch = m_watch.at(job);
+    takeSourceLength(job);
+    Watch &watch = m_watch[job];
     const JobRecord &record = m_run->jobs.at(job);
     if (!watch.fatal.isEmpty()) {
+        watch.exactSamplesFile.reset();
         removeIntermediate(record);
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, watch.fatal});
         return;
@@ -116,6 +167,7 @@ void OutputVerifier::jobEnded(int job)
     input.renamed = watch.renamed;
     input.hasRename = watch.hasRename;
     input.notBeforeMs = watch.startedMs;
+    input.exactSamplesFile = std::move(watch.exactSamplesFile);
     const quint64 generation = m_generation;
     ++m_pending;
     m_pool.start([this, generation, job, input] {
@@ -130,6 +182,8 @@ void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &v
 {
     if (generation != m_generation || !knowsJob(job))
         return;
+    if (!verdict.note.isEmpty() && m_log)
+        m_log->writeLog(LogChannel::Main, verdict.note);
     const QString &decorate = m_watch.at(job).decorate;
     if (verdict.state == OutputVerdict::State::Verified && !decorate.isEmpty())
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate});

@@ -7,6 +7,9 @@
 #include <QThreadPool>
 #include <QVector>
 
+#include <future>
+#include <memory>
+
 class LogWriter;
 struct RunData;
 
@@ -54,7 +57,16 @@ private:
         bool hasRename = false;
         QString fatal;    // why its audio is lost
         QString decorate; // what could not be added to good audio
+        // The source's length, measured from its packets while its decode
+        // runs (for the check of the decoded WAV); invalid when not started.
+        std::shared_future<SourceLength> sourceLength;
+        // The file whose samples the output must hold, held open from the
+        // stage whose end deletes it.
+        std::shared_ptr<const HeldFile> exactSamplesFile;
     };
+    void measureSource(int job);
+    void takeSourceLength(int job);
+    void keepExactSamplesFile(const EncoderStage &stage);
     // A job of the run, its watch made when the run has grown since reset
     // (jobs built while it goes on: a slot may start one before the pass
     // that built it has ended).
@@ -69,4 +81,7 @@ private:
     quint64 m_generation = 0;
     int m_pending = 0;
     QThreadPool m_pool;
+    // Measures of sources: short reads that a check of a decoded WAV waits
+    // for, never queued behind the longer output checks.
+    QThreadPool m_measurePool;
 };
