@@ -503,7 +503,7 @@ QString FileJobBuilder::exactSamplesReference(const Job &job) const
                                     job.currentWav == job.decodedWav;
     if (m_settings.method == RunMethod::EncodeAudio && encoderReadsDecode)
         return job.decodedWav;
-    return keepsEverySample(job) ? job.entry.SourceFile : QString();
+    return job.facts.lossless && keepsEverySample(job) ? job.entry.SourceFile : QString();
 }
 
 void FileJobBuilder::appendFinishingStages(Job &job, RunData &run)

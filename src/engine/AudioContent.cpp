@@ -50,21 +50,23 @@ AudioContent failure(const QString &why)
 }
 
 // One sample in the canonical form, appended to out (little-endian).
-void appendCanonical(AVSampleFormat format, const uint8_t *sample, QByteArray &out)
+void appendCanonical(AVSampleFormat format, const uint8_t *sample, quint32 mask, QByteArray &out)
 {
     char bytes[8];
     int size = 4;
     switch (format) {
     case AV_SAMPLE_FMT_U8:
-        qToLittleEndian<qint32>(qint32(quint32(int(*sample) - 128) << 24), bytes);
+        qToLittleEndian<quint32>((quint32(int(*sample) - 128) << 24) & mask, bytes);
         break;
     case AV_SAMPLE_FMT_S16: {
         qint16 value;
         std::memcpy(&value, sample, 2);
-        qToLittleEndian<qint32>(qint32(quint32(qint32(value)) << 16), bytes);
+        qToLittleEndian<quint32>((quint32(qint32(value)) << 16) & mask, bytes);
         break;
     }
     case AV_SAMPLE_FMT_S32:
+        qToLittleEndian<quint32>(qFromUnaligned<quint32>(sample) & mask, bytes);
+        break;
     case AV_SAMPLE_FMT_FLT: // its IEEE bits
         std::memcpy(bytes, sample, 4);
         qToLittleEndian<quint32>(qFromUnaligned<quint32>(bytes), bytes);
@@ -87,6 +89,7 @@ struct Summing {
     qint64 frames = 0;
     int sampleRate = 0;
     int channels = 0;
+    quint32 mask = ~0u;
 
     void add(const AVFrame *frame)
     {
@@ -105,7 +108,7 @@ struct Summing {
                 const uint8_t *sample = planar ? frame->extended_data[c] + qsizetype(i) * width
                                                : frame->extended_data[0] +
                                                      (qsizetype(i) * count + c) * width;
-                appendCanonical(packed, sample, buffer);
+                appendCanonical(packed, sample, mask, buffer);
             }
         }
         hash.addData(buffer);
@@ -130,7 +133,7 @@ bool drain(AVCodecContext *codec, AVFrame *frame, Summing &summing, QString *err
 
 } // namespace
 
-AudioContent DecodeAudioContent(const QString &path, int stream)
+AudioContent DecodeAudioContent(const QString &path, int stream, int keepBits)
 {
     QString error;
     if (!LoadFfmpeg(&error))
@@ -159,13 +162,25 @@ AudioContent DecodeAudioContent(const QString &path, int stream)
         return failure(QStringLiteral("its decoder cannot be opened (%1)").arg(errorText(code)));
 
     Summing summing;
+    if (keepBits > 0 && keepBits < 32)
+        summing.mask = ~((quint32(1) << (32 - keepBits)) - 1);
+    bool sawPacket = false;
+    bool lossless = false;
     for (;;) {
         const int code = av().av_read_frame(input.get(), packet.get());
         if (code == AVERROR_EOF)
             break;
         if (code < 0)
             return failure(QStringLiteral("it cannot be read to its end (%1)").arg(errorText(code)));
+        if (packet->stream_index == index && (packet->flags & AV_PKT_FLAG_CORRUPT)) {
+            av().av_packet_unref(packet.get());
+            return failure(QStringLiteral("its audio is damaged"));
+        }
         if (packet->stream_index == index) {
+            if (!sawPacket) {
+                sawPacket = true;
+                lossless = StreamIsLossless(parameters, packet.get());
+            }
             const int sent = av().avcodec_send_packet(codec.get(), packet.get());
             av().av_packet_unref(packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN))
@@ -187,6 +202,14 @@ AudioContent DecodeAudioContent(const QString &path, int stream)
     result.frames = summing.frames;
     result.sampleRate = summing.sampleRate;
     result.channels = summing.channels;
+    result.lossless = lossless;
+    const int width = av().av_get_bytes_per_sample(codec->sample_fmt) * 8;
+    const bool integer = av().av_get_packed_sample_fmt(codec->sample_fmt) != AV_SAMPLE_FMT_FLT &&
+                         av().av_get_packed_sample_fmt(codec->sample_fmt) != AV_SAMPLE_FMT_DBL;
+    result.bits = !integer ? 0
+                  : parameters->bits_per_raw_sample > 0 && parameters->bits_per_raw_sample < width
+                      ? parameters->bits_per_raw_sample
+                      : width;
     result.digest = summing.hash.result();
     return result;
 }

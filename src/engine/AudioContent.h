@@ -16,12 +16,15 @@ struct AudioContent {
     qint64 frames = 0;   // sample frames decoded
     int sampleRate = 0;
     int channels = 0;
+    bool lossless = false; // the stream's codec is lossless (as MeasuredAudio says)
+    int bits = 0;          // the integer samples' significant bits (16, 24, 32); 0 for floating point
     QByteArray digest;   // MD5 of the canonical samples
 };
 
 // stream: the audio stream by its index in the file (ffmpeg's "-map 0:N"),
-// -1 for the first.
-AudioContent DecodeAudioContent(const QString &path, int stream = -1);
+// -1 for the first. keepBits: integer samples count with their top keepBits
+// bits only (as a writer that keeps fewer bits cuts them off).
+AudioContent DecodeAudioContent(const QString &path, int stream = -1, int keepBits = 32);
 
 // Whether two decoded contents hold the same samples.
 bool SameSamples(const AudioContent &a, const AudioContent &b);

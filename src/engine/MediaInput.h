@@ -17,3 +17,7 @@ AVFormatContext *OpenMediaInput(const QString &path, QString *error);
 // its sample rate known where the file lets it be known; every other
 // stream is discarded. -1 when there is no such audio stream.
 int ChooseAudioStream(AVFormatContext *context, int wanted);
+
+// Whether the stream's codec is lossless; of a codec with both modes
+// (WavPack, DTS), what its first packet (or its probed profile) shows.
+bool StreamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacket);

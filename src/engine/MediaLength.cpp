@@ -112,9 +112,11 @@ bool wavPackBlockIsLossless(const AVPacket *packet)
     return !(AV_RL32(packet->data + 24) & 0x8);
 }
 
+} // namespace
+
 // Whether the stream is lossless. Codecs with both a lossless and a lossy
 // mode (WavPack, DTS) are lossless only where this stream shows it.
-bool streamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacket)
+bool StreamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacket)
 {
     const AVCodecDescriptor *descriptor = av().avcodec_descriptor_get(codec->codec_id);
     if (!descriptor || !(descriptor->props & AV_CODEC_PROP_LOSSLESS))
@@ -127,6 +129,9 @@ bool streamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacke
         return codec->profile == FF_PROFILE_DTS_HD_MA; // known only from a probed stream
     return false;
 }
+
+namespace
+{
 
 // Whole samples in a PCM packet: its duration is its size.
 qint64 pcmSamplesIn(const AVCodecParameters *codec, int bytes)
@@ -499,7 +504,7 @@ MeasuredAudio MeasureAudio(const QString &path, int wantedStream)
             result.samples = std::min<qint64>(result.samples, total);
     }
 
-    result.lossless = streamIsLossless(codec, reading.first->data ? reading.first.get() : nullptr);
+    result.lossless = StreamIsLossless(codec, reading.first->data ? reading.first.get() : nullptr);
     result.seconds = double(result.samples) / result.sampleRate;
     result.ok = result.samples > 0;
     if (!result.ok)

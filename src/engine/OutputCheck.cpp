@@ -80,10 +80,16 @@ bool referenceIsWholeSource(const JobRecord &job)
 // A lossless output holds exactly its reference's samples: as many as its
 // decode stage was checked to give (or the reference holds), and the same
 // values. Empty when it does, or when the reference cannot be read (the
-// length check stands alone then).
-QString sampleMismatch(const QString &path, const MeasuredAudio &output, const JobRecord &job,
-                       const AudioContent &reference)
+// length check stands alone then). An output that keeps fewer bits than
+// its reference (ffmpeg's AIFF writer keeps 16) is compared at its own
+// bits, and *note says so.
+QString sampleMismatch(const OutputCheckInput &input, const MeasuredAudio &output,
+                       const JobRecord &job, AudioContent &reference, QString *note)
 {
+    // A lossy source's decode is no fixed set of samples (decoders may
+    // differ in their last bits): its output is held to its length only.
+    if (reference.ok && !reference.lossless && job.exactSamplesOf == job.source)
+        return QString();
     qint64 samples = job.decodedFrames;
     int rate = job.decodedRate;
     if (samples < 0) {
@@ -100,9 +106,15 @@ QString sampleMismatch(const QString &path, const MeasuredAudio &output, const J
     }
     if (!reference.ok)
         return QString();
-    const AudioContent held = DecodeAudioContent(path);
+    const AudioContent held = DecodeAudioContent(job.finalPath);
     if (!held.ok)
         return QStringLiteral("it does not decode: ") + held.error;
+    if (held.bits > 0 && reference.bits > held.bits) {
+        *note = job.finalPath + QStringLiteral(": its encoder keeps ") + QString::number(held.bits) +
+                QStringLiteral(" bits of the ") + QString::number(reference.bits) +
+                QStringLiteral(" its source's samples have");
+        reference = DecodeAudioContent(referencePath(input), referenceStream(job), held.bits);
+    }
     if (!SameSamples(held, reference))
         return QStringLiteral("its samples differ from the source's");
     return QString();
@@ -183,6 +195,7 @@ SourceLength MeasureSourceLength(const JobRecord &job)
                             ? audio.samples
                             : qBound<qint64>(first, job.sourceEndMs * rate / 1000, audio.samples);
     length.ms = (last - first) * 1000 / rate;
+    length.truncated = audio.truncated;
     return length;
 }
 
@@ -194,8 +207,19 @@ QString ApplySourceLength(JobRecord &job, const SourceLength &length)
                length.error + QStringLiteral("); its output is held to the length in its header");
     }
     const qint64 headerMs = job.expectedMs;
+    if (headerMs >= 0 && withinTolerance(double(length.ms) / 1000.0, double(headerMs) / 1000.0)) {
+        job.expectedMs = length.ms;
+        return QString();
+    }
+    if (length.truncated && headerMs >= 0) {
+        return job.source + QStringLiteral(": its audio ends early (the file is cut or damaged): ") +
+               QStringLiteral("its header gives a length of ") +
+               secondsExact(double(headerMs) / 1000.0) +
+               QStringLiteral(", its audio packets hold ") + secondsExact(double(length.ms) / 1000.0) +
+               QStringLiteral("; its output is held to the length in its header");
+    }
     job.expectedMs = length.ms;
-    if (headerMs < 0 || withinTolerance(double(length.ms) / 1000.0, double(headerMs) / 1000.0))
+    if (headerMs < 0)
         return QString();
     return job.source + QStringLiteral(": its header gives a length of ") +
            secondsExact(double(headerMs) / 1000.0) +
@@ -252,13 +276,17 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
         note = ApplySourceLength(job, length);
     }
     QString problem = LengthMismatch(audio.seconds, job.expectedMs, QStringLiteral("it"));
+    QString bitsNote;
     if (problem.isEmpty() && exact)
-        problem = sampleMismatch(path, audio, job, reference);
+        problem = sampleMismatch(input, audio, job, reference, &bitsNote);
     if (problem.isEmpty())
         problem = notOnDisk(path);
     OutputVerdict verdict = problem.isEmpty()
                                 ? OutputVerdict{OutputVerdict::State::Verified, QString()}
                                 : failed(problem);
     verdict.note = note;
+    if (!note.isEmpty() && !bitsNote.isEmpty())
+        verdict.note += QLatin1Char('\n');
+    verdict.note += bitsNote;
     return verdict;
 }

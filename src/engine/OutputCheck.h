@@ -63,13 +63,17 @@ OutputVerdict CheckOutput(const OutputCheckInput &input);
 struct SourceLength {
     qint64 ms = -1;
     QString error;
+    // The source's audio ends inside itself (the file is cut or damaged):
+    // its header's figure is what the output should have held.
+    bool truncated = false;
 };
 SourceLength MeasureSourceLength(const JobRecord &job);
 
 // Makes the measured length the job's expected length (a failed measure
 // keeps the header's figure). Returns the main log's line when the header's
 // figure and the measured one disagree beyond LengthMismatch's tolerance, or
-// when the source could not be measured; empty otherwise.
+// when the source could not be measured; empty otherwise. A cut or damaged
+// source keeps its header's figure: the output cannot hold what it lost.
 QString ApplySourceLength(JobRecord &job, const SourceLength &length);
 
 // Empty when a length of heldSeconds matches expectedMs within 0.5 s or 1 %

@@ -16,8 +16,9 @@ struct OutputVerdict {
     // "holds 79.0 s of audio, the source 120.0 s", "converted, but its tags
     // could not be written: ..."). Empty unless failed.
     QString reason;
-    // A line for the main log that goes with the verdict: the source's
-    // header and its audio packets disagree on its length. Empty mostly.
+    // Lines for the main log that go with the verdict (separated by "\n"):
+    // the source's header and its audio packets disagree on its length, its
+    // encoder kept fewer bits than its source has. Empty mostly.
     QString note;
 };
 

@@ -182,8 +182,10 @@ void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &v
 {
     if (generation != m_generation || !knowsJob(job))
         return;
-    if (!verdict.note.isEmpty() && m_log)
-        m_log->writeLog(LogChannel::Main, verdict.note);
+    if (m_log) {
+        for (const QString &line : verdict.note.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            m_log->writeLog(LogChannel::Main, line);
+    }
     const QString &decorate = m_watch.at(job).decorate;
     if (verdict.state == OutputVerdict::State::Verified && !decorate.isEmpty())
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate});

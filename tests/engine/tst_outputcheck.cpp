@@ -54,6 +54,9 @@ void TestOutputCheck::initTestCase()
                                                 "pcm_s" + bits + "le", path(bits + "-again.wav")}));
     }
     QVERIFY(make(QStringLiteral("sox"), {path("16.wav"), "-b", "24", path("16-widened.flac")}));
+    // ffmpeg's AIFF writer keeps 16 bits of any source.
+    QVERIFY(make(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", path("24.wav"), "-f", "aiff",
+                                            path("24-as-16.aiff")}));
     QVERIFY(make(QStringLiteral("sox"), {path("16.wav"), path("16-short.wav"), "trim", "0s",
                                          "88199s"}));
     QVERIFY(make(QStringLiteral("flac"), {"-s", "-f", "-o", path("16-short.flac"),
@@ -177,6 +180,8 @@ void TestOutputCheck::samples_data()
         }
     }
     QTest::newRow("16 bits widened to 24") << "16-widened.flac" << "16.wav" << false << QString();
+    QTest::newRow("24 bits kept as 16 by the writer")
+        << "24-as-16.aiff" << "24.wav" << false << QString();
     QTest::newRow("FLAC, one sample changed")
         << "16-changed.flac" << "16.wav" << false << "its samples differ from the source's";
     QTest::newRow("WavPack, one sample changed")
@@ -212,6 +217,9 @@ void TestOutputCheck::samples()
         QVERIFY(QFile::remove(path(reference)));
     }
     const OutputVerdict verdict = CheckOutput(input);
+    // Bits the writer dropped are said in the main log.
+    QCOMPARE(verdict.note.contains(QStringLiteral("its encoder keeps 16 bits of the 24")),
+             file.contains(QStringLiteral("as-16")));
     if (reason.isEmpty()) {
         QVERIFY2(verdict.state == OutputVerdict::State::Verified, qPrintable(verdict.reason));
         return;
