@@ -206,10 +206,11 @@ AudioContent DecodeAudioContent(const QString &path, int stream, int keepBits)
     const int width = av().av_get_bytes_per_sample(codec->sample_fmt) * 8;
     const bool integer = av().av_get_packed_sample_fmt(codec->sample_fmt) != AV_SAMPLE_FMT_FLT &&
                          av().av_get_packed_sample_fmt(codec->sample_fmt) != AV_SAMPLE_FMT_DBL;
-    result.bits = !integer ? 0
-                  : parameters->bits_per_raw_sample > 0 && parameters->bits_per_raw_sample < width
-                      ? parameters->bits_per_raw_sample
-                      : width;
+    // The decoder knows the bits once it has decoded (24 of a 24-bit PCM
+    // or FLAC stream in 32-bit samples).
+    const int raw = codec->bits_per_raw_sample > 0 ? codec->bits_per_raw_sample
+                                                   : parameters->bits_per_raw_sample;
+    result.bits = !integer ? 0 : raw > 0 && raw < width ? raw : width;
     result.digest = summing.hash.result();
     return result;
 }
