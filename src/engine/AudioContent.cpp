@@ -3,7 +3,7 @@
 #include "engine/FfmpegLibrary.h"
 #include "engine/MediaInput.h"
 
-#include <QCryptographicHash>
+#include <QVector>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -49,47 +49,66 @@ AudioContent failure(const QString &why)
     return result;
 }
 
-// One sample in the canonical form, appended to out (little-endian).
-void appendCanonical(AVSampleFormat format, const uint8_t *sample, quint32 mask, QByteArray &out)
+// count samples in
+// the canonical form, appended to out: integers as 32-bit values with their
+// bits at the top (the low keepBits masked away), floating point as its
+// IEEE bits; little-endian, as the machines the program runs on are.
+
+void appendCanonical(AVSampleFormat format, const uint8_t *from, int count,
+                     quint32 mask, quint32 *to)
 {
-    char bytes[8];
-    int size = 4;
     switch (format) {
     case AV_SAMPLE_FMT_U8:
-        qToLittleEndian<quint32>((quint32(int(*sample) - 128) << 24) & mask, bytes);
+        for (int i = 0; i < count; ++i)
+            to[i] = (quint32(int(from[i]) - 128) << 24) & mask;
         break;
     case AV_SAMPLE_FMT_S16: {
-        qint16 value;
-        std::memcpy(&value, sample, 2);
-        qToLittleEndian<quint32>((quint32(qint32(value)) << 16) & mask, bytes);
+        const auto *samples = reinterpret_cast<const qint16 *>(from);
+        for (int i = 0; i < count; ++i)
+            to[i] = (quint32(qint32(samples[i])) << 16) & mask;
         break;
     }
-    case AV_SAMPLE_FMT_S32:
-        qToLittleEndian<quint32>(qFromUnaligned<quint32>(sample) & mask, bytes);
+    case AV_SAMPLE_FMT_S32: {
+        const auto *samples = reinterpret_cast<const quint32 *>(from);
+        for (int i = 0; i < count; ++i)
+            to[i] = samples[i] & mask;
         break;
-    case AV_SAMPLE_FMT_FLT: // its IEEE bits
-        std::memcpy(bytes, sample, 4);
-        qToLittleEndian<quint32>(qFromUnaligned<quint32>(bytes), bytes);
+    }
+    case AV_SAMPLE_FMT_FLT: {
+        const auto *samples = reinterpret_cast<const quint32 *>(from);
+        for (int i = 0; i < count; ++i)
+            to[i] = samples[i];
         break;
+    }
     case AV_SAMPLE_FMT_S64:
-    case AV_SAMPLE_FMT_DBL:
-        std::memcpy(bytes, sample, 8);
-        qToLittleEndian<quint64>(qFromUnaligned<quint64>(bytes), bytes);
-        size = 8;
+    case AV_SAMPLE_FMT_DBL: {
+        const auto *samples = reinterpret_cast<const quint64 *>(from);
+        for (int i = 0; i < count; ++i) {
+            const quint64 value = samples[i];
+            to[2 * i] = quint32(value);
+            to[2 * i + 1] = quint32(value >> 32);
+        }
         break;
-    default:
-        return;
     }
-    out.append(bytes, size);
+    default:
+        break;
+    }
 }
 
+struct HashFree {
+    void operator()(AVMurMur3 *hash) const { av().av_free(hash); }
+};
+
 struct Summing {
-    QCryptographicHash hash{QCryptographicHash::Md5};
-    QByteArray buffer;
+    std::unique_ptr<AVMurMur3, HashFree> hash{av().av_murmur3_alloc()};
+    QVector<quint32> interleaved;
+    QVector<quint32> channel;
     qint64 frames = 0;
     int sampleRate = 0;
     int channels = 0;
     quint32 mask = ~0u;
+
+    Summing() { av().av_murmur3_init(hash.get()); }
 
     void add(const AVFrame *frame)
     {
@@ -97,21 +116,37 @@ struct Summing {
         const AVSampleFormat packed = av().av_get_packed_sample_fmt(format);
         const bool planar = av().av_sample_fmt_is_planar(format);
         const int width = av().av_get_bytes_per_sample(format);
+        const int words = width == 8 ? 2 : 1;
         const int count = frame->ch_layout.nb_channels;
+        const int samples = frame->nb_samples;
         sampleRate = frame->sample_rate;
         channels = count;
-        frames += frame->nb_samples;
-        buffer.clear();
-        buffer.reserve(qsizetype(frame->nb_samples) * count * 8);
-        for (int i = 0; i < frame->nb_samples; ++i) {
+        frames += samples;
+        if (count <= 0 || samples <= 0)
+            return;
+        interleaved.resize(qsizetype(samples) * count * words);
+        if (!planar) {
+            appendCanonical(packed, frame->extended_data[0], samples * count, mask,
+                            interleaved.data());
+        } else {
+            channel.resize(qsizetype(samples) * words);
             for (int c = 0; c < count; ++c) {
-                const uint8_t *sample = planar ? frame->extended_data[c] + qsizetype(i) * width
-                                               : frame->extended_data[0] +
-                                                     (qsizetype(i) * count + c) * width;
-                appendCanonical(packed, sample, mask, buffer);
+                appendCanonical(packed, frame->extended_data[c], samples, mask, channel.data());
+                for (int i = 0; i < samples; ++i) {
+                    for (int w = 0; w < words; ++w)
+                        interleaved[(qsizetype(i) * count + c) * words + w] = channel[qsizetype(i) * words + w];
+                }
             }
         }
-        hash.addData(buffer);
+        av().av_murmur3_update(hash.get(), reinterpret_cast<const uint8_t *>(interleaved.constData()),
+                               size_t(interleaved.size()) * sizeof(quint32));
+    }
+
+    QByteArray digest()
+    {
+        QByteArray result(16, Qt::Uninitialized);
+        av().av_murmur3_final(hash.get(), reinterpret_cast<uint8_t *>(result.data()));
+        return result;
     }
 };
 
@@ -211,7 +246,7 @@ AudioContent DecodeAudioContent(const QString &path, int stream, int keepBits)
     const int raw = codec->bits_per_raw_sample > 0 ? codec->bits_per_raw_sample
                                                    : parameters->bits_per_raw_sample;
     result.bits = !integer ? 0 : raw > 0 && raw < width ? raw : width;
-    result.digest = summing.hash.result();
+    result.digest = summing.digest();
     return result;
 }
 

@@ -18,7 +18,7 @@ struct AudioContent {
     int channels = 0;
     bool lossless = false; // the stream's codec is lossless (as MeasuredAudio says)
     int bits = 0;          // the integer samples' significant bits (16, 24, 32); 0 for floating point
-    QByteArray digest;   // MD5 of the canonical samples
+    QByteArray digest;   // a 128-bit hash (MurmurHash3) of the canonical samples
 };
 
 // stream: the audio stream by its index in the file (ffmpeg's "-map 0:N"),

@@ -52,7 +52,9 @@ Loaded load()
         BIND(codec, avcodec_receive_frame) && BIND(util, av_frame_alloc) &&
         BIND(util, av_frame_free) && BIND(util, av_frame_unref) &&
         BIND(util, av_get_bytes_per_sample) && BIND(util, av_sample_fmt_is_planar) &&
-        BIND(util, av_get_packed_sample_fmt);
+        BIND(util, av_get_packed_sample_fmt) && BIND(util, av_murmur3_alloc) &&
+        BIND(util, av_murmur3_init) && BIND(util, av_murmur3_update) &&
+        BIND(util, av_murmur3_final) && BIND(util, av_free);
     if (!all) {
         loaded.error = QStringLiteral("the media libraries lack a function the check needs");
         return loaded;

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/crc.h>
 #include <libavutil/frame.h>
+#include <libavutil/mem.h>
+#include <libavutil/murmur3.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -54,6 +56,11 @@ struct FfmpegApi {
     decltype(&::av_get_bytes_per_sample) av_get_bytes_per_sample = nullptr;
     decltype(&::av_sample_fmt_is_planar) av_sample_fmt_is_planar = nullptr;
     decltype(&::av_get_packed_sample_fmt) av_get_packed_sample_fmt = nullptr;
+    decltype(&::av_murmur3_alloc) av_murmur3_alloc = nullptr;
+    decltype(&::av_murmur3_init) av_murmur3_init = nullptr;
+    decltype(&::av_murmur3_update) av_murmur3_update = nullptr;
+    decltype(&::av_murmur3_final) av_murmur3_final = nullptr;
+    decltype(&::av_free) av_free = nullptr;
 };
 
 // The functions, loaded once (thread-safe; the libraries' log silenced);
