@@ -83,8 +83,9 @@ bool referenceIsWholeSource(const JobRecord &job)
 // length check stands alone then). An output that keeps fewer bits than
 // its reference (ffmpeg's AIFF writer keeps 16) is compared at its own
 // bits, and *note says so.
-QString sampleMismatch(const OutputCheckInput &input, const MeasuredAudio &output,
-                       const JobRecord &job, AudioContent &reference, QString *note)
+QString sampleMismatch(const OutputCheckInput &input, const QString &path,
+                       const MeasuredAudio &output, const JobRecord &job, AudioContent &reference,
+                       QString *note)
 {
     // A lossy source's decode is no fixed set of samples (decoders may
     // differ in their last bits): its output is held to its length only.
@@ -106,7 +107,7 @@ QString sampleMismatch(const OutputCheckInput &input, const MeasuredAudio &outpu
     }
     if (!reference.ok)
         return QString();
-    const AudioContent held = DecodeAudioContent(job.finalPath);
+    const AudioContent held = DecodeAudioContent(path);
     if (!held.ok)
         return QStringLiteral("it does not decode: ") + held.error;
     if (held.bits > 0 && reference.bits > held.bits) {
@@ -278,7 +279,7 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
     QString problem = LengthMismatch(audio.seconds, job.expectedMs, QStringLiteral("it"));
     QString bitsNote;
     if (problem.isEmpty() && exact)
-        problem = sampleMismatch(input, audio, job, reference, &bitsNote);
+        problem = sampleMismatch(input, path, audio, job, reference, &bitsNote);
     if (problem.isEmpty())
         problem = notOnDisk(path);
     OutputVerdict verdict = problem.isEmpty()
