@@ -3,9 +3,12 @@
 // counts the same packets. One sox-made source of the given length is encoded
 // by each tool; each output is then measured several times (the best and the
 // median time are printed, the file being in the page cache as it is right
-// after an encode). Not a test: nothing is asserted.
+// after an encode). For lossless outputs, the decode and hash of their
+// samples (DecodeAudioContent, the check of their content) is timed too. Not
+// a test: nothing is asserted.
 //
 //   bench_medialength [seconds] [runs]   (defaults: 30 s, 20 runs)
+#include "engine/AudioContent.h"
 #include "engine/MediaLength.h"
 
 #include <QCoreApplication>
@@ -86,14 +89,15 @@ int main(int argc, char **argv)
         {"WAV (sox)", "out.wav", "sox", {"%in", "%out"}},
         {"WAV (ffmpeg)", "ff.wav", "ffmpeg", ffmpeg + QStringList{"%out"}},
         {"FLAC (flac -5)", "out.flac", "flac", {"-s", "-f", "-5", "-o", "%out", "%in"}},
+        {"WavPack", "out.wv", "wavpack", {"-q", "-y", "%in", "-o", "%out"}},
         {"MP3 (lame -V2)", "out.mp3", "lame", {"--quiet", "-V2", "%in", "%out"}},
         {"AAC (ffmpeg, ADTS)", "out.aac", "ffmpeg", ffmpeg + QStringList{"-c:a", "aac", "%out"}},
         {"Opus (opusenc)", "out.opus", "opusenc", {"--quiet", "%in", "%out"}},
     };
 
     std::printf("%.0f s of 44.1 kHz stereo, %d runs each (times in ms)\n", seconds, runs);
-    std::printf("%-20s %9s %12s %12s %8s %10s\n", "output", "encode", "measure best", "measure med",
-                "share", "ffprobe");
+    std::printf("%-20s %9s %12s %12s %8s %10s %12s\n", "output", "encode", "measure best",
+                "measure med", "share", "ffprobe", "samples med");
     for (const Encoder &encoder : encoders) {
         const QString output = dir.filePath(encoder.output);
         const double encodeMs = runMs(encoder.program, encoder.args, source, output);
@@ -108,9 +112,11 @@ int main(int argc, char **argv)
                   {"-v", "error", "-select_streams", "a:0", "-count_packets", "-show_entries",
                    "stream=nb_read_packets", "-of", "csv=p=0", "%in"},
                   output, {});
-        std::printf("%-20s %9.1f %12.2f %12.2f %7.2f%% %10.1f   %s %.3f s\n", encoder.name,
+        const Timing content =
+            measured.lossless ? time(runs, [&] { DecodeAudioContent(output); }) : Timing{};
+        std::printf("%-20s %9.1f %12.2f %12.2f %7.2f%% %10.1f %12.2f   %s %.3f s\n", encoder.name,
                     encodeMs, measure.best, measure.median, 100.0 * measure.median / encodeMs,
-                    probeMs, measured.ok ? "" : "NOT OK", measured.seconds);
+                    probeMs, content.median, measured.ok ? "" : "NOT OK", measured.seconds);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "builders/ExistingFileIndex.h"
 #include "builders/RenameList.h"
 #include "builders/TagSwitches.h"
+#include "common/TextHelpers.h"
 #include "engine/OutputCheck.h"
 #include "engine/UnitEncoder.h"
 #include "intake/SourceFacts.h"
@@ -470,16 +471,32 @@ bool FileJobBuilder::changesSpeed() const
            m_settings.effects.speedText.toDouble() != 100.0;
 }
 
-// A whole lossless source written without any change of its samples must
-// come out with exactly its samples (the check compares them where both
-// files turn out to be lossless).
+// A whole source written without any change of its samples must come out
+// with exactly its samples (the check compares them where the output turns
+// out to be lossless).
 bool FileJobBuilder::keepsEverySample(const Job &job) const
 {
     const FileJobSettings &s = m_settings;
     if (s.method == RunMethod::CopyAudio)
         return !job.cut;
-    return !job.cut && !EffectsStageApplies(s.effects) &&
-           s.decode.sampleRate == OriginalItem() && !LossyWavApplies(s.codec, s.codecSettings);
+    return !job.cut && !EffectsStageApplies(s.effects) && s.decode.sampleRate == OriginalItem() &&
+           s.decode.channels == OriginalItem() && s.decode.bitDepth == OriginalItem() &&
+           !LossyWavApplies(s.codec, s.codecSettings);
+}
+
+// The file whose samples a lossless output must hold exactly: the decoded
+// WAV where it is what the encoder reads (the samples of the cut, whatever
+// the decoder changed), else the source where nothing changes them.
+QString FileJobBuilder::exactSamplesReference(const Job &job) const
+{
+    if (!job.entry.hasAudio())
+        return QString();
+    const bool encoderReadsDecode = !job.decodedWav.isEmpty() &&
+                                    job.decodedWav != job.intermediatePath &&
+                                    job.currentWav == job.decodedWav;
+    if (m_settings.method == RunMethod::EncodeAudio && encoderReadsDecode)
+        return job.decodedWav;
+    return job.facts.lossless && keepsEverySample(job) ? job.entry.SourceFile : QString();
 }
 
 void FileJobBuilder::appendFinishingStages(Job &job, RunData &run)
@@ -493,8 +510,16 @@ void FileJobBuilder::appendFinishingStages(Job &job, RunData &run)
     record.decodedWav = job.decodedWav;
     record.expectedMs = job.entry.hasAudio() ? expectedLengthMs(job) : -1;
     record.lengthFromDecode = !job.audioOnly && !changesSpeed();
-    if (job.entry.hasAudio() && keepsEverySample(job))
-        record.exactSamplesOf = job.entry.SourceFile;
+    // The header's figure above stands in until the source's packets have
+    // been measured (the chosen stream, the part the job converts).
+    const bool copy = m_settings.method == RunMethod::CopyAudio;
+    record.lengthFromSource = job.entry.hasAudio() && (copy || !changesSpeed());
+    record.sourceStream = IsDigits(job.entry.TrackId) ? job.entry.TrackId.toInt() : -1;
+    if (job.cut) {
+        record.sourceStartMs = job.entry.StartMs;
+        record.sourceEndMs = job.entry.EndMs;
+    }
+    record.exactSamplesOf = exactSamplesReference(job);
     run.jobs.append(record);
     RenameList list;
     list.mode = ExistingFileMode(m_settings.naming.existingFileAction + 1);

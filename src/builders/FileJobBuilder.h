@@ -101,6 +101,7 @@ private:
     qint64 expectedLengthMs(const Job &job) const;
     bool changesSpeed() const;
     bool keepsEverySample(const Job &job) const;
+    QString exactSamplesReference(const Job &job) const;
     void createOutputFolder(const QString &folder);
     void writeMain(const QString &line);
     QString claimOf(const QString &path);

@@ -45,7 +45,16 @@ Loaded load()
         BIND(codec, av_packet_move_ref) && BIND(codec, av_packet_get_side_data) &&
         BIND(format, avformat_open_input) && BIND(format, avformat_find_stream_info) &&
         BIND(format, avformat_close_input) && BIND(format, av_read_frame) &&
-        BIND(format, av_seek_frame) && BIND(format, avio_size) && BIND(format, avio_feof);
+        BIND(format, av_seek_frame) && BIND(format, avio_size) && BIND(format, avio_feof) &&
+        BIND(codec, avcodec_find_decoder) && BIND(codec, avcodec_alloc_context3) &&
+        BIND(codec, avcodec_free_context) && BIND(codec, avcodec_parameters_to_context) &&
+        BIND(codec, avcodec_open2) && BIND(codec, avcodec_send_packet) &&
+        BIND(codec, avcodec_receive_frame) && BIND(util, av_frame_alloc) &&
+        BIND(util, av_frame_free) && BIND(util, av_frame_unref) &&
+        BIND(util, av_get_bytes_per_sample) && BIND(util, av_sample_fmt_is_planar) &&
+        BIND(util, av_get_packed_sample_fmt) && BIND(util, av_murmur3_alloc) &&
+        BIND(util, av_murmur3_init) && BIND(util, av_murmur3_update) &&
+        BIND(util, av_murmur3_final) && BIND(util, av_free);
     if (!all) {
         loaded.error = QStringLiteral("the media libraries lack a function the check needs");
         return loaded;

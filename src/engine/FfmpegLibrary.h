@@ -7,6 +7,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/crc.h>
+#include <libavutil/frame.h>
+#include <libavutil/mem.h>
+#include <libavutil/murmur3.h>
+#include <libavutil/samplefmt.h>
 }
 
 // The FFmpeg libraries the output check reads files with, loaded the first
@@ -38,6 +42,25 @@ struct FfmpegApi {
     decltype(&::av_seek_frame) av_seek_frame = nullptr;
     decltype(&::avio_size) avio_size = nullptr;
     decltype(&::avio_feof) avio_feof = nullptr;
+    // Decoding, for the check of a lossless output's samples.
+    decltype(&::avcodec_find_decoder) avcodec_find_decoder = nullptr;
+    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+    decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+    decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+    decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+    decltype(&::av_frame_unref) av_frame_unref = nullptr;
+    decltype(&::av_get_bytes_per_sample) av_get_bytes_per_sample = nullptr;
+    decltype(&::av_sample_fmt_is_planar) av_sample_fmt_is_planar = nullptr;
+    decltype(&::av_get_packed_sample_fmt) av_get_packed_sample_fmt = nullptr;
+    decltype(&::av_murmur3_alloc) av_murmur3_alloc = nullptr;
+    decltype(&::av_murmur3_init) av_murmur3_init = nullptr;
+    decltype(&::av_murmur3_update) av_murmur3_update = nullptr;
+    decltype(&::av_murmur3_final) av_murmur3_final = nullptr;
+    decltype(&::av_free) av_free = nullptr;
 };
 
 // The functions, loaded once (thread-safe; the libraries' log silenced);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/FfmpegLibrary.h"
+#include "engine/MediaInput.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -111,9 +112,11 @@ bool wavPackBlockIsLossless(const AVPacket *packet)
     return !(AV_RL32(packet->data + 24) & 0x8);
 }
 
+} // namespace
+
 // Whether the stream is lossless. Codecs with both a lossless and a lossy
 // mode (WavPack, DTS) are lossless only where this stream shows it.
-bool streamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacket)
+bool StreamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacket)
 {
     const AVCodecDescriptor *descriptor = av().avcodec_descriptor_get(codec->codec_id);
     if (!descriptor || !(descriptor->props & AV_CODEC_PROP_LOSSLESS))
@@ -126,6 +129,9 @@ bool streamIsLossless(const AVCodecParameters *codec, const AVPacket *firstPacke
         return codec->profile == FF_PROFILE_DTS_HD_MA; // known only from a probed stream
     return false;
 }
+
+namespace
+{
 
 // Whole samples in a PCM packet: its duration is its size.
 qint64 pcmSamplesIn(const AVCodecParameters *codec, int bytes)
@@ -227,7 +233,9 @@ MeasuredAudio failure(const QString &why)
     return result;
 }
 
-Input openInput(const QString &path, QString *error)
+} // namespace
+
+AVFormatContext *OpenMediaInput(const QString &path, QString *error)
 {
     // Only local files: a playlist or reference inside a file may name other
     // addresses, which a measure has no business to open.
@@ -241,14 +249,36 @@ Input openInput(const QString &path, QString *error)
         *error = QStringLiteral("not a media file that can be read (%1)").arg(errorText(code));
         return nullptr;
     }
-    return Input(context);
+    return context;
 }
 
-// The first audio stream, its sample rate known where the file lets it be
-// known; the other streams are left unread. -1 when there is none.
-int chooseStream(AVFormatContext *context)
+namespace
 {
-    int index = firstAudioStream(context);
+
+Input openInput(const QString &path, QString *error)
+{
+    return Input(OpenMediaInput(path, error));
+}
+
+// The audio stream at index wanted, or the first when wanted is -1.
+int audioStream(const AVFormatContext *context, int wanted)
+{
+    if (wanted < 0)
+        return firstAudioStream(context);
+    if (unsigned(wanted) < context->nb_streams &&
+        context->streams[wanted]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        return wanted;
+    return -1;
+}
+
+} // namespace
+
+// The audio stream wanted (the first for -1), its sample rate known where
+// the file lets it be known; the other streams are left unread. -1 when
+// there is none.
+int ChooseAudioStream(AVFormatContext *context, int wanted)
+{
+    int index = audioStream(context, wanted);
     const bool streamsComeLater = context->ctx_flags & AVFMTCTX_NOHEADER;
     if ((index < 0 && streamsComeLater) ||
         (index >= 0 && context->streams[index]->codecpar->sample_rate <= 0)) {
@@ -258,13 +288,16 @@ int chooseStream(AVFormatContext *context)
         context->probesize = kInfoProbeBytes;
         context->max_analyze_duration = kInfoProbeMicros;
         av().avformat_find_stream_info(context, nullptr);
-        index = firstAudioStream(context);
+        index = audioStream(context, wanted);
     }
     context->probesize = kReadProbeBytes;
     for (unsigned i = 0; i < context->nb_streams; ++i)
         context->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     return index;
 }
+
+namespace
+{
 
 // What reading the stream's packets to the end found.
 struct Reading {
@@ -412,7 +445,7 @@ Reading readPackets(AVFormatContext *context, int index, bool maySkipPcm)
 
 } // namespace
 
-MeasuredAudio MeasureAudio(const QString &path)
+MeasuredAudio MeasureAudio(const QString &path, int wantedStream)
 {
     QString why;
     if (!LoadFfmpeg(&why))
@@ -429,15 +462,17 @@ MeasuredAudio MeasureAudio(const QString &path)
     Input input = openInput(path, &error);
     if (!input)
         return failure(error);
-    int index = chooseStream(input.get());
+    int index = ChooseAudioStream(input.get(), wantedStream);
     if (index < 0)
-        return failure(QStringLiteral("it holds no audio stream"));
+        return failure(wantedStream < 0
+                           ? QStringLiteral("it holds no audio stream")
+                           : QStringLiteral("it holds no audio stream %1").arg(wantedStream));
     Reading reading = readPackets(input.get(), index, true);
     if (reading.seekFailed) {
         input = openInput(path, &error);
         if (!input)
             return failure(error);
-        index = chooseStream(input.get());
+        index = ChooseAudioStream(input.get(), wantedStream);
         reading = readPackets(input.get(), index, false);
     }
     AVFormatContext *context = input.get();
@@ -469,7 +504,7 @@ MeasuredAudio MeasureAudio(const QString &path)
             result.samples = std::min<qint64>(result.samples, total);
     }
 
-    result.lossless = streamIsLossless(codec, reading.first->data ? reading.first.get() : nullptr);
+    result.lossless = StreamIsLossless(codec, reading.first->data ? reading.first.get() : nullptr);
     result.seconds = double(result.samples) / result.sampleRate;
     result.ok = result.samples > 0;
     if (!result.ok)

@@ -25,4 +25,6 @@ struct MeasuredAudio {
     QString codec; // FFmpeg's short name of the stream's codec ("flac", "mp3", "pcm_s16le")
 };
 
-MeasuredAudio MeasureAudio(const QString &path);
+// stream: the audio stream to measure, by its index in the file (as
+// ffmpeg's "-map 0:N" names it); -1 for the first audio stream.
+MeasuredAudio MeasureAudio(const QString &path, int stream = -1);

@@ -1,5 +1,6 @@
 #include "engine/OutputCheck.h"
 
+#include "engine/AudioContent.h"
 #include "engine/MediaLength.h"
 #include "engine/WavLength.h"
 
@@ -39,25 +40,81 @@ QString writtenByThisRun(const OutputCheckInput &input)
     return QStringLiteral("the file there is older than this run");
 }
 
-// A lossless output of a lossless source holds exactly the source's samples:
-// those its decode gave, or (without a decode stage) those the source holds.
-QString sampleMismatch(const MeasuredAudio &output, const JobRecord &job)
+QString secondsExact(double value)
 {
-    if (!output.lossless)
+    return QString::number(value, 'f', 2) + QStringLiteral(" s");
+}
+
+bool withinTolerance(double heldSeconds, double expectedSeconds)
+{
+    const double tolerance = qMax(0.5, expectedSeconds * 0.01);
+    return std::abs(heldSeconds - expectedSeconds) <= tolerance &&
+           (heldSeconds > 0.0 || expectedSeconds == 0.0);
+}
+
+// The file a lossless output must hold the samples of, as libavformat opens
+// it: by its path, or by the descriptor kept open since before its deletion.
+QString referencePath(const OutputCheckInput &input)
+{
+    if (input.exactSamplesFile && input.exactSamplesFile->isOpen())
+        return input.exactSamplesFile->reopenPath();
+    return input.job.exactSamplesOf;
+}
+
+// The audio stream of the reference: the entry's chosen one of the source,
+// the only one of a WAV.
+int referenceStream(const JobRecord &job)
+{
+    return job.exactSamplesOf == job.source ? job.sourceStream : -1;
+}
+
+bool referenceIsWholeSource(const JobRecord &job)
+{
+    return job.exactSamplesOf == job.source && job.sourceStartMs <= 0 && job.sourceEndMs < 0;
+}
+
+// A lossless output holds exactly its reference's samples: as many as its
+// decode stage was checked to give (or the reference holds), and the same
+// values. Empty when it does, or when the reference cannot be read (the
+// length check stands alone then). An output that keeps fewer bits than
+// its reference (ffmpeg's AIFF writer keeps 16) is compared at its own
+// bits, and *note says so.
+QString sampleMismatch(const OutputCheckInput &input, const QString &path,
+                       const MeasuredAudio &output, const JobRecord &job, AudioContent &reference,
+                       QString *note)
+{
+    // A lossy source's decode is no fixed set of samples (decoders may
+    // differ in their last bits): its output is held to its length only.
+    if (reference.ok && !reference.lossless && job.exactSamplesOf == job.source)
         return QString();
     qint64 samples = job.decodedFrames;
     int rate = job.decodedRate;
     if (samples < 0) {
-        const MeasuredAudio source = MeasureAudio(job.exactSamplesOf);
-        if (!source.ok || !source.lossless)
+        if (!reference.ok)
             return QString();
-        samples = source.samples;
-        rate = source.sampleRate;
+        samples = reference.frames;
+        rate = reference.sampleRate;
     }
-    if (rate != output.sampleRate || samples == output.samples)
+    if (rate != output.sampleRate)
         return QString();
-    return QStringLiteral("holds ") + QString::number(output.samples) +
-           QStringLiteral(" samples, the source ") + QString::number(samples);
+    if (samples != output.samples) {
+        return QStringLiteral("holds ") + QString::number(output.samples) +
+               QStringLiteral(" samples, the source ") + QString::number(samples);
+    }
+    if (!reference.ok)
+        return QString();
+    const AudioContent held = DecodeAudioContent(path);
+    if (!held.ok)
+        return QStringLiteral("it does not decode: ") + held.error;
+    if (held.bits > 0 && reference.bits > held.bits) {
+        *note = job.finalPath + QStringLiteral(": its encoder keeps ") + QString::number(held.bits) +
+                QStringLiteral(" bits of the ") + QString::number(reference.bits) +
+                QStringLiteral(" its source's samples have");
+        reference = DecodeAudioContent(referencePath(input), referenceStream(job), held.bits);
+    }
+    if (!SameSamples(held, reference))
+        return QStringLiteral("its samples differ from the source's");
+    return QString();
 }
 
 // 0, or the error of flushing the file or folder at path.
@@ -119,19 +176,62 @@ QString nameOfFile(const QString &folder, const FileIdentity &identity)
     return QString();
 }
 
-// Empty when the file at path decodes to what the job's source promises.
-QString audioProblem(const QString &path, const JobRecord &job)
+// What the check finds in the audio of the file at path: empty problem when
+// it decodes to what the job's source promises, and lines for the main log.
+struct AudioFinding {
+    QString problem;
+    QString note;
+};
+
+AudioFinding audioProblem(const QString &path, const OutputCheckInput &input)
 {
     const MeasuredAudio audio = MeasureAudio(path);
     if (!audio.ok)
-        return QStringLiteral("it does not decode: ") + audio.error;
+        return {QStringLiteral("it does not decode: ") + audio.error, QString()};
+    JobRecord job = input.job;
+    // A lossless output is compared with the samples it must hold; where
+    // those are the whole source's, their decode also gives the source's
+    // length, which is then not measured a second time.
+    AudioContent reference;
+    const bool exact = audio.lossless && !job.exactSamplesOf.isEmpty();
+    if (exact)
+        reference = DecodeAudioContent(referencePath(input), referenceStream(job));
+    QString note;
+    if (job.lengthFromSource && !job.sourceMeasured) {
+        SourceLength length;
+        if (exact && reference.ok && referenceIsWholeSource(job))
+            length.ms = reference.frames * 1000 / reference.sampleRate;
+        else
+            length = MeasureSourceLength(job);
+        note = ApplySourceLength(job, length);
+    }
     QString problem = LengthMismatch(audio.seconds, job.expectedMs, QStringLiteral("it"));
-    if (problem.isEmpty() && !job.exactSamplesOf.isEmpty())
-        problem = sampleMismatch(audio, job);
-    return problem;
+    QString bitsNote;
+    if (problem.isEmpty() && exact)
+        problem = sampleMismatch(input, path, audio, job, reference, &bitsNote);
+    if (!note.isEmpty() && !bitsNote.isEmpty())
+        note += QLatin1Char('\n');
+    note += bitsNote;
+    return {problem, note};
 }
 
 } // namespace
+
+HeldFile::HeldFile(const QString &path)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+{
+}
+
+HeldFile::~HeldFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString HeldFile::reopenPath() const
+{
+    return QStringLiteral("/proc/self/fd/") + QString::number(m_fd);
+}
 
 FileIdentity IdentityOf(const QString &path)
 {
@@ -145,14 +245,59 @@ FileIdentity IdentityOf(const QString &path)
     return identity;
 }
 
+SourceLength MeasureSourceLength(const JobRecord &job)
+{
+    SourceLength length;
+    const MeasuredAudio audio = MeasureAudio(job.source, job.sourceStream);
+    if (!audio.ok) {
+        length.error = audio.error;
+        return length;
+    }
+    const qint64 rate = audio.sampleRate;
+    const qint64 first = qBound<qint64>(0, job.sourceStartMs * rate / 1000, audio.samples);
+    const qint64 last = job.sourceEndMs < 0
+                            ? audio.samples
+                            : qBound<qint64>(first, job.sourceEndMs * rate / 1000, audio.samples);
+    length.ms = (last - first) * 1000 / rate;
+    length.truncated = audio.truncated;
+    return length;
+}
+
+QString ApplySourceLength(JobRecord &job, const SourceLength &length)
+{
+    job.sourceMeasured = true;
+    if (length.ms < 0) {
+        return job.source + QStringLiteral(": the length of its audio cannot be measured (") +
+               length.error + QStringLiteral("); its output is held to the length in its header");
+    }
+    const qint64 headerMs = job.expectedMs;
+    if (headerMs >= 0 && withinTolerance(double(length.ms) / 1000.0, double(headerMs) / 1000.0)) {
+        job.expectedMs = length.ms;
+        return QString();
+    }
+    if (length.truncated && headerMs >= 0) {
+        return job.source + QStringLiteral(": its audio ends early (the file is cut or damaged): ") +
+               QStringLiteral("its header gives a length of ") +
+               secondsExact(double(headerMs) / 1000.0) +
+               QStringLiteral(", its audio packets hold ") + secondsExact(double(length.ms) / 1000.0) +
+               QStringLiteral("; its output is held to the length in its header");
+    }
+    job.expectedMs = length.ms;
+    if (headerMs < 0)
+        return QString();
+    return job.source + QStringLiteral(": its header gives a length of ") +
+           secondsExact(double(headerMs) / 1000.0) +
+           QStringLiteral(", its audio packets hold ") + secondsExact(double(length.ms) / 1000.0) +
+           QStringLiteral("; its output is held to the length of the packets");
+}
+
 QString LengthMismatch(double heldSeconds, qint64 expectedMs, const QString &what)
 {
     if (expectedMs < 0) {
         return heldSeconds > 0.0 ? QString() : what + QStringLiteral(" holds no audio");
     }
     const double expected = double(expectedMs) / 1000.0;
-    const double tolerance = qMax(0.5, expected * 0.01);
-    if (std::abs(heldSeconds - expected) <= tolerance && (heldSeconds > 0.0 || expected == 0.0))
+    if (withinTolerance(heldSeconds, expected))
         return QString();
     return what + QStringLiteral(" holds ") + seconds(heldSeconds) +
            QStringLiteral(" of audio, the source ") + seconds(expected);
@@ -174,23 +319,24 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
     const QString stale = writtenByThisRun(input);
     if (!stale.isEmpty())
         return failed(stale);
-    QString problem = audioProblem(path, input.job);
+    const AudioFinding audio = audioProblem(path, input);
+    QString problem = audio.problem;
     if (problem.isEmpty())
         problem = dataNotOnDisk(path);
     if (problem.isEmpty())
         problem = nameNotOnDisk(path);
-    if (!problem.isEmpty()) {
-        OutputVerdict verdict = failed(problem);
-        verdict.remains = true;
-        return verdict;
-    }
-    return OutputVerdict{OutputVerdict::State::Verified, QString()};
+    OutputVerdict verdict = problem.isEmpty()
+                                ? OutputVerdict{OutputVerdict::State::Verified, QString()}
+                                : failed(problem);
+    verdict.remains = !problem.isEmpty();
+    verdict.note = audio.note;
+    return verdict;
 }
 
-IntermediateCheck CheckIntermediate(const JobRecord &job)
+IntermediateCheck CheckIntermediate(const OutputCheckInput &input)
 {
     IntermediateCheck check;
-    const QString &path = job.intermediatePath;
+    const QString &path = input.job.intermediatePath;
     // The identity first: what is measured below is this file or, were it
     // replaced meanwhile, the rename's confirmation finds another one.
     check.identity = IdentityOf(path);
@@ -198,11 +344,13 @@ IntermediateCheck CheckIntermediate(const JobRecord &job)
         check.verdict = failed(QStringLiteral("it was not created"));
         return check;
     }
-    QString problem = audioProblem(path, job);
+    const AudioFinding audio = audioProblem(path, input);
+    QString problem = audio.problem;
     if (problem.isEmpty())
         problem = dataNotOnDisk(path);
     check.verdict = problem.isEmpty() ? OutputVerdict{OutputVerdict::State::Verified, QString()}
                                       : failed(problem);
+    check.verdict.note = audio.note;
     return check;
 }
 

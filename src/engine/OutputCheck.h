@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The checks that decide whether a run's output is what the run promises.
 // Pure functions over the file system, safe on any thread.
 
@@ -19,12 +21,32 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const QString &path);
 
+// A file held open by its descriptor, closed when the last owner lets go:
+// its data stays readable after its name is deleted.
+class HeldFile
+{
+public:
+    explicit HeldFile(const QString &path);
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    bool isOpen() const { return m_fd >= 0; }
+    // The name that opens the same file again, deleted or not.
+    QString reopenPath() const;
+
+private:
+    int m_fd = -1;
+};
+
 // A job whose tools write its final path directly (no rename stage): the
 // check recognises this run's write by a time before which it cannot have
 // been written.
 struct OutputCheckInput {
     JobRecord job;
     qint64 notBeforeMs = 0; // milliseconds since the epoch
+    // job.exactSamplesOf, opened before the job's tools deleted it (a
+    // temporary WAV goes when its encoder ends); null: read it by its path.
+    std::shared_ptr<const HeldFile> exactSamplesFile;
 };
 
 // Verified, or failed with the reason: the file at the job's final path is
@@ -42,7 +64,7 @@ struct IntermediateCheck {
     OutputVerdict verdict; // Verified or Failed, never Pending
     FileIdentity identity;
 };
-IntermediateCheck CheckIntermediate(const JobRecord &job);
+IntermediateCheck CheckIntermediate(const OutputCheckInput &input);
 
 // What the rename tool says it did with the intermediate, read from its
 // output lines: "Renamed <intermediate> to <path>", "Already in place:
@@ -68,6 +90,25 @@ struct PublishedOutput {
 };
 PublishedOutput ConfirmPublished(const JobRecord &job, const FileIdentity &verified,
                                  const RenameOutcome &rename);
+// The length of the part of its source that a job's output must hold,
+// measured from the packets of the source's audio stream (job.source,
+// sourceStream, sourceStartMs to sourceEndMs); -1 with the reason when it
+// cannot be measured.
+struct SourceLength {
+    qint64 ms = -1;
+    QString error;
+    // The source's audio ends inside itself (the file is cut or damaged):
+    // its header's figure is what the output should have held.
+    bool truncated = false;
+};
+SourceLength MeasureSourceLength(const JobRecord &job);
+
+// Makes the measured length the job's expected length (a failed measure
+// keeps the header's figure). Returns the main log's line when the header's
+// figure and the measured one disagree beyond LengthMismatch's tolerance, or
+// when the source could not be measured; empty otherwise. A cut or damaged
+// source keeps its header's figure: the output cannot hold what it lost.
+QString ApplySourceLength(JobRecord &job, const SourceLength &length);
 
 // Empty when a length of heldSeconds matches expectedMs within 0.5 s or 1 %
 // (whichever is larger); otherwise the reason, e.g. "holds 79.0 s of audio,

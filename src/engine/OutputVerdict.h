@@ -10,6 +10,11 @@
 // as its source entry's.
 struct OutputVerdict {
     enum class State { Pending, Verified, Failed };
+    OutputVerdict() = default;
+    OutputVerdict(State state, const QString &reason, bool remains = false)
+        : state(state), reason(reason), remains(remains)
+    {
+    }
     State state = State::Pending;
     // Why it failed, in plain words ("Encoding failed: [lame] Exit code: 1",
     // "holds 79.0 s of audio, the source 120.0 s", "converted, but its tags
@@ -19,6 +24,10 @@ struct OutputVerdict {
     // tools write that path directly can leave one there: a job with a rename
     // stage never gives a failed output its name.
     bool remains = false;
+    // Lines for the main log that go with the verdict (separated by "\n"):
+    // the source's header and its audio packets disagree on its length, its
+    // encoder kept fewer bits than its source has. Empty mostly.
+    QString note;
 };
 
 // One job of a run: the output it should produce and what the check found.
@@ -30,8 +39,19 @@ struct JobRecord {
     QString tempFiles;        // the job's temporary files, each followed by "|"
     QString decodedWav;       // the WAV its decode stage writes, if any
     // The length the output must hold in milliseconds (the source entry's,
-    // cue track or trimmed range included); -1 when it cannot be known.
+    // cue track or trimmed range included); -1 when it cannot be known. Set
+    // from the entry (libmediainfo's header figure) when the job is built,
+    // and replaced by the length measured from the source's packets (see
+    // lengthFromSource) once that has been measured.
     qint64 expectedMs = -1;
+    // The expected length is measured from the packets of the source's
+    // audio stream sourceStream, the part from sourceStartMs to sourceEndMs
+    // applied (MeasureSourceLength), as the output's own length is.
+    bool lengthFromSource = false;
+    int sourceStream = -1;     // by its index in the file ("-map 0:N"); -1: the first audio stream
+    qint64 sourceStartMs = 0;  // the part of the source the output holds
+    qint64 sourceEndMs = -1;   // -1: to the source's end
+    bool sourceMeasured = false; // expectedMs is the measured length (or the measure failed)
     // The source's length is not known up front (the chosen audio stream of a
     // video may be shorter than the video): the decoded WAV's length, once
     // checked to hold audio, becomes expectedMs.
@@ -41,8 +61,11 @@ struct JobRecord {
     // these (the source is then not read a second time).
     qint64 decodedFrames = -1;
     int decodedRate = 0;
-    // Where the output must hold exactly the source's samples (lossless to
-    // lossless over a whole file): the source path measured for the count.
+    // Where a lossless output must hold exactly the samples of another file
+    // (decoded in-process, compared by count and content): the whole
+    // source (lossless to lossless, nothing changed), or the temporary WAV
+    // its encoder reads (whose samples are those of the cut, a cue track's).
+    // Empty where the output is only held to its length.
     QString exactSamplesOf;
     OutputVerdict verdict;
 };

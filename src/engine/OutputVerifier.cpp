@@ -18,6 +18,7 @@ OutputVerifier::~OutputVerifier()
 {
     // No check may deliver into a destroyed verifier.
     m_pool.waitForDone();
+    m_measurePool.waitForDone();
 }
 
 void OutputVerifier::reset(RunData *run)
@@ -42,8 +43,11 @@ void OutputVerifier::stageStarting(const EncoderStage &stage)
     if (!knowsJob(stage.job))
         return;
     Watch &watch = m_watch[stage.job];
-    if (watch.startedMs < 0)
+    if (watch.startedMs < 0) {
         watch.startedMs = QDateTime::currentMSecsSinceEpoch();
+        measureSource(stage.job);
+    }
+    keepExactSamplesFile(stage);
 }
 
 QString OutputVerifier::checkStage(const EncoderStage &stage, const QStringList &toolLines)
@@ -59,15 +63,60 @@ QString OutputVerifier::checkStage(const EncoderStage &stage, const QStringList 
     JobRecord &record = m_run->jobs[stage.job];
     if (record.decodedWav.isEmpty())
         return QString();
+    takeSourceLength(stage.job);
     const WavFrames wav = MeasureWavFrames(record.decodedWav);
     const QString problem = CheckDecodedWav(wav, record.expectedMs);
     if (!problem.isEmpty())
         return problem;
     record.decodedFrames = wav.frames;
     record.decodedRate = wav.sampleRate;
-    if (record.lengthFromDecode)
+    if (record.lengthFromDecode && record.expectedMs < 0)
         record.expectedMs = wav.frames * 1000 / wav.sampleRate;
     return QString();
+}
+
+// A job whose decoded WAV is checked needs its source's length when its
+// decode ends: it is measured from the source's packets meanwhile. Other
+// jobs' sources are measured by their output's check, where a decode of the
+// source for its samples may give the length too.
+void OutputVerifier::measureSource(int job)
+{
+    const JobRecord &record = m_run->jobs.at(job);
+    if (!record.lengthFromSource || record.sourceMeasured || record.decodedWav.isEmpty())
+        return;
+    auto promise = std::make_shared<std::promise<SourceLength>>();
+    m_watch[job].sourceLength = promise->get_future().share();
+    m_measurePool.start([promise, record] { promise->set_value(MeasureSourceLength(record)); });
+}
+
+// The measured length becomes the job's expected one (waiting for the
+// measure if it is still reading: the decode it ran beside reads and
+// decodes the same file, so it has almost always ended).
+void OutputVerifier::takeSourceLength(int job)
+{
+    Watch &watch = m_watch[job];
+    if (!watch.sourceLength.valid())
+        return;
+    const SourceLength length = watch.sourceLength.get();
+    watch.sourceLength = {};
+    const QString note = ApplySourceLength(m_run->jobs[job], length);
+    if (!note.isEmpty() && m_log)
+        m_log->writeLog(LogChannel::Main, note);
+}
+
+// The file whose samples the output must hold is opened before the stage
+// whose end deletes it (the temporary WAV its encoder reads): the check
+// after the job reads it through the open file.
+void OutputVerifier::keepExactSamplesFile(const EncoderStage &stage)
+{
+    const JobRecord &record = m_run->jobs.at(stage.job);
+    Watch &watch = m_watch[stage.job];
+    if (record.exactSamplesOf.isEmpty() || watch.exactSamplesFile ||
+        !stage.tempFiles.split(TempFileSeparator).contains(record.exactSamplesOf))
+        return;
+    auto file = std::make_shared<const HeldFile>(record.exactSamplesOf);
+    if (file->isOpen())
+        watch.exactSamplesFile = std::move(file);
 }
 
 qint64 OutputVerifier::activity(const EncoderStage &stage) const
@@ -119,12 +168,16 @@ void OutputVerifier::finishGate(const EncoderStage &stage,
         answer(watch.decorate);
         return;
     }
-    const JobRecord record = m_run->jobs.at(stage.job);
+    takeSourceLength(stage.job);
+    OutputCheckInput input;
+    input.job = m_run->jobs.at(stage.job);
+    input.notBeforeMs = watch.startedMs;
+    input.exactSamplesFile = std::move(watch.exactSamplesFile);
     const quint64 generation = m_generation;
     const int job = stage.job;
     ++m_pending;
-    m_pool.start([this, generation, job, record, answer = std::move(answer)] {
-        const IntermediateCheck check = CheckIntermediate(record);
+    m_pool.start([this, generation, job, input, answer = std::move(answer)] {
+        const IntermediateCheck check = CheckIntermediate(input);
         QMetaObject::invokeMethod(
             this,
             [this, generation, job, check, answer] { deliverGate(generation, job, check, answer); },
@@ -139,6 +192,7 @@ void OutputVerifier::deliverGate(quint64 generation, int job, const Intermediate
         answer(QStringLiteral("the run ended before its output was checked"));
         return;
     }
+    writeNote(check.verdict.note);
     Watch &watch = m_watch[job];
     if (check.verdict.state == OutputVerdict::State::Verified) {
         watch.passedGate = true;
@@ -159,6 +213,16 @@ void OutputVerifier::refuse(int job, const QString &reason)
     setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, reason});
 }
 
+// The lines a check adds for the main log (a source whose header and packets
+// disagree on its length, an encoder that keeps fewer bits).
+void OutputVerifier::writeNote(const QString &note)
+{
+    if (!m_log)
+        return;
+    for (const QString &line : note.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        m_log->writeLog(LogChannel::Main, line);
+}
+
 void OutputVerifier::checkDone()
 {
     if (--m_pending == 0)
@@ -169,11 +233,13 @@ void OutputVerifier::jobEnded(int job)
 {
     if (!knowsJob(job))
         return;
-    const Watch &watch = m_watch.at(job);
+    takeSourceLength(job);
+    Watch &watch = m_watch[job];
     const JobRecord &record = m_run->jobs.at(job);
     if (watch.decided)
         return;
     if (!watch.fatal.isEmpty()) {
+        watch.exactSamplesFile.reset();
         removeIntermediate(record);
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, watch.fatal});
         return;
@@ -197,6 +263,7 @@ void OutputVerifier::jobEnded(int job)
     OutputCheckInput input;
     input.job = record;
     input.notBeforeMs = watch.startedMs;
+    input.exactSamplesFile = std::move(watch.exactSamplesFile);
     m_pool.start([this, generation, job, input] {
         const OutputVerdict verdict = CheckOutput(input);
         QMetaObject::invokeMethod(
@@ -209,6 +276,7 @@ void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &v
 {
     if (generation != m_generation || !knowsJob(job))
         return;
+    writeNote(verdict.note);
     const QString &decorate = m_watch.at(job).decorate;
     if (verdict.state == OutputVerdict::State::Verified && !decorate.isEmpty())
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate, true});

@@ -8,6 +8,8 @@
 #include <QVector>
 
 #include <functional>
+#include <future>
+#include <memory>
 
 class LogWriter;
 struct RunData;
@@ -74,7 +76,16 @@ private:
         QStringList renameLines; // what its rename tool printed
         QString fatal;    // why its audio is lost
         QString decorate; // what could not be added to good audio
+        // The source's length, measured from its packets while its decode
+        // runs (for the check of the decoded WAV); invalid when not started.
+        std::shared_future<SourceLength> sourceLength;
+        // The file whose samples the output must hold, held open from the
+        // stage whose end deletes it.
+        std::shared_ptr<const HeldFile> exactSamplesFile;
     };
+    void measureSource(int job);
+    void takeSourceLength(int job);
+    void keepExactSamplesFile(const EncoderStage &stage);
     // A job of the run, its watch made when the run has grown since reset
     // (jobs built while it goes on: a slot may start one before the pass
     // that built it has ended).
@@ -86,6 +97,7 @@ private:
     void deliverPublished(quint64 generation, int job, const PublishedOutput &published);
     void refuse(int job, const QString &reason);
     void checkDone();
+    void writeNote(const QString &note);
     void publishAt(int job, const QString &path);
     void setVerdict(int job, const OutputVerdict &verdict);
 
@@ -95,4 +107,7 @@ private:
     quint64 m_generation = 0;
     int m_pending = 0;
     QThreadPool m_pool;
+    // Measures of sources: short reads that a check of a decoded WAV waits
+    // for, never queued behind the longer output checks.
+    QThreadPool m_measurePool;
 };

@@ -7,6 +7,7 @@
 #include "builders/FileJobBuilder.h"
 #include "engine/RunScheduler.h"
 #include "fixtures/BuilderFixtures.h"
+#include "fixtures/LyingHeaders.h"
 #include "fixtures/Recorders.h"
 #include "fixtures/TestMedia.h"
 
@@ -96,6 +97,136 @@ private Q_SLOTS:
         QVERIFY(second.start(whole, {trimmed}));
         QVERIFY(second.finish());
         QVERIFY(qAbs(TestMedia::ProbeDuration(whole.naming.outputFolder + "/long.wav") - 3.0) < 0.01);
+    }
+
+    // A source whose container header claims another length than its audio
+    // holds is converted and copied all the same: the length the output is
+    // held to is measured from the source's packets, and the main log says
+    // where the header disagreed.
+    void lyingHeadersAreMeasured_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<double>("seconds");
+
+        const int encode = int(RunMethod::EncodeAudio), copy = int(RunMethod::CopyAudio);
+        QTest::newRow("Opus claiming 12.73 s, to FLAC")
+            << "long-end.opus" << encode << int(etFLAC) << "long-end.flac" << 11.35;
+        QTest::newRow("Opus claiming 12.73 s, to MP3")
+            << "long-end.opus" << encode << int(etLAME) << "long-end.mp3" << 11.35;
+        QTest::newRow("Opus claiming 12.73 s, copied")
+            << "long-end.opus" << copy << int(etLAME) << "long-end.opus" << 11.35;
+        QTest::newRow("Ogg Vorbis recorded mid-stream, copied")
+            << "mid-stream.ogg" << copy << int(etLAME) << "mid-stream.ogg" << 3.0;
+        QTest::newRow("WMA claiming 1.9 s, copied")
+            << "short.wma" << copy << int(etLAME) << "short.wma" << 3.0;
+        QTest::newRow("WMA claiming 1.9 s, to WAV")
+            << "short.wma" << encode << int(etWAV) << "short.wav" << 3.0;
+    }
+
+    void lyingHeadersAreMeasured()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, method);
+        QFETCH(int, codec);
+        QFETCH(QString, output);
+        QFETCH(double, seconds);
+
+        const QString folder = path(QStringLiteral("lying"));
+        if (!QFileInfo::exists(folder + "/mid-stream.ogg")) {
+            QDir().mkpath(folder);
+            const QString opusWav = folder + "/opus.wav";
+            const QString wav = folder + "/three.wav";
+            QVERIFY(TestMedia::MakeWav(opusWav, 11.35, 48000));
+            QVERIFY(TestMedia::MakeWav(wav, 3));
+            QCOMPARE(QProcess::execute("opusenc", {"--quiet", opusWav, folder + "/good.opus"}), 0);
+            QVERIFY(LyingHeaders::ShiftOggGranules(folder + "/good.opus",
+                                                   folder + "/long-end.opus", 65760, true));
+            QCOMPARE(QProcess::execute("oggenc", {"-Q", wav, "-o", folder + "/good.ogg"}), 0);
+            QVERIFY(LyingHeaders::ShiftOggGranules(folder + "/good.ogg", folder + "/mid-stream.ogg",
+                                                   qint64(97390) * 44100, false));
+            QVERIFY(TestMedia::MakeWithFfmpeg(folder + "/good.wma", 3, {"-c:a", "wmav2"}));
+            QVERIFY(LyingHeaders::SetAsfDuration(folder + "/good.wma", folder + "/short.wma", 1900));
+        }
+        const FileListEntry entry = AudioFileEntry(folder + "/" + source);
+        // What libmediainfo reads in the header is not what the audio holds.
+        QVERIFY2(qAbs(entry.OriginalLengthMs / 1000.0 - seconds) > 0.9,
+                 qPrintable(QString::number(entry.OriginalLengthMs)));
+
+        const FileJobSettings s = settings(QStringLiteral("lying-") + QTest::currentDataTag(),
+                                           RunMethod(method), TEncoderType(codec));
+        Run run;
+        QVERIFY(run.start(s, {entry}));
+        QVERIFY(run.finish());
+        QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+        const QString made = s.naming.outputFolder + "/" + output;
+        QVERIFY2(qAbs(TestMedia::ProbeDuration(made) - seconds) < 0.1 ||
+                     RunMethod(method) == RunMethod::CopyAudio,
+                 qPrintable(QString::number(TestMedia::ProbeDuration(made))));
+        QCOMPARE(run.log.main.filter(QStringLiteral("its header gives a length of ")).size(), 1);
+        QVERIFY2(!run.log.main.filter(entry.SourceFile + QStringLiteral(": its header gives")).isEmpty(),
+                 qPrintable(run.report()));
+    }
+
+    // A cue track of a FLAC album is held to the samples of its cut: a good
+    // encoder's FLAC is verified, and one whose FLAC holds one changed sample
+    // (the same count) fails.
+    void cueTrackOfFlacAlbumIsComparedBySamples_data()
+    {
+        QTest::addColumn<bool>("alter");
+        QTest::newRow("the real flac") << false;
+        QTest::newRow("a flac that changes one sample") << true;
+    }
+
+    void cueTrackOfFlacAlbumIsComparedBySamples()
+    {
+        QFETCH(bool, alter);
+        const QString wav = path("src/album-samples.wav");
+        const QString flac = path("src/album-samples.flac");
+        if (!QFileInfo::exists(flac)) {
+            QVERIFY(TestMedia::MakeWav(wav, 4));
+            QCOMPARE(QProcess::execute("flac", {"-s", "-f", "-o", flac, wav}), 0);
+        }
+        FileJobSettings s = settings(alter ? "cue-altered" : "cue-real", RunMethod::EncodeAudio, etFLAC);
+        if (alter) {
+            // Encodes a copy of the WAV it is given with one byte of audio changed.
+            const QString fakes = path("fake-flac");
+            QDir().mkpath(fakes);
+            QFile script(fakes + "/flac");
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\n"
+                         "n=0\n"
+                         "for a in \"$@\"; do\n"
+                         "  case \"$a\" in *.wav) if [ -f \"$a\" ]; then\n"
+                         "    cp \"$a\" \"$a.changed\"\n"
+                         "    printf '\\001' | dd of=\"$a.changed\" bs=1 seek=4000 conv=notrunc 2>/dev/null\n"
+                         "    a=\"$a.changed\"; fi;;\n"
+                         "  esac\n"
+                         "  set -- \"$@\" \"$a\"; n=$((n+1))\n"
+                         "done\n"
+                         "shift $((n))\n"
+                         "exec /usr/bin/flac \"$@\"\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+            s.tools = ToolTable::resolve(TestMedia::ProgramDir(),
+                                         fakes + ":" + qEnvironmentVariable("PATH"));
+        }
+        FileListEntry track = CueTrackEntry(flac, 1000, 2500, "02", "Two");
+        track.TrackCodec = QStringLiteral("FLAC");
+        Run run;
+        QVERIFY(run.start(s, {track}));
+        QVERIFY(run.finish());
+        const QString out = s.naming.outputFolder + "/02 - Two - Album.flac";
+        if (!alter) {
+            QVERIFY2(run.allOutputsFound(), qPrintable(run.report()));
+            QVERIFY(qAbs(TestMedia::ProbeDuration(out) - 1.5) < 0.01);
+            return;
+        }
+        QVERIFY(!run.allOutputsFound());
+        QVERIFY2(!run.log.main.filter(QStringLiteral("its samples differ from the source's")).isEmpty(),
+                 qPrintable(run.report()));
     }
 
     void copyAudioKeepsThePackets()

@@ -1,4 +1,5 @@
 #include "engine/OutputCheck.h"
+#include "fixtures/LyingHeaders.h"
 #include "fixtures/TestMedia.h"
 
 #include <QDateTime>
@@ -8,9 +9,10 @@
 #include <QTest>
 
 // The verdict on one output: written by this run, decodes, and holds the
-// source's length (exactly its samples where both sides are lossless); and
-// the publish step's confirmation that the file a rename put somewhere is the
-// one that was checked. Real files made by sox and ffmpeg.
+// source's length (exactly its samples where the output is lossless), that
+// length measured from the source's packets; and the publish step's
+// confirmation that the file a rename put somewhere is the one that was
+// checked. Real files made by sox, ffmpeg, flac, wavpack, opusenc and oggenc.
 class TestOutputCheck : public QObject
 {
     Q_OBJECT
@@ -20,8 +22,13 @@ private Q_SLOTS:
     void verdicts();
     void renameOutcome_data();
     void renameOutcome();
+    void samples_data();
+    void samples();
+    void sourceLength_data();
+    void sourceLength();
 
 private:
+    bool make(const QString &program, const QStringList &args);
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 };
@@ -29,13 +36,74 @@ private:
 void TestOutputCheck::initTestCase()
 {
     QVERIFY(TestMedia::MakeWav(path(QStringLiteral("ten.wav")), 10.0));
-    QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("ten.flac")), 10.0));
+    // The FLAC holds the WAV's samples: the check compares them.
+    QVERIFY(make(QStringLiteral("flac"), {"-s", "-f", "-o", path("ten.flac"), path("ten.wav")}));
     QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("ten.mp3")), 10.0));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere")));
     QVERIFY(QFile::copy(path(QStringLiteral("ten.mp3")), path(QStringLiteral("elsewhere/ten.mp3"))));
     QFile text(path(QStringLiteral("notes.mp3")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not audio at all\n");
+
+    // One audio in every lossless form, and the same audio with one sample
+    // changed or one sample shorter.
+    for (const QString bits : {QStringLiteral("16"), QStringLiteral("24")}) {
+        const QString wav = path(bits + QStringLiteral(".wav"));
+        QVERIFY(make(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", bits, wav,
+                                             "synth", "2", "sine", "440", "vol", "0.5"}));
+        QVERIFY(make(QStringLiteral("flac"), {"-s", "-f", "-o", path(bits + ".flac"), wav}));
+        QVERIFY(make(QStringLiteral("wavpack"), {"-q", "-y", wav, "-o", path(bits + ".wv")}));
+        QVERIFY(make(QStringLiteral("sox"), {wav, path(bits + ".aiff")}));
+        QVERIFY(make(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", wav, "-c:a", "alac",
+                                                path(bits + ".m4a")}));
+        QVERIFY(make(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", wav, "-c:a",
+                                                "pcm_s" + bits + "le", path(bits + "-again.wav")}));
+    }
+    QVERIFY(make(QStringLiteral("sox"), {path("16.wav"), "-b", "24", path("16-widened.flac")}));
+    // ffmpeg's AIFF writer keeps 16 bits of any source.
+    QVERIFY(make(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", path("24.wav"), "-f", "aiff",
+                                            path("24-as-16.aiff")}));
+    QVERIFY(make(QStringLiteral("sox"), {path("16.wav"), path("16-short.wav"), "trim", "0s",
+                                         "88199s"}));
+    QVERIFY(make(QStringLiteral("flac"), {"-s", "-f", "-o", path("16-short.flac"),
+                                          path("16-short.wav")}));
+    QVERIFY(make(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", path("16.wav"), "-c:a",
+                                            "libmp3lame", path("16.mp3")}));
+    QVERIFY(QFile::copy(path("16.wav"), path("16-changed.wav")));
+    QFile changed(path("16-changed.wav"));
+    QVERIFY(changed.open(QIODevice::ReadWrite));
+    QVERIFY(changed.seek(44 + 4 * 1000)); // the left sample of frame 1000
+    char sample[2];
+    QCOMPARE(changed.read(sample, 2), qint64(2));
+    sample[0] = char(sample[0] ^ 1);
+    QVERIFY(changed.seek(44 + 4 * 1000));
+    QCOMPARE(changed.write(sample, 2), qint64(2));
+    changed.close();
+    QVERIFY(make(QStringLiteral("flac"), {"-s", "-f", "-o", path("16-changed.flac"),
+                                          path("16-changed.wav")}));
+    QVERIFY(make(QStringLiteral("wavpack"), {"-q", "-y", path("16-changed.wav"), "-o",
+                                             path("16-changed.wv")}));
+
+    // Sources whose headers claim another length than their packets hold.
+    QVERIFY(make(QStringLiteral("sox"), {"-n", "-r", "48000", "-c", "2", "-b", "16",
+                                         path("opus-in.wav"), "synth", "11.35", "sine", "440",
+                                         "vol", "0.5"}));
+    QVERIFY(make(QStringLiteral("opusenc"), {"--quiet", path("opus-in.wav"), path("good.opus")}));
+    QVERIFY(LyingHeaders::ShiftOggGranules(path("good.opus"), path("long-end.opus"), 65760, true));
+    QVERIFY(make(QStringLiteral("oggenc"), {"-Q", path("ten.wav"), "-o", path("good.ogg")}));
+    QVERIFY(LyingHeaders::ShiftOggGranules(path("good.ogg"), path("mid-stream.ogg"),
+                                           qint64(97390) * 44100, false));
+    QVERIFY(make(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", path("ten.wav"), "-c:a",
+                                            "wmav2", path("good.wma")}));
+    QVERIFY(LyingHeaders::SetAsfDuration(path("good.wma"), path("short.wma"), 1900));
+}
+
+bool TestOutputCheck::make(const QString &program, const QStringList &args)
+{
+    const TestMedia::ToolResult result = TestMedia::Run(program, args);
+    if (result.exitCode != 0)
+        qWarning().noquote() << program << args.join(' ') << "failed";
+    return result.exitCode == 0;
 }
 
 void TestOutputCheck::verdicts_data()
@@ -79,16 +147,16 @@ void TestOutputCheck::verdicts()
 
     OutputVerdict verdict;
     if (writer == QLatin1String("intermediate")) {
-        JobRecord job;
-        job.intermediatePath = path(file);
-        job.expectedMs = expectedMs;
-        job.exactSamplesOf = path(QStringLiteral("ten.wav"));
-        job.decodedFrames = decodedFrames;
-        job.decodedRate = 44100;
-        const IntermediateCheck check = CheckIntermediate(job);
+        OutputCheckInput input;
+        input.job.intermediatePath = path(file);
+        input.job.expectedMs = expectedMs;
+        input.job.exactSamplesOf = path(QStringLiteral("ten.wav"));
+        input.job.decodedFrames = decodedFrames;
+        input.job.decodedRate = 44100;
+        const IntermediateCheck check = CheckIntermediate(input);
         verdict = check.verdict;
         if (verdict.state == OutputVerdict::State::Verified)
-            QVERIFY(check.identity == IdentityOf(job.intermediatePath));
+            QVERIFY(check.identity == IdentityOf(input.job.intermediatePath));
     } else {
         OutputCheckInput input;
         input.job.finalPath = path(file);
@@ -164,6 +232,131 @@ void TestOutputCheck::renameOutcome()
     }
     QCOMPARE(published.verdict.state, OutputVerdict::State::Failed);
     QCOMPARE(published.verdict.reason, reason);
+}
+
+// A lossless output holds exactly the samples of its reference (the source,
+// or the decoded WAV its encoder read): FLAC, WavPack, AIFF, ALAC and WAV of
+// one audio agree with it at 16 and 24 bits; one changed sample or one
+// sample less does not. A lossy output is held to its length only.
+void TestOutputCheck::samples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("deleted"); // the reference's name is gone, its file held open
+    QTest::addColumn<QString>("reason"); // empty: verified
+
+    for (const QString bits : {QStringLiteral("16"), QStringLiteral("24")}) {
+        const QString wav = bits + QStringLiteral(".wav");
+        for (const QString form : {".flac", ".wv", ".aiff", ".m4a", "-again.wav"}) {
+            QTest::addRow("%s bits, %s", qPrintable(bits), qPrintable(form))
+                << bits + form << wav << false << QString();
+        }
+    }
+    QTest::newRow("16 bits widened to 24") << "16-widened.flac" << "16.wav" << false << QString();
+    QTest::newRow("24 bits kept as 16 by the writer")
+        << "24-as-16.aiff" << "24.wav" << false << QString();
+    QTest::newRow("FLAC, one sample changed")
+        << "16-changed.flac" << "16.wav" << false << "its samples differ from the source's";
+    QTest::newRow("WavPack, one sample changed")
+        << "16-changed.wv" << "16.wav" << false << "its samples differ from the source's";
+    QTest::newRow("the source is the changed one")
+        << "16.flac" << "16-changed.flac" << false << "its samples differ from the source's";
+    QTest::newRow("FLAC, one sample short")
+        << "16-short.flac" << "16.wav" << false << "holds 88199 samples, the source 88200";
+    QTest::newRow("deleted WAV held open, same samples")
+        << "16.flac" << "16-held.wav" << true << QString();
+    QTest::newRow("deleted WAV held open, one sample changed")
+        << "16-changed.flac" << "16-held.wav" << true << "its samples differ from the source's";
+    QTest::newRow("lossy output: its length only") << "16.mp3" << "16-changed.wav" << false
+                                                   << QString();
+}
+
+void TestOutputCheck::samples()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reference);
+    QFETCH(bool, deleted);
+    QFETCH(QString, reason);
+
+    OutputCheckInput input;
+    input.job.finalPath = path(file);
+    input.job.expectedMs = 2000;
+    input.job.exactSamplesOf = path(reference);
+    input.notBeforeMs = QDateTime::currentMSecsSinceEpoch() - 600000;
+    if (deleted) {
+        QFile::remove(path(reference));
+        QVERIFY(QFile::copy(path(QStringLiteral("16.wav")), path(reference)));
+        input.exactSamplesFile = std::make_shared<const HeldFile>(path(reference));
+        QVERIFY(QFile::remove(path(reference)));
+    }
+    const OutputVerdict verdict = CheckOutput(input);
+    // Bits the writer dropped are said in the main log.
+    QCOMPARE(verdict.note.contains(QStringLiteral("its encoder keeps 16 bits of the 24")),
+             file.contains(QStringLiteral("as-16")));
+    if (reason.isEmpty()) {
+        QVERIFY2(verdict.state == OutputVerdict::State::Verified, qPrintable(verdict.reason));
+        return;
+    }
+    QCOMPARE(verdict.state, OutputVerdict::State::Failed);
+    QCOMPARE(verdict.reason, reason);
+}
+
+// The source's length comes from its packets (the part a cue track or a
+// trim takes), whatever its header claims; where the two disagree, the note
+// for the main log names both figures.
+void TestOutputCheck::sourceLength_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("startMs");
+    QTest::addColumn<qint64>("endMs");
+    QTest::addColumn<qint64>("headerMs"); // what libmediainfo reads there
+    QTest::addColumn<qint64>("heldMs");
+    QTest::addColumn<bool>("note"); // the main log is told of a disagreement
+
+    QTest::newRow("Opus whose last page claims 1.37 s more")
+        << "long-end.opus" << qint64(0) << qint64(-1) << qint64(12727) << qint64(11350) << true;
+    QTest::newRow("the same Opus, healthy")
+        << "good.opus" << qint64(0) << qint64(-1) << qint64(11357) << qint64(11350) << false;
+    QTest::newRow("Ogg Vorbis recorded from mid-stream")
+        << "mid-stream.ogg" << qint64(0) << qint64(-1) << qint64(97400000) << qint64(10000) << true;
+    QTest::newRow("WMA whose header claims 1.9 s")
+        << "short.wma" << qint64(0) << qint64(-1) << qint64(1900) << qint64(10000) << true;
+    QTest::newRow("a part ending past the audio's end")
+        << "long-end.opus" << qint64(10000) << qint64(12727) << qint64(2727) << qint64(1350) << true;
+    QTest::newRow("a part inside")
+        << "16.flac" << qint64(500) << qint64(1500) << qint64(1000) << qint64(1000) << false;
+}
+
+void TestOutputCheck::sourceLength()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, startMs);
+    QFETCH(qint64, endMs);
+    QFETCH(qint64, headerMs);
+    QFETCH(qint64, heldMs);
+    QFETCH(bool, note);
+
+    JobRecord job;
+    job.source = path(file);
+    job.sourceStartMs = startMs;
+    job.sourceEndMs = endMs;
+    job.expectedMs = headerMs;
+    job.lengthFromSource = true;
+    const SourceLength length = MeasureSourceLength(job);
+    QVERIFY2(length.ms >= 0, qPrintable(length.error));
+    QVERIFY2(qAbs(length.ms - heldMs) <= 60, qPrintable(QString::number(length.ms)));
+    const QString line = ApplySourceLength(job, length);
+    QCOMPARE(job.expectedMs, length.ms);
+    QVERIFY(job.sourceMeasured);
+    if (!note) {
+        QVERIFY2(line.isEmpty(), qPrintable(line));
+        return;
+    }
+    const auto figure = [](qint64 ms) { return QString::number(ms / 1000.0, 'f', 2) + " s"; };
+    QVERIFY2(line.startsWith(job.source + QStringLiteral(": ")) &&
+                 line.contains(QStringLiteral("header gives a length of ") + figure(headerMs)) &&
+                 line.contains(QStringLiteral("audio packets hold ") + figure(length.ms)),
+             qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestOutputCheck)
