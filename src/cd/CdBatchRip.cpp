@@ -79,7 +79,7 @@ QStringList CdBatchRip::tocLines() const
     for (int i = 0; i < toc.trackCount(); ++i) {
         const bool listed = i < m_session.tracks().size();
         const TTrackInfo t = listed ? m_session.tracks().at(i) : TTrackInfo();
-        const int end = i + 1 < toc.trackCount() ? toc.trackStarts.at(i + 1) : toc.leadOut;
+        const int end = toc.trackEnd(i);
         lines << QStringLiteral("Track ") + TwoDigitNumber(toc.firstTrack + i) + QStringLiteral("  ") +
                      TrackDurationText(TrackLengthOf(toc, i)) + QStringLiteral("  ") +
                      (toc.isDataTrack(i) ? QStringLiteral("data ") : QStringLiteral("audio")) +

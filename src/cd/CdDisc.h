@@ -20,8 +20,8 @@ QStringList ListCdDrives();
 
 // Why an image cannot be read as it stands, before libcdio opens it: a cue
 // sheet with several FILE lines (libcdio would give every track sector 0),
-// a missing data file (libcdio's BIN/CUE driver reads the cue sheet's base
-// name + ".bin" whatever its FILE line names). Empty when it may be opened.
+// or without one, a missing or truncated data file (the one the FILE line
+// names, relative to the sheet). Empty when it may be opened.
 QString CheckDiscImage(const QString &source);
 
 // The result of reading a disc's table of contents.

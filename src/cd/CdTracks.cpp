@@ -41,7 +41,7 @@ TrackLength TrackLengthOf(const DiscToc &toc, int index)
     TrackLength length;
     if (index < 0 || index >= toc.trackCount())
         return length;
-    const int end = index + 1 < toc.trackCount() ? toc.trackStarts.at(index + 1) : toc.leadOut;
+    const int end = toc.trackEnd(index);
     const int sectors = qMax(0, end - toc.trackStarts.at(index));
     length.minutes = sectors / (75 * 60);
     length.seconds = sectors / 75 % 60;

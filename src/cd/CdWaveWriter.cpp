@@ -71,8 +71,9 @@ CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &
                        wav.errorString();
         return result;
     }
-    const int audioTracks = AccurateRipAudioTrackCount(toc);
-    AccurateRipChecksum checksum(totalSamples, index == 0, index == audioTracks - 1);
+    // The first and the last audio track leave out their outer sectors.
+    AccurateRipChecksum checksum(totalSamples, index == toc.firstAudioIndex(),
+                                 index == toc.lastAudioIndex());
     qint64 written = 0;
     auto write = [&](const char *data, qint64 bytes) {
         checksum.add(data, bytes);
