@@ -141,6 +141,8 @@ QString AccurateRipVerdict::text() const
         return QStringLiteral("Not accurate: the checksum does not match the database");
     case NotInDatabase:
         return QStringLiteral("Not in the AccurateRip database");
+    case TrackNotInDatabase:
+        return QStringLiteral("Track not in the AccurateRip database (the disc is)");
     case NotChecked:
         break;
     }
@@ -172,7 +174,7 @@ AccurateRipVerdict VerifyAccurateRipTrack(const std::optional<QVector<AccurateRi
             v2Confidence += e.confidence;
     }
     if (!any) {
-        verdict.kind = AccurateRipVerdict::NotInDatabase;
+        verdict.kind = AccurateRipVerdict::TrackNotInDatabase;
     } else if (v2Confidence > 0 || v1Confidence > 0) {
         verdict.kind = AccurateRipVerdict::Accurate;
         verdict.version = v2Confidence >= v1Confidence ? 2 : 1;

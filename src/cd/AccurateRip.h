@@ -81,7 +81,9 @@ std::optional<QVector<AccurateRipSubmission>> ParseAccurateRipResponse(const QBy
 
 // The outcome for one track.
 struct AccurateRipVerdict {
-    enum Kind { Accurate, Mismatch, NotInDatabase, NotChecked };
+    // NotInDatabase: the database does not know the disc; TrackNotInDatabase:
+    // it knows the disc but holds no checksum for this track.
+    enum Kind { Accurate, Mismatch, NotInDatabase, TrackNotInDatabase, NotChecked };
     Kind kind = NotChecked;
     int confidence = 0; // summed over the submissions that match
     int version = 0;    // 1 or 2: the checksum that matched

@@ -68,6 +68,14 @@ int CdBatchRip::selectedCount() const
     return count;
 }
 
+int CdBatchRip::notAccurateCount() const
+{
+    int count = 0;
+    for (const TTrackInfo &t : m_session.tracks())
+        count += t.Selected && t.RipState == rsRipped && t.accurateRipMismatch ? 1 : 0;
+    return count;
+}
+
 QStringList CdBatchRip::tocLines() const
 {
     const DiscToc &toc = m_session.disc();

@@ -37,6 +37,7 @@ bool CdRipSession::StartRip(const QVector<bool> &ticks, const CdRipOptions &opti
         t.RipState = rsWaiting;
         t.checksumsKnown = false;
         t.accurateRipText.clear();
+        t.accurateRipMismatch = false;
         t.Selected = row < ticks.size() && ticks.at(row);
         if (t.Selected) {
             ++m_ticked;
@@ -146,14 +147,15 @@ void CdRipSession::verifyAccurateRip()
             continue;
         const int index = t.TrackNumber - m_toc.firstTrack;
         AccurateRipVerdict verdict;
+        // The database's slots follow the disc's tracks (a mixed-mode CD's
+        // data track 1 has one); a track past them is not in the database.
         if (lookup.state == AccurateRipLookup::Failed)
             verdict.kind = AccurateRipVerdict::NotChecked;
-        else if (index >= AccurateRipAudioTrackCount(m_toc))
-            verdict.kind = AccurateRipVerdict::NotInDatabase;
         else
             verdict = VerifyAccurateRipTrack(lookup.submissions, index, t.accurateRipV1,
                                              t.accurateRipV2);
         t.accurateRipText = verdict.text();
+        t.accurateRipMismatch = verdict.kind == AccurateRipVerdict::Mismatch;
         writeLog(QStringLiteral("AccurateRip: track ") + TwoDigitNumber(t.TrackNumber) +
                  QStringLiteral(" [v1 ") +
                  QStringLiteral("%1").arg(t.accurateRipV1, 8, 16, QLatin1Char('0')) +

@@ -40,6 +40,8 @@ struct TTrackInfo {
     quint32 accurateRipV1 = 0;
     quint32 accurateRipV2 = 0;
     QString accurateRipText;
+    // The database knows the track and none of its checksums matches.
+    bool accurateRipMismatch = false;
 };
 
 // The tag boxes of the CD tab.

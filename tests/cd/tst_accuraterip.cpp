@@ -279,9 +279,18 @@ void TestAccurateRip::verdicts()
     QCOMPARE(check(1, 0xcccc, 0x2).confidence, 6);
     QCOMPARE(check(1, 0xcccc, 0x2).version, 1);
     QCOMPARE(check(1, 0x1, 0x2).kind, AccurateRipVerdict::Mismatch);
-    QCOMPARE(check(2, 0xaaaa, 0xaaaa).kind, AccurateRipVerdict::NotInDatabase);
+    // A known disc without a slot for the track (a mixed-mode CD's last
+    // audio track) and a disc the database does not know are told apart.
+    QCOMPARE(check(2, 0xaaaa, 0xaaaa).kind, AccurateRipVerdict::TrackNotInDatabase);
     QCOMPARE(VerifyAccurateRipTrack(std::nullopt, 0, 0xaaaa, 0xaaaa).kind,
              AccurateRipVerdict::NotInDatabase);
+    QVERIFY(check(2, 1, 1).text() != VerifyAccurateRipTrack(std::nullopt, 0, 1, 1).text());
+    // An empty slot (a data track's, a track too short) says nothing either.
+    const QVector<AccurateRipSubmission> withEmpty =
+        *ParseAccurateRipResponse(submission(id, {{0, 0}, {4, 0xbbbb}}));
+    QCOMPARE(VerifyAccurateRipTrack(withEmpty, 0, 0x1, 0x2).kind,
+             AccurateRipVerdict::TrackNotInDatabase);
+    QCOMPARE(VerifyAccurateRipTrack(withEmpty, 1, 0x1, 0x2).kind, AccurateRipVerdict::Mismatch);
     QCOMPARE(AccurateRipVerdict{}.text(), QStringLiteral("AccurateRip could not be checked"));
 }
 

@@ -2,6 +2,8 @@
 // makes and converts its tracks with the real encoders; ffprobe and ffmpeg
 // check names, tags and (for FLAC) every sample.
 
+#include "cd/AccurateRip.h"
+#include "cd/CdDisc.h"
 #include "cd/DiscLookupServer.h"
 #include "cd/LocalHttpServer.h"
 #include "fixtures/BatchHome.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void readErrorFailsOnlyItsTrack();
     void namesFromTheDiscRecord();
     void titlesAndCoverFromMusicBrainz();
+    void accurateRipVerdictDecidesTheExit_data();
+    void accurateRipVerdictDecidesTheExit();
 
 private:
     QTemporaryDir m_dir;
@@ -290,6 +295,67 @@ void TestCdBatch::titlesAndCoverFromMusicBrainz()
         QVERIFY2(pictures.contains(QStringLiteral("MIME type: image/jpeg")), qPrintable(pictures));
     }
     QVERIFY(decodedPcm(files.at(2)) == m_tracks.at(2).pcm);
+}
+
+void TestCdBatch::accurateRipVerdictDecidesTheExit_data()
+{
+    QTest::addColumn<int>("wrongTrack"); // 0: the database confirms every track
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("all accurate") << 0 << 0;
+    QTest::newRow("track 2 not accurate") << 2 << 1;
+}
+
+// A database on 127.0.0.1 that knows the disc: a track it does not confirm
+// fails the run even though every output was made.
+void TestCdBatch::accurateRipVerdictDecidesTheExit()
+{
+    QFETCH(int, wrongTrack);
+    QFETCH(int, exitCode);
+    const CdTocResult toc = ReadCdToc(m_cue);
+    QVERIFY(toc.ok);
+    const AccurateRipDiscId id = ComputeAccurateRipDiscId(toc.toc);
+    QByteArray body(13, '\0');
+    body[0] = 3;
+    qToLittleEndian<quint32>(id.id1, body.data() + 1);
+    qToLittleEndian<quint32>(id.id2, body.data() + 5);
+    qToLittleEndian<quint32>(id.cddbId, body.data() + 9);
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray &pcm = m_tracks.at(i).pcm;
+        AccurateRipChecksum sum(pcm.size() / 4, i == 0, i == 2);
+        sum.add(pcm.constData(), pcm.size());
+        QByteArray entry(9, '\0');
+        entry[0] = 5;
+        qToLittleEndian<quint32>(i + 1 == wrongTrack ? ~sum.v2() : sum.v2(), entry.data() + 1);
+        body += entry;
+    }
+    LocalHttpServer database([&](const QByteArray &) {
+        LocalHttpServer::Reply reply;
+        reply.body = body;
+        return reply;
+    });
+    BatchHome home;
+    home.writeSettings(QStringLiteral("[settings]\ndisclookup=2\ncdserver=\naccuraterip=") +
+                       database.url() + QStringLiteral("\n"));
+    const QString out = home.path(QStringLiteral("out"));
+    QProcess *process = home.start({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
+                                    QStringLiteral("--codec"), QStringLiteral("wav"),
+                                    QStringLiteral("--out"), out});
+    QVERIFY(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 120000));
+    BatchResult r;
+    r.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    r.out = QString::fromUtf8(process->readAllStandardOutput());
+    r.err = QString::fromUtf8(process->readAllStandardError());
+    delete process;
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.all()));
+    QVERIFY2(r.err.contains(QStringLiteral("Track 01: Accurately ripped (confidence 5, v2)")),
+             qPrintable(r.err));
+    if (wrongTrack) {
+        QVERIFY2(r.err.contains(QStringLiteral("Track 02: Not accurate")), qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Tracks not accurate (AccurateRip): 1")),
+                 qPrintable(r.out));
+    } else {
+        QVERIFY2(!r.all().contains(QStringLiteral("Not accurate")), qPrintable(r.all()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCdBatch)
