@@ -54,8 +54,10 @@ QString CdBatchRip::readDisc(const QString &source, const QList<int> &chosen,
     else if (records.coverFailed)
         m_print(QString(records.coverErrorMessage).replace(QLatin1Char('\n'), QStringLiteral(" | ")));
     QVector<TTrackInfo> tracks = records.tracks;
-    for (TTrackInfo &t : tracks)
-        t.Selected = chosen.isEmpty() || chosen.contains(t.TrackNumber);
+    // Without a choice every audio track; a data track only when chosen.
+    const QVector<bool> ticks = DefaultTicks(tracks);
+    for (int i = 0; i < tracks.size(); ++i)
+        tracks[i].Selected = chosen.isEmpty() ? ticks.at(i) : chosen.contains(tracks[i].TrackNumber);
     m_session.setTracks(tracks);
     return QString();
 }

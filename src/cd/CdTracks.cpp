@@ -72,16 +72,22 @@ void completeRecord(TTrackInfo &track, const DiscToc &toc, int index, const QStr
                     QStringLiteral(".wav");
     track.RipState = rsWaiting;
     track.TrackNumber = toc.firstTrack + index;
+    track.dataTrack = toc.isDataTrack(index);
     track.DurationSeconds = length.minutes * 60 + length.seconds;
 }
 } // namespace
+
+QString UntitledTrackTitle(int trackNumber)
+{
+    return QStringLiteral("Track ") + TwoDigitNumber(trackNumber);
+}
 
 QVector<TTrackInfo> TrackRecordsWithoutLookup(const DiscToc &toc, const QString &tempFolder)
 {
     QVector<TTrackInfo> tracks;
     for (int i = 0; i < toc.trackCount(); ++i) {
         TTrackInfo t;
-        t.Title = t.Artist = t.Album = t.AlbumArtist = t.Date = t.Genre = UnknownTagText;
+        t.Title = UntitledTrackTitle(i + 1);
         t.TrackNo = QString::number(i + 1);
         completeRecord(t, toc, i, tempFolder);
         tracks.append(t);
@@ -93,11 +99,16 @@ QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &
                                           const QString &tempFolder)
 {
     QVector<TTrackInfo> tracks;
-    const int rows = qMin(toc.trackCount(), int(album.TrackTitles.size()));
-    for (int i = 0; i < rows; ++i) {
+    if (album.TrackTitles.isEmpty())
+        return tracks;
+    // Every track of the disc gets a row, whatever the record holds: a
+    // record with fewer titles never costs a track.
+    for (int i = 0; i < toc.trackCount(); ++i) {
         TTrackInfo t;
-        t.Title = album.TrackTitles.at(i);
-        t.Artist = i < album.TrackArtists.size() ? album.TrackArtists.at(i) : QString();
+        const bool titled = i < album.TrackTitles.size();
+        t.Title = titled ? album.TrackTitles.at(i) : UntitledTrackTitle(i + 1);
+        t.Artist = titled && i < album.TrackArtists.size() ? album.TrackArtists.at(i)
+                                                           : album.DiscArtist;
         t.Album = album.AlbumTitle;
         t.TrackNo = QString::number(i + 1);
         t.AlbumArtist = album.DiscArtist;
@@ -107,6 +118,26 @@ QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &
         tracks.append(t);
     }
     return tracks;
+}
+
+QVector<bool> DefaultTicks(const QVector<TTrackInfo> &tracks)
+{
+    QVector<bool> ticks;
+    for (const TTrackInfo &t : tracks)
+        ticks.append(!t.dataTrack);
+    return ticks;
+}
+
+void ApplyDiscTagEdit(QVector<TTrackInfo> &tracks, DiscTagField field, const QString &text)
+{
+    for (TTrackInfo &t : tracks) {
+        switch (field) {
+        case DiscTagField::Album: t.Album = text; break;
+        case DiscTagField::Artist: t.Artist = t.AlbumArtist = text; break;
+        case DiscTagField::Date: t.Date = text; break;
+        case DiscTagField::Genre: t.Genre = text; break;
+        }
+    }
 }
 
 int EffectiveTrackNo(const TTrackInfo &track)

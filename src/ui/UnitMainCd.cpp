@@ -101,6 +101,8 @@ void CdRipperController::connectSignals()
     for (QLineEdit *edit : {p->TitleEdit, p->AlbumEdit, p->ArtistEdit, p->AlbumArtistEdit,
                             p->DateEdit, p->TrackNoEdit, p->GenreEdit, p->CommentEdit})
         connect(edit, &QLineEdit::textEdited, this, &CdRipperController::TrackTagEditChange);
+    for (QLineEdit *edit : {p->DiscAlbumEdit, p->DiscArtistEdit, p->DiscYearEdit, p->DiscGenreEdit})
+        connect(edit, &QLineEdit::textEdited, this, &CdRipperController::DiscTagEditChange);
     connect(p->TracksList, &QTreeWidget::customContextMenuRequested, this,
             &CdRipperController::TracksListPopup);
     connect(p->DriversList, &QComboBox::currentIndexChanged, this,
@@ -170,6 +172,7 @@ void CdRipperController::ReadDisc()
     p->TracksList->clear();
     m_session->setTracks({});
     setTagBoxes(-1);
+    setDiscBoxes();
     FloatingPanel *wait = m_form.floatingPanels()->WaitPanel;
     m_form.setEnabled(false);
     wait->showCentred();
@@ -201,6 +204,7 @@ void CdRipperController::ReadDisc()
     const DiscTrackRecords records = BuildDiscTrackRecords(
         toc.toc, general, general.tempFolder, m_form.context().log, &chooser);
     m_session->setTracks(records.tracks);
+    const QVector<bool> ticks = DefaultTicks(m_session->tracks());
     for (int i = 0; i < m_session->tracks().size(); ++i) {
         const TTrackInfo &t = m_session->tracks().at(i);
         auto *item = new QTreeWidgetItem(p->TracksList);
@@ -209,8 +213,10 @@ void CdRipperController::ReadDisc()
         item->setText(AlbumColumn, t.Album);
         item->setText(ArtistColumn, t.Artist);
         item->setText(DurationColumn, TrackDurationText(TrackLengthOf(toc.toc, i)));
-        item->setCheckState(NumberColumn, Qt::Checked);
+        // A data track is listed but not ticked: ripping it can only fail.
+        item->setCheckState(NumberColumn, ticks.at(i) ? Qt::Checked : Qt::Unchecked);
     }
+    setDiscBoxes();
     const QString placeholder = m_form.context().folders.programDir + QStringLiteral("/cd.png");
     QPixmap cover;
     if (!records.coverPath.isEmpty())
@@ -259,6 +265,44 @@ void CdRipperController::setTagBoxes(int row)
         box->setText(valid ? text : QString());
         box->setEnabled(valid);
     }
+}
+
+void CdRipperController::setDiscBoxes()
+{
+    CdRipperPage *p = m_form.cdRipper();
+    const bool any = !m_session->tracks().isEmpty();
+    const TTrackInfo t = any ? m_session->tracks().first() : TTrackInfo();
+    const QList<QPair<QLineEdit *, QString>> boxes = {{p->DiscAlbumEdit, t.Album},
+                                                      {p->DiscArtistEdit, t.AlbumArtist},
+                                                      {p->DiscYearEdit, t.Date},
+                                                      {p->DiscGenreEdit, t.Genre}};
+    for (const auto &[box, text] : boxes) {
+        box->setText(text);
+        box->setEnabled(any);
+    }
+}
+
+void CdRipperController::DiscTagEditChange()
+{
+    CdRipperPage *p = m_form.cdRipper();
+    auto *box = qobject_cast<QLineEdit *>(sender());
+    const QList<QPair<QLineEdit *, DiscTagField>> boxes = {{p->DiscAlbumEdit, DiscTagField::Album},
+                                                           {p->DiscArtistEdit, DiscTagField::Artist},
+                                                           {p->DiscYearEdit, DiscTagField::Date},
+                                                           {p->DiscGenreEdit, DiscTagField::Genre}};
+    auto found = std::find_if(boxes.begin(), boxes.end(),
+                              [box](const auto &pair) { return pair.first == box; });
+    if (!box || found == boxes.end())
+        return;
+    QVector<TTrackInfo> &tracks = m_session->tracks();
+    ApplyDiscTagEdit(tracks, found->second, box->text());
+    QTreeWidget *list = p->TracksList;
+    for (int row = 0; row < tracks.size() && row < list->topLevelItemCount(); ++row) {
+        list->topLevelItem(row)->setText(AlbumColumn, tracks.at(row).Album);
+        list->topLevelItem(row)->setText(ArtistColumn, tracks.at(row).Artist);
+    }
+    // The focused row's boxes show what it now holds.
+    TracksListClick();
 }
 
 void CdRipperController::TracksListClick()

@@ -33,6 +33,16 @@ QByteArray decodedPcm(const QString &path)
     return ffmpeg.readAllStandardOutput();
 }
 
+// Whether a file name is the untitled track n's: "Track NN" as its title,
+// its empty artist and album either left out or kept as empty parts.
+bool isUntitledName(const QString &path, int n, const QString &extension)
+{
+    const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const QString name = QFileInfo(path).fileName();
+    return name == number + QStringLiteral(" - Track ") + number + extension ||
+           name == number + QStringLiteral(" -  -  - Track ") + number + extension;
+}
+
 QString names(const QStringList &paths)
 {
     QStringList result;
@@ -98,15 +108,16 @@ void TestCdBatch::ripsAndConverts()
     QVERIFY2(r.err.contains(QStringLiteral("Track 03: Ripped")), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("Ripping to wav [")), qPrintable(r.err));
     const QStringList files = BatchHome::filesUnder(out);
-    QCOMPARE(names(files), QStringLiteral("01 - Unknown - Unknown - Unknown%1|"
-                                          "02 - Unknown - Unknown - Unknown%1|"
-                                          "03 - Unknown - Unknown - Unknown%1")
-                               .arg(extension));
+    QCOMPARE(files.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QString &file = files.at(i);
-        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("title")), QStringLiteral("Unknown"));
-        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("artist")), QStringLiteral("Unknown"));
-        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("album")), QStringLiteral("Unknown"));
+        // An unknown disc: "Track NN" and empty tags, never made-up text.
+        QVERIFY2(isUntitledName(file, i + 1, extension), qPrintable(file));
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("title")),
+                 QStringLiteral("Track %1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("artist")), QString());
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("album")), QString());
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("date")), QString());
         const QString track = TestMedia::ProbeTag(file, QStringLiteral("track"));
         QVERIFY2(track == QString::number(i + 1) ||
                      track == QStringLiteral("%1/3").arg(i + 1),
@@ -133,8 +144,9 @@ void TestCdBatch::chosenTracks()
                                    120000);
     QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
     const QStringList files = BatchHome::filesUnder(out);
-    QCOMPARE(names(files), QStringLiteral("01 - Unknown - Unknown - Unknown.flac|"
-                                          "03 - Unknown - Unknown - Unknown.flac"));
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(isUntitledName(files.at(0), 1, QStringLiteral(".flac")), qPrintable(files.at(0)));
+    QVERIFY2(isUntitledName(files.at(1), 3, QStringLiteral(".flac")), qPrintable(files.at(1)));
     QVERIFY(decodedPcm(files.at(1)) == m_tracks.at(2).pcm);
     QVERIFY2(!r.err.contains(QStringLiteral("Track 02")), qPrintable(r.err));
 }
@@ -216,8 +228,9 @@ void TestCdBatch::readErrorFailsOnlyItsTrack()
     QVERIFY2(r.err.contains(QStringLiteral("Track 03: Ripping error: Read error at sector ")),
              qPrintable(r.err));
     const QStringList files = BatchHome::filesUnder(out);
-    QCOMPARE(names(files), QStringLiteral("01 - Unknown - Unknown - Unknown.flac|"
-                                          "02 - Unknown - Unknown - Unknown.flac"));
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(isUntitledName(files.at(0), 1, QStringLiteral(".flac")), qPrintable(files.at(0)));
+    QVERIFY2(isUntitledName(files.at(1), 2, QStringLiteral(".flac")), qPrintable(files.at(1)));
     QVERIFY(decodedPcm(files.at(1)) == m_tracks.at(1).pcm);
 }
 

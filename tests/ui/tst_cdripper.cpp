@@ -107,9 +107,21 @@ void TestCdRipper::ripsAnImage()
     const QStringList row0 = {list->topLevelItem(0)->text(0), list->topLevelItem(0)->text(1),
                               list->topLevelItem(0)->text(2), list->topLevelItem(0)->text(3),
                               list->topLevelItem(0)->text(4)};
-    QCOMPARE(row0, (QStringList{"1", "Unknown", "Unknown", "Unknown", "00:03:23"}));
+    // An unknown disc: "Track NN" titles and empty fields, never made-up text.
+    QCOMPARE(row0, (QStringList{"1", "Track 01", "", "", "00:03:23"}));
     QCOMPARE(list->topLevelItem(2)->text(4), QStringLiteral("00:04:08"));
     QVERIFY(!p->TitleEdit->isEnabled());
+
+    // The disc's boxes name every track at once.
+    QVERIFY(p->DiscArtistEdit->isEnabled());
+    QTest::keyClicks(p->DiscAlbumEdit, QStringLiteral("Disc Album"));
+    QTest::keyClicks(p->DiscArtistEdit, QStringLiteral("Band"));
+    QTest::keyClicks(p->DiscYearEdit, QStringLiteral("2001"));
+    QTest::keyClicks(p->DiscGenreEdit, QStringLiteral("Rock"));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(list->topLevelItem(i)->text(2), QStringLiteral("Disc Album"));
+        QCOMPARE(list->topLevelItem(i)->text(3), QStringLiteral("Band"));
+    }
 
     // The album box edits every highlighted row; the title box the focused one.
     list->setCurrentItem(list->topLevelItem(0));
@@ -124,18 +136,18 @@ void TestCdRipper::ripsAnImage()
     QTest::keyClicks(p->TitleEdit, QStringLiteral("First"));
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("First"));
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Album X"));
-    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Unknown"));
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Disc Album"));
     QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Album X"));
-    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Unknown"));
+    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Track 03"));
 
     QTest::mouseClick(w.form->bottom()->RipBtn, Qt::LeftButton);
     QVERIFY(w.form->cd()->session().isRipping());
     QVERIFY2(waitForIdle(w), qPrintable(w.report()));
     QVERIFY2(w.prompt.calls.filter(QStringLiteral("message|")).isEmpty(), qPrintable(w.report()));
     const QStringList expected = {
-        w.output(QStringLiteral("01 - Unknown - Album X - First") + extension),
-        w.output(QStringLiteral("02 - Unknown - Unknown - Unknown") + extension),
-        w.output(QStringLiteral("03 - Unknown - Album X - Unknown") + extension)};
+        w.output(QStringLiteral("01 - Band - Album X - First") + extension),
+        w.output(QStringLiteral("02 - Band - Disc Album - Track 02") + extension),
+        w.output(QStringLiteral("03 - Band - Album X - Track 03") + extension)};
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(QFileInfo::exists(expected.at(i)), qPrintable(w.report()));
         if (extension == QLatin1String(".flac"))
@@ -143,8 +155,11 @@ void TestCdRipper::ripsAnImage()
     }
     QCOMPARE(TestMedia::ProbeTag(expected.at(0), QStringLiteral("title")), QStringLiteral("First"));
     QCOMPARE(TestMedia::ProbeTag(expected.at(2), QStringLiteral("album")), QStringLiteral("Album X"));
+    QCOMPARE(TestMedia::ProbeTag(expected.at(1), QStringLiteral("artist")), QStringLiteral("Band"));
+    QCOMPARE(TestMedia::ProbeTag(expected.at(1), QStringLiteral("genre")), QStringLiteral("Rock"));
+    QVERIFY(TestMedia::ProbeTag(expected.at(1), QStringLiteral("date")).startsWith(QLatin1String("2001")));
     QTreeWidget *progress = w.form->ripProgressView()->CDPRogressList;
-    QCOMPARE(progress->topLevelItem(0)->text(0), QStringLiteral("01 - Album X - Unknown - First"));
+    QCOMPARE(progress->topLevelItem(0)->text(0), QStringLiteral("01 - Album X - Band - First"));
     QCOMPARE(progress->topLevelItem(1)->text(1), QStringLiteral("Ripped"));
     QCOMPARE(w.form->windowTitle(), QString(Title));
 }
