@@ -67,6 +67,8 @@ private Q_SLOTS:
     void readErrorFailsOnlyItsTrack();
     void namesFromTheDiscRecord();
     void titlesAndCoverFromMusicBrainz();
+    void enhancedCdRipsItsAudio();
+    void recordWithFewerTitlesLosesNoTrack();
     void accurateRipVerdictDecidesTheExit_data();
     void accurateRipVerdictDecidesTheExit();
 
@@ -308,6 +310,60 @@ void TestCdBatch::titlesAndCoverFromMusicBrainz()
         QVERIFY2(pictures.contains(QStringLiteral("MIME type: image/jpeg")), qPrintable(pictures));
     }
     QVERIFY(decodedPcm(files.at(2)) == m_tracks.at(2).pcm);
+}
+
+// An image of an enhanced CD (two audio tracks, a closing data track): the
+// data track is not chosen by default, its absence fails nothing, and the
+// last audio track is whole up to the data track.
+void TestCdBatch::enhancedCdRipsItsAudio()
+{
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[2].data = true;
+    QTemporaryDir dir;
+    const QString cue = CdImages::WriteCueImage(dir.path(), QStringLiteral("extra"), tracks);
+    BatchHome home;
+    home.writeSettings(NoNetwork);
+    const QString out = home.path(QStringLiteral("out"));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--cd"), cue,
+                                    QStringLiteral("--codec"), QStringLiteral("flac"),
+                                    QStringLiteral("--out"), out},
+                                   120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 2 of 2")), qPrintable(r.all()));
+    QVERIFY2(!r.err.contains(QStringLiteral("Track 03")), qPrintable(r.err));
+    const QStringList files = BatchHome::filesUnder(out);
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(decodedPcm(files.at(1)) == m_tracks.at(1).pcm, "track 2 is not whole");
+}
+
+// A CDDB record naming two of the disc's three tracks: all three are ripped,
+// the third as "Track 03" with the record's album.
+void TestCdBatch::recordWithFewerTitlesLosesNoTrack()
+{
+    LocalHttpServer cddb([](const QByteArray &target) {
+        LocalHttpServer::Reply reply;
+        reply.body = target.contains("cmd=cddb+query")
+                         ? QByteArray("200 rock 0f000a03 Artist / Album\r\n")
+                         : QByteArray("210 rock 0f000a03 CD database entry follows\r\n"
+                                      "DISCID=0f000a03\r\nDTITLE=Artist / Album\r\n"
+                                      "TTITLE0=One\r\nTTITLE1=Two\r\n.\r\n");
+        return reply;
+    });
+    BatchHome home;
+    home.writeSettings(QStringLiteral("[settings]\ndisclookup=2\naccuraterip=\ncdserver=") +
+                       cddb.url() + QStringLiteral("\n"));
+    const QString out = home.path(QStringLiteral("out"));
+    QProcess *process = home.start({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
+                                    QStringLiteral("--codec"), QStringLiteral("wav"),
+                                    QStringLiteral("--out"), out});
+    QVERIFY(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 120000));
+    const int exitCode = process->exitCode();
+    const QString all = QString::fromUtf8(process->readAll());
+    delete process;
+    QVERIFY2(exitCode == 0, qPrintable(all));
+    QCOMPARE(names(BatchHome::filesUnder(out)), QStringLiteral("01 - Artist - Album - One.wav|"
+                                                               "02 - Artist - Album - Two.wav|"
+                                                               "03 - Artist - Album - Track 03.wav"));
 }
 
 void TestCdBatch::accurateRipVerdictDecidesTheExit_data()
