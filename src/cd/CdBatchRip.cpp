@@ -1,6 +1,7 @@
 #include "cd/CdBatchRip.h"
 
 #include "app/GeneralSettings.h"
+#include "app/LogWriter.h"
 #include "cd/AccurateRip.h"
 #include "cd/CdTrackRecords.h"
 
@@ -37,6 +38,13 @@ QString CdBatchRip::readDisc(const QString &source, const QList<int> &chosen,
     if (!toc.ok)
         return toc.error.isEmpty() ? QStringLiteral("The drive is not ready") : toc.error;
     m_session.setDisc(toc.toc);
+    // Audio before track 1 is not ripped; it is said, in the log too.
+    const HiddenTrackOne hidden = FindHiddenTrackOne(source, toc.toc);
+    if (hidden.found()) {
+        m_print(hidden.text() + QStringLiteral(" (not ripped)"));
+        if (m_log)
+            m_log->writeLog(LogChannel::Main, hidden.text());
+    }
     for (int n : chosen) {
         if (n < toc.toc.firstTrack || n > toc.toc.lastTrack())
             return QStringLiteral("No track ") + QString::number(n) +

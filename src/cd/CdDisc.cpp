@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -564,4 +565,37 @@ bool CdAudioSource::readNext(char *sector, QString *error)
     }
     std::memcpy(sector, data, CdSectorBytes);
     return true;
+}
+
+// --- hidden track one audio ---
+
+QString HiddenTrackOne::text() const
+{
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("Hidden track one audio: ") + two(sectors / 75 / 60) + QLatin1Char(':') +
+           two(sectors / 75 % 60) + QLatin1Char(':') + two(sectors % 75) + QStringLiteral(" (") +
+           QString::number(sectors) + QStringLiteral(" sectors) before track 1");
+}
+
+HiddenTrackOne FindHiddenTrackOne(const QString &source, const DiscToc &toc)
+{
+    HiddenTrackOne hidden;
+    if (!toc.isValid() || toc.isDataTrack(0) || toc.trackStarts.first() <= 0)
+        return hidden;
+    QString error;
+    std::unique_ptr<CdAudioSource> disc = CdAudioSource::open(source, &error);
+    if (!disc || !disc->beginRead(0, CdReadMode::Plain, &error))
+        return hidden;
+    const int sectors = toc.trackStarts.first();
+    char sector[CdSectorBytes];
+    for (int s = 0; s < sectors; ++s) {
+        if (!disc->readNext(sector, &error))
+            return HiddenTrackOne();
+        if (!hidden.audible)
+            hidden.audible = std::any_of(sector, sector + CdSectorBytes, [](char c) { return c != 0; });
+        if (hidden.audible)
+            break;
+    }
+    hidden.sectors = sectors;
+    return hidden;
 }

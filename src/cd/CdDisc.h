@@ -41,6 +41,21 @@ CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs);
 bool EjectCdTray(const QString &source, QString *error = nullptr);
 bool CloseCdTray(const QString &source, QString *error = nullptr);
 
+// Audio before track 1's INDEX 01 (hidden track one audio): the sectors
+// from the disc's start to the first track, and whether any sample in them
+// is not digital silence (a bare pre-gap of silence is no hidden track).
+struct HiddenTrackOne {
+    int sectors = 0;
+    bool audible = false;
+    bool found() const { return sectors > 0 && audible; }
+    // "Hidden track one audio: 00:02:10 (9750 sectors) before track 1"
+    QString text() const;
+};
+// Reads the sectors before the first audio track of an all-audio start
+// (plain reads); nothing when the first track starts at sector 0, is a
+// data track, or the sectors cannot be read.
+HiddenTrackOne FindHiddenTrackOne(const QString &source, const DiscToc &toc);
+
 // How sectors are read.
 enum class CdReadMode {
     Plain,  // plain sector reads, no verification

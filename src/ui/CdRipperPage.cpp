@@ -54,6 +54,10 @@ CdRipperPage::CdRipperPage(QWidget *parent) : QWidget(parent)
     SelectInvert1->setObjectName(QStringLiteral("SelectInvert1"));
     middle->addWidget(TracksList, 1);
     auto *boxes = new QVBoxLayout;
+    HiddenTrackLabel = Widgets::label(this, "HiddenTrackLabel", QString());
+    HiddenTrackLabel->setWordWrap(true);
+    HiddenTrackLabel->hide();
+    boxes->addWidget(HiddenTrackLabel);
     boxes->addWidget(buildDiscBoxes());
     boxes->addWidget(buildTagBoxes());
     boxes->addStretch(1);

@@ -45,6 +45,8 @@ public:
     QLineEdit *GenreEdit = nullptr;
     QLineEdit *CommentEdit = nullptr;
     QLabel *CoverImg = nullptr;
+    // Says that the disc holds audio before track 1; hidden otherwise.
+    QLabel *HiddenTrackLabel = nullptr;
     // The disc's boxes: their text goes to every track at once (the disc
     // artist to every track's artist and album artist). Enabled while the
     // list has rows.

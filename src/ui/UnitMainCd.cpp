@@ -2,6 +2,7 @@
 #include "ui/UnitSettings.h"
 
 #include "app/GeneralSettings.h"
+#include "app/LogWriter.h"
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "builders/RunAssembly.h"
@@ -173,6 +174,7 @@ void CdRipperController::ReadDisc()
     m_session->setTracks({});
     setTagBoxes(-1);
     setDiscBoxes();
+    p->HiddenTrackLabel->hide();
     FloatingPanel *wait = m_form.floatingPanels()->WaitPanel;
     m_form.setEnabled(false);
     wait->showCentred();
@@ -199,6 +201,14 @@ void CdRipperController::ReadDisc()
     const GeneralSettings general =
         m_form.context().general ? *m_form.context().general : GeneralSettings();
     m_session->setDisc(toc.toc);
+    // Audio before track 1 is not ripped; the tab and the log say so.
+    const HiddenTrackOne hidden = FindHiddenTrackOne(source, toc.toc);
+    if (hidden.found()) {
+        p->HiddenTrackLabel->setText(hidden.text() + QStringLiteral(" (not ripped)"));
+        p->HiddenTrackLabel->show();
+        if (m_form.context().log)
+            m_form.context().log->writeLog(LogChannel::Main, hidden.text());
+    }
     // Several releases holding the disc: the person picks one in a list.
     DialogReleaseChooser chooser(&m_form);
     const DiscTrackRecords records = BuildDiscTrackRecords(

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void ripsBitExact();
     void layoutsRipExact_data();
     void layoutsRipExact();
+    void hiddenTrackOne_data();
+    void hiddenTrackOne();
     void readOffsetShiftsTheSamples_data();
     void readOffsetShiftsTheSamples();
     void dataTrackIsRefused();
@@ -220,6 +222,45 @@ void TestCdRip::layoutsRipExact()
         QCOMPARE(result.accurateRipV1, checksum.v1());
         QCOMPARE(result.accurateRipV2, checksum.v2());
     }
+}
+
+void TestCdRip::hiddenTrackOne_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("cue, audio before track 1") << "cue" << false;
+    QTest::newRow("toc, audio before track 1") << "toc" << false;
+    QTest::newRow("cue, a silent pre-gap") << "cue" << true;
+}
+
+// Audio before track 1's INDEX 01 is found and measured; track 1 itself
+// still rips from its INDEX 01.
+void TestCdRip::hiddenTrackOne()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, silent);
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[0].pregapSectors = 100;
+    if (silent)
+        tracks[0].pcm.replace(0, 100 * 2352, QByteArray(100 * 2352, '\0'));
+    QTemporaryDir dir;
+    const QString image = format == QLatin1String("toc")
+                              ? CdImages::WriteTocImage(dir.path(), QStringLiteral("h"), tracks)
+                              : CdImages::WriteCueImage(dir.path(), QStringLiteral("h"), tracks);
+    const CdTocResult toc = ReadCdToc(image);
+    QVERIFY2(toc.ok, qPrintable(toc.error));
+    QCOMPARE(toc.toc.trackStarts.first(), 100);
+    const HiddenTrackOne hidden = FindHiddenTrackOne(image, toc.toc);
+    QCOMPARE(hidden.sectors, 100);
+    QCOMPARE(hidden.found(), !silent);
+    QCOMPARE(hidden.text(),
+             QStringLiteral("Hidden track one audio: 00:01:25 (100 sectors) before track 1"));
+    CdRipResult result;
+    const QString wav = rip(image, 1, CdReadMode::Plain, 0, &result);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(CdImages::WavPcm(wav) == CdImages::RippedTrackPcm(tracks).first());
+    // A disc whose track 1 starts at sector 0 has none.
+    QVERIFY(!FindHiddenTrackOne(m_cue, ReadCdToc(m_cue).toc).found());
 }
 
 void TestCdRip::readOffsetShiftsTheSamples_data()

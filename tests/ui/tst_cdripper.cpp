@@ -48,6 +48,7 @@ private Q_SLOTS:
     void titlesAndCoverFromTheLookup_data();
     void titlesAndCoverFromTheLookup();
     void severalReleasesAskWhichOne();
+    void enhancedCdWithHiddenTrackOne();
 
 private:
     void openImage(RunWorld &w, const QString &image, bool lookup = false);
@@ -111,6 +112,7 @@ void TestCdRipper::ripsAnImage()
     QCOMPARE(row0, (QStringList{"1", "Track 01", "", "", "00:03:23"}));
     QCOMPARE(list->topLevelItem(2)->text(4), QStringLiteral("00:04:08"));
     QVERIFY(!p->TitleEdit->isEnabled());
+    QVERIFY(p->HiddenTrackLabel->isHidden()); // track 1 starts at sector 0
 
     // The disc's boxes name every track at once.
     QVERIFY(p->DiscArtistEdit->isEnabled());
@@ -341,6 +343,37 @@ void TestCdRipper::severalReleasesAskWhichOne()
     QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Drei"));
     QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Other Album"));
     QCOMPARE(w.form->cd()->session().tracks().at(0).AlbumArtist, QStringLiteral("Other Band"));
+}
+
+// An image with audio before track 1 and a closing data track: the tab
+// says the hidden audio is there, and the data track is listed unticked, so
+// "Rip" converts the audio tracks and reports no failure.
+void TestCdRipper::enhancedCdWithHiddenTrackOne()
+{
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[0].pregapSectors = 75;
+    tracks[2].data = true;
+    QTemporaryDir dir;
+    const QString cue = CdImages::WriteCueImage(dir.path(), QStringLiteral("extra"), tracks);
+    RunWorld w;
+    openImage(w, cue);
+    w.chooseCodec(etFLAC);
+    CdRipperPage *p = w.form->cdRipper();
+    QVERIFY(!p->HiddenTrackLabel->isHidden());
+    QCOMPARE(p->HiddenTrackLabel->text(),
+             QStringLiteral("Hidden track one audio: 00:01:00 (75 sectors) before track 1 (not "
+                            "ripped)"));
+    QTreeWidget *list = p->TracksList;
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    QTest::mouseClick(w.form->bottom()->RipBtn, Qt::LeftButton);
+    QVERIFY2(waitForIdle(w), qPrintable(w.report()));
+    QVERIFY2(w.prompt.calls.filter(QStringLiteral("message|")).isEmpty(), qPrintable(w.report()));
+    const QStringList files = QDir(w.outputDir()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    QVERIFY(decodedPcm(QDir(w.outputDir()).filePath(files.at(1))) ==
+            CdImages::RippedTrackPcm(tracks).at(1));
 }
 
 QTEST_MAIN(TestCdRipper)
