@@ -64,6 +64,9 @@ struct GeneralSettings {
     bool tagsWithMediaInfo = false;
     bool cdParanoid = false;
     bool cdJitterDetection = false;
+    // Audio before track 1's INDEX 01 is ripped as track 00 (off: it is only
+    // reported).
+    bool cdRipHiddenTrack = false;
     QString cddbServer = DefaultCddbServer;
     QString cddbEmail = DefaultCddbEmail;
     bool cdDownloadCover = true;
@@ -177,6 +180,7 @@ inline const QVector<SettingsField<GeneralSettings>> &GeneralSettingsFields()
         {s, QStringLiteral("mediainfo"), &G::tagsWithMediaInfo},
         {s, QStringLiteral("cdparanoid"), &G::cdParanoid},
         {s, QStringLiteral("jitter"), &G::cdJitterDetection},
+        {s, QStringLiteral("cdhtoa"), &G::cdRipHiddenTrack},
         {s, QStringLiteral("cdserver"), &G::cddbServer},
         {s, QStringLiteral("cdemail"), &G::cddbEmail},
         {s, QStringLiteral("cdcover"), &G::cdDownloadCover},

@@ -40,13 +40,15 @@ QString CdBatchRip::readDisc(const QString &source, const QList<int> &chosen,
     m_session.setDisc(toc.toc);
     // Audio before track 1 is not ripped; it is said, in the log too.
     const HiddenTrackOne hidden = FindHiddenTrackOne(source, toc.toc);
+    const bool ripHidden = hidden.found() && settings.cdRipHiddenTrack;
     if (hidden.found()) {
-        m_print(hidden.text() + QStringLiteral(" (not ripped)"));
+        m_print(hidden.text() + (ripHidden ? QStringLiteral(" (ripped as track 00)")
+                                           : QStringLiteral(" (not ripped)")));
         if (m_log)
             m_log->writeLog(LogChannel::Main, hidden.text());
     }
     for (int n : chosen) {
-        if (n < toc.toc.firstTrack || n > toc.toc.lastTrack())
+        if ((n < toc.toc.firstTrack || n > toc.toc.lastTrack()) && !(n == 0 && ripHidden))
             return QStringLiteral("No track ") + QString::number(n) +
                    QStringLiteral(" on the disc (tracks ") + QString::number(toc.toc.firstTrack) +
                    QStringLiteral(" to ") + QString::number(toc.toc.lastTrack()) +
@@ -62,6 +64,8 @@ QString CdBatchRip::readDisc(const QString &source, const QList<int> &chosen,
     else if (records.coverFailed)
         m_print(QString(records.coverErrorMessage).replace(QLatin1Char('\n'), QStringLiteral(" | ")));
     QVector<TTrackInfo> tracks = records.tracks;
+    if (ripHidden)
+        PrependHiddenTrack(tracks, hidden.sectors, tempFolder);
     // Without a choice every audio track; a data track only when chosen.
     const QVector<bool> ticks = DefaultTicks(tracks);
     for (int i = 0; i < tracks.size(); ++i)
@@ -95,8 +99,13 @@ QStringList CdBatchRip::tocLines() const
                  QStringLiteral(", CDDB ID ") + CddbDiscId(toc) + QStringLiteral(", AccurateRip ") +
                  ComputeAccurateRipDiscId(toc).fileName();
     for (int i = 0; i < toc.trackCount(); ++i) {
-        const bool listed = i < m_session.tracks().size();
-        const TTrackInfo t = listed ? m_session.tracks().at(i) : TTrackInfo();
+        // A hidden track 00 in front shifts the rows by one.
+        const int row = i + (!m_session.tracks().isEmpty() &&
+                                     m_session.tracks().first().TrackNumber == 0
+                                 ? 1
+                                 : 0);
+        const bool listed = row < m_session.tracks().size();
+        const TTrackInfo t = listed ? m_session.tracks().at(row) : TTrackInfo();
         const int end = toc.trackEnd(i);
         lines << QStringLiteral("Track ") + TwoDigitNumber(toc.firstTrack + i) + QStringLiteral("  ") +
                      TrackDurationText(TrackLengthOf(toc, i)) + QStringLiteral("  ") +

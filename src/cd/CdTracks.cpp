@@ -120,6 +120,35 @@ QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &
     return tracks;
 }
 
+void PrependHiddenTrack(QVector<TTrackInfo> &tracks, int sectors, const QString &tempFolder)
+{
+    TTrackInfo t;
+    if (!tracks.isEmpty()) {
+        const TTrackInfo &first = tracks.first();
+        t.Album = first.Album;
+        t.AlbumArtist = first.AlbumArtist;
+        t.Artist = first.AlbumArtist;
+        t.Date = first.Date;
+        t.Genre = first.Genre;
+        t.CoverPath = first.CoverPath;
+    }
+    t.Title = UntitledTrackTitle(0);
+    t.TrackNo = QStringLiteral("0");
+    t.TrackNumber = 0;
+    t.WavPath = RipStageFolder(tempFolder) + QStringLiteral("/0.wav");
+    t.DurationSeconds = sectors / 75;
+    tracks.prepend(t);
+}
+
+TrackLength RecordLength(const DiscToc &toc, const TTrackInfo &track)
+{
+    if (track.TrackNumber == 0 && !toc.trackStarts.isEmpty()) {
+        const int sectors = toc.trackStarts.first();
+        return TrackLength{sectors / (75 * 60), sectors / 75 % 60, sectors % 75};
+    }
+    return TrackLengthOf(toc, track.TrackNumber - toc.firstTrack);
+}
+
 QVector<bool> DefaultTicks(const QVector<TTrackInfo> &tracks)
 {
     QVector<bool> ticks;

@@ -95,6 +95,12 @@ QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &
 // track number when TrackNo is empty or not a plain number.
 int EffectiveTrackNo(const TTrackInfo &track);
 
+// Puts the row of the hidden audio before track 1 (sectors long) in front
+// of the records: track 00, "Track 00", the first row's disc fields.
+void PrependHiddenTrack(QVector<TTrackInfo> &tracks, int sectors, const QString &tempFolder);
+// A row's length in the table: its track's, or the hidden track's.
+TrackLength RecordLength(const DiscToc &toc, const TTrackInfo &track);
+
 // The rows ticked when a disc is read: every audio track; data tracks are
 // listed but not ticked (ripping one can only fail).
 QVector<bool> DefaultTicks(const QVector<TTrackInfo> &tracks);

@@ -42,17 +42,22 @@ CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &
     if (!source)
         return result;
     const DiscToc &toc = source->toc();
+    // Track 0 is the audio before the first track's INDEX 01 (hidden track
+    // one audio), from the disc's first sector.
+    const bool hidden = request.track == 0 && !toc.isDataTrack(0);
     const int index = request.track - toc.firstTrack;
-    if (request.track < toc.firstTrack || index >= toc.trackCount()) {
+    if (!hidden && (request.track < toc.firstTrack || index >= toc.trackCount())) {
         result.error = QStringLiteral("The start track out of range");
         return result;
     }
-    if (toc.isDataTrack(index)) {
+    if (!hidden && toc.isDataTrack(index)) {
         result.error = QStringLiteral("Trying to rip a data track");
         return result;
     }
-    const qint64 firstSample = qint64(toc.trackStarts.at(index)) * CdSamplesPerSector;
-    const qint64 endSample = qint64(AccurateRipTrackEnd(toc, index)) * CdSamplesPerSector;
+    const qint64 firstSample = hidden ? 0 : qint64(toc.trackStarts.at(index)) * CdSamplesPerSector;
+    const qint64 endSample =
+        qint64(hidden ? toc.trackStarts.first() : AccurateRipTrackEnd(toc, index)) *
+        CdSamplesPerSector;
     const qint64 totalSamples = endSample - firstSample;
     if (totalSamples <= 0) {
         result.error = QStringLiteral("The end track out of range");

@@ -13,7 +13,7 @@
 // One track to read into a WAV file.
 struct CdRipRequest {
     QString source;  // drive or disc image
-    int track = 1;   // disc track number
+    int track = 1;   // disc track number; 0: the audio before the first track
     QString wavPath;
     CdReadMode mode = CdReadMode::Plain;
     // The drive's read offset in samples: sample i of the disc is delivered

@@ -203,8 +203,10 @@ void CdRipperController::ReadDisc()
     m_session->setDisc(toc.toc);
     // Audio before track 1 is not ripped; the tab and the log say so.
     const HiddenTrackOne hidden = FindHiddenTrackOne(source, toc.toc);
+    const bool ripHidden = hidden.found() && general.cdRipHiddenTrack;
     if (hidden.found()) {
-        p->HiddenTrackLabel->setText(hidden.text() + QStringLiteral(" (not ripped)"));
+        p->HiddenTrackLabel->setText(hidden.text() + (ripHidden ? QStringLiteral(" (ripped as track 00)")
+                                                                : QStringLiteral(" (not ripped)")));
         p->HiddenTrackLabel->show();
         if (m_form.context().log)
             m_form.context().log->writeLog(LogChannel::Main, hidden.text());
@@ -213,16 +215,19 @@ void CdRipperController::ReadDisc()
     DialogReleaseChooser chooser(&m_form);
     const DiscTrackRecords records = BuildDiscTrackRecords(
         toc.toc, general, general.tempFolder, m_form.context().log, &chooser);
-    m_session->setTracks(records.tracks);
+    QVector<TTrackInfo> tracks = records.tracks;
+    if (ripHidden)
+        PrependHiddenTrack(tracks, hidden.sectors, general.tempFolder);
+    m_session->setTracks(tracks);
     const QVector<bool> ticks = DefaultTicks(m_session->tracks());
     for (int i = 0; i < m_session->tracks().size(); ++i) {
         const TTrackInfo &t = m_session->tracks().at(i);
         auto *item = new QTreeWidgetItem(p->TracksList);
-        item->setText(NumberColumn, QString::number(i + 1));
+        item->setText(NumberColumn, QString::number(t.TrackNumber));
         item->setText(TitleColumn, t.Title);
         item->setText(AlbumColumn, t.Album);
         item->setText(ArtistColumn, t.Artist);
-        item->setText(DurationColumn, TrackDurationText(TrackLengthOf(toc.toc, i)));
+        item->setText(DurationColumn, TrackDurationText(RecordLength(toc.toc, t)));
         // A data track is listed but not ticked: ripping it can only fail.
         item->setCheckState(NumberColumn, ticks.at(i) ? Qt::Checked : Qt::Unchecked);
     }
@@ -446,7 +451,8 @@ void CdRipperController::FillRipProgressList()
     for (int i = 0; i < list->topLevelItemCount() && i < tracks.size(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
         auto *item = new QTreeWidgetItem(progress);
-        item->setText(0, TwoDigitNumber(i + 1) + QStringLiteral(" - ") + row->text(AlbumColumn) +
+        item->setText(0, TwoDigitNumber(tracks.at(i).TrackNumber) + QStringLiteral(" - ") +
+                             row->text(AlbumColumn) +
                              QStringLiteral(" - ") + row->text(ArtistColumn) +
                              QStringLiteral(" - ") + row->text(TitleColumn));
         const bool selected = tracks.at(i).Selected;
@@ -459,10 +465,13 @@ void CdRipperController::FillRipProgressList()
 void CdRipperController::CDProgressTimerTimer()
 {
     QTreeWidget *progress = m_form.ripProgressView()->CDPRogressList;
-    for (const TTrackInfo &t : m_session->tracks()) {
+    const QVector<TTrackInfo> &tracks = m_session->tracks();
+    for (int row = 0; row < tracks.size(); ++row) {
+        const TTrackInfo &t = tracks.at(row);
         if (!t.Selected)
             continue;
-        QTreeWidgetItem *item = progress->topLevelItem(t.TrackNumber - 1);
+        // The progress list has one row per track row, in the same order.
+        QTreeWidgetItem *item = progress->topLevelItem(row);
         if (!item)
             continue;
         const int image = RipStateImage(t.RipState);

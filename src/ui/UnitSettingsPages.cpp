@@ -249,6 +249,9 @@ QWidget *TSettingsForm::makeCdRipperPage()
     layout->addWidget(check(p, "CDParanoidBtn", QStringLiteral("Paranoid mode"), &G::cdParanoid));
     layout->addWidget(check(p, "CDJitterBtn", QStringLiteral("Enable jitter detection"),
                             &G::cdJitterDetection));
+    layout->addWidget(check(p, "CDHiddenTrackBtn",
+                            QStringLiteral("Rip hidden track one audio as track 00"),
+                            &G::cdRipHiddenTrack));
 
     auto *freedb = new QGroupBox(QStringLiteral("Freedb"), p);
     freedb->setObjectName(QStringLiteral("FreedbGroup"));

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void namesFromTheDiscRecord();
     void titlesAndCoverFromMusicBrainz();
     void enhancedCdRipsItsAudio();
+    void hiddenTrackOne_data();
+    void hiddenTrackOne();
     void recordWithFewerTitlesLosesNoTrack();
     void accurateRipVerdictDecidesTheExit_data();
     void accurateRipVerdictDecidesTheExit();
@@ -334,6 +336,47 @@ void TestCdBatch::enhancedCdRipsItsAudio()
     const QStringList files = BatchHome::filesUnder(out);
     QCOMPARE(files.size(), 2);
     QVERIFY2(decodedPcm(files.at(1)) == m_tracks.at(1).pcm, "track 2 is not whole");
+}
+
+void TestCdBatch::hiddenTrackOne_data()
+{
+    QTest::addColumn<bool>("ripIt");
+    QTest::newRow("reported (default)") << false;
+    QTest::newRow("ripped as track 00") << true;
+}
+
+// Audio before track 1's INDEX 01 is said; with the setting on it is ripped
+// as track 00, exactly the samples before track 1.
+void TestCdBatch::hiddenTrackOne()
+{
+    QFETCH(bool, ripIt);
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[0].pregapSectors = 75;
+    QTemporaryDir dir;
+    const QString cue = CdImages::WriteCueImage(dir.path(), QStringLiteral("htoa"), tracks);
+    BatchHome home;
+    home.writeSettings(NoNetwork + (ripIt ? QStringLiteral("cdhtoa=1\n") : QString()));
+    const QString out = home.path(QStringLiteral("out"));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--cd"), cue,
+                                    QStringLiteral("--codec"), QStringLiteral("flac"),
+                                    QStringLiteral("--out"), out},
+                                   120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    QVERIFY2(r.err.contains(QStringLiteral("Hidden track one audio: 00:01:00 (75 sectors) before "
+                                           "track 1")),
+             qPrintable(r.err));
+    const QStringList files = BatchHome::filesUnder(out);
+    QCOMPARE(files.size(), ripIt ? 4 : 3);
+    const QVector<QByteArray> ripped = CdImages::RippedTrackPcm(tracks);
+    if (ripIt) {
+        QVERIFY2(QFileInfo(files.at(0)).fileName().startsWith(QLatin1String("00 - ")),
+                 qPrintable(files.at(0)));
+        QCOMPARE(TestMedia::ProbeTag(files.at(0), QStringLiteral("title")),
+                 QStringLiteral("Track 00"));
+        QVERIFY2(decodedPcm(files.at(0)) == m_tracks.at(0).pcm.left(75 * 2352),
+                 "track 00 is not the audio before track 1");
+    }
+    QVERIFY2(decodedPcm(files.at(ripIt ? 1 : 0)) == ripped.at(0), "track 1 differs");
 }
 
 // A CDDB record naming two of the disc's three tracks: all three are ripped,

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void titlesAndCoverFromTheLookup_data();
     void titlesAndCoverFromTheLookup();
     void severalReleasesAskWhichOne();
+    void enhancedCdWithHiddenTrackOne_data();
     void enhancedCdWithHiddenTrackOne();
 
 private:
@@ -345,34 +346,57 @@ void TestCdRipper::severalReleasesAskWhichOne()
     QCOMPARE(w.form->cd()->session().tracks().at(0).AlbumArtist, QStringLiteral("Other Band"));
 }
 
+void TestCdRipper::enhancedCdWithHiddenTrackOne_data()
+{
+    QTest::addColumn<bool>("ripHidden");
+    QTest::newRow("hidden audio reported") << false;
+    QTest::newRow("hidden audio ripped as track 00") << true;
+}
+
 // An image with audio before track 1 and a closing data track: the tab
-// says the hidden audio is there, and the data track is listed unticked, so
-// "Rip" converts the audio tracks and reports no failure.
+// says the hidden audio is there (and lists it as track 00 when the setting
+// asks), the data track is listed unticked, and "Rip" converts the audio
+// tracks and reports no failure.
 void TestCdRipper::enhancedCdWithHiddenTrackOne()
 {
+    QFETCH(bool, ripHidden);
     QVector<CdImages::Track> tracks = m_tracks;
     tracks[0].pregapSectors = 75;
     tracks[2].data = true;
     QTemporaryDir dir;
     const QString cue = CdImages::WriteCueImage(dir.path(), QStringLiteral("extra"), tracks);
     RunWorld w;
+    w.general.cdRipHiddenTrack = ripHidden;
     openImage(w, cue);
     w.chooseCodec(etFLAC);
     CdRipperPage *p = w.form->cdRipper();
     QVERIFY(!p->HiddenTrackLabel->isHidden());
     QCOMPARE(p->HiddenTrackLabel->text(),
-             QStringLiteral("Hidden track one audio: 00:01:00 (75 sectors) before track 1 (not "
-                            "ripped)"));
+             QStringLiteral("Hidden track one audio: 00:01:00 (75 sectors) before track 1 ") +
+                 (ripHidden ? QStringLiteral("(ripped as track 00)") : QStringLiteral("(not ripped)")));
     QTreeWidget *list = p->TracksList;
-    QCOMPARE(list->topLevelItemCount(), 3);
-    QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
-    QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    const int extra = ripHidden ? 1 : 0;
+    QCOMPARE(list->topLevelItemCount(), 3 + extra);
+    if (ripHidden) {
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("0"));
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Track 00"));
+        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("00:01:00"));
+    }
+    QCOMPARE(list->topLevelItem(extra)->text(0), QStringLiteral("1"));
+    QCOMPARE(list->topLevelItem(extra)->checkState(0), Qt::Checked);
+    QCOMPARE(list->topLevelItem(2 + extra)->checkState(0), Qt::Unchecked);
     QTest::mouseClick(w.form->bottom()->RipBtn, Qt::LeftButton);
     QVERIFY2(waitForIdle(w), qPrintable(w.report()));
     QVERIFY2(w.prompt.calls.filter(QStringLiteral("message|")).isEmpty(), qPrintable(w.report()));
+    QTreeWidget *progress = w.form->ripProgressView()->CDPRogressList;
+    QCOMPARE(progress->topLevelItem(extra)->text(1), QStringLiteral("Ripped"));
+    QCOMPARE(progress->topLevelItem(2 + extra)->text(1), QStringLiteral("Ignored"));
     const QStringList files = QDir(w.outputDir()).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files.size(), 2);
-    QVERIFY(decodedPcm(QDir(w.outputDir()).filePath(files.at(1))) ==
+    QCOMPARE(files.size(), 2 + extra);
+    if (ripHidden)
+        QVERIFY(decodedPcm(QDir(w.outputDir()).filePath(files.at(0))) ==
+                m_tracks.at(0).pcm.left(75 * 2352));
+    QVERIFY(decodedPcm(QDir(w.outputDir()).filePath(files.at(1 + extra))) ==
             CdImages::RippedTrackPcm(tracks).at(1));
 }
 
