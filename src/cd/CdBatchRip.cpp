@@ -141,9 +141,12 @@ int CdBatchRip::rip(const GeneralSettings &settings)
             continue;
         if (t.RipState != rsRipped)
             ++failed;
-        else if (!t.accurateRipText.isEmpty())
+        else
             m_print(QStringLiteral("Track ") + TwoDigitNumber(t.TrackNumber) +
-                    QStringLiteral(": ") + t.accurateRipText);
+                    QStringLiteral(": CRC32 ") +
+                    QStringLiteral("%1").arg(t.copyCrc, 8, 16, QLatin1Char('0')).toUpper() +
+                    (t.accurateRipText.isEmpty() ? QString()
+                                                 : QStringLiteral(", ") + t.accurateRipText));
     }
     return failed;
 }

@@ -117,6 +117,7 @@ void CdRipSession::WaveOutDone()
         track.checksumsKnown = true;
         track.accurateRipV1 = result.accurateRipV1;
         track.accurateRipV2 = result.accurateRipV2;
+        track.copyCrc = result.crc32;
         ++m_ripped;
     } else {
         track.RipState = rsRippingError;
@@ -161,6 +162,8 @@ void CdRipSession::verifyAccurateRip()
                  QStringLiteral("%1").arg(t.accurateRipV1, 8, 16, QLatin1Char('0')) +
                  QStringLiteral(", v2 ") +
                  QStringLiteral("%1").arg(t.accurateRipV2, 8, 16, QLatin1Char('0')) +
+                 QStringLiteral(", CRC32 ") +
+                 QStringLiteral("%1").arg(t.copyCrc, 8, 16, QLatin1Char('0')).toUpper() +
                  QStringLiteral("]: ") + t.accurateRipText +
                  (lookup.state == AccurateRipLookup::Failed && !lookup.errorText.isEmpty()
                       ? QStringLiteral(" (") + lookup.errorText + QLatin1Char(')')

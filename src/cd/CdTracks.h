@@ -41,6 +41,7 @@ struct TTrackInfo {
     bool checksumsKnown = false;
     quint32 accurateRipV1 = 0;
     quint32 accurateRipV2 = 0;
+    quint32 copyCrc = 0; // CRC32 of the ripped samples
     QString accurateRipText;
     // The database knows the track and none of its checksums matches.
     bool accurateRipMismatch = false;

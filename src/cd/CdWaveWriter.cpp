@@ -1,6 +1,7 @@
 #include "cd/CdWaveWriter.h"
 
 #include "cd/AccurateRip.h"
+#include "cd/TrackCrc.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -79,9 +80,11 @@ CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &
     // The first and the last audio track leave out their outer sectors.
     AccurateRipChecksum checksum(totalSamples, index == toc.firstAudioIndex(),
                                  index == toc.lastAudioIndex());
+    TrackCrc crc;
     qint64 written = 0;
     auto write = [&](const char *data, qint64 bytes) {
         checksum.add(data, bytes);
+        crc.add(data, bytes);
         if (wav.write(data, bytes) != bytes)
             return false;
         written += bytes;
@@ -156,6 +159,7 @@ CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &
     result.samples = written / SampleBytes;
     result.accurateRipV1 = checksum.v1();
     result.accurateRipV2 = checksum.v2();
+    result.crc32 = crc.value();
     return result;
 }
 

@@ -30,6 +30,7 @@ struct CdRipResult {
     qint64 samples = 0;  // stereo samples written
     quint32 accurateRipV1 = 0;
     quint32 accurateRipV2 = 0;
+    quint32 crc32 = 0; // of the samples written
 };
 
 // The canonical 44-byte header of a 16-bit stereo 44100 Hz PCM WAV holding

@@ -5,6 +5,7 @@
 #include "cd/AccurateRip.h"
 #include "cd/CdDisc.h"
 #include "cd/DiscLookupServer.h"
+#include "cd/TrackCrc.h"
 #include "cd/LocalHttpServer.h"
 #include "fixtures/BatchHome.h"
 #include "fixtures/CdImages.h"
@@ -459,10 +460,17 @@ void TestCdBatch::accurateRipVerdictDecidesTheExit()
     r.err = QString::fromUtf8(process->readAllStandardError());
     delete process;
     QVERIFY2(r.exitCode == exitCode, qPrintable(r.all()));
-    QVERIFY2(r.err.contains(QStringLiteral("Track 01: Accurately ripped (confidence 5, v2)")),
+    // Each track's line gives the CRC32 of its samples beside the verdict.
+    const auto crc = [&](int i) {
+        return QStringLiteral("%1").arg(TrackCrc::of(m_tracks.at(i).pcm), 8, 16, QLatin1Char('0')).toUpper();
+    };
+    QVERIFY2(r.err.contains(QStringLiteral("Track 01: CRC32 ") + crc(0) +
+                            QStringLiteral(", Accurately ripped (confidence 5, v2)")),
              qPrintable(r.err));
     if (wrongTrack) {
-        QVERIFY2(r.err.contains(QStringLiteral("Track 02: Not accurate")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Track 02: CRC32 ") + crc(1) +
+                                QStringLiteral(", Not accurate")),
+                 qPrintable(r.err));
         QVERIFY2(r.out.contains(QStringLiteral("Tracks not accurate (AccurateRip): 1")),
                  qPrintable(r.out));
     } else {

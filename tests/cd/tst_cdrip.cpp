@@ -5,6 +5,7 @@
 #include "cd/AccurateRip.h"
 #include "cd/CdDisc.h"
 #include "cd/CdWaveWriter.h"
+#include "cd/TrackCrc.h"
 #include "fixtures/CdImages.h"
 
 #include <QFile>
@@ -137,7 +138,10 @@ void TestCdRip::ripsBitExact()
         expected.add(source.constData(), source.size());
         QCOMPARE(result.accurateRipV1, expected.v1());
         QCOMPARE(result.accurateRipV2, expected.v2());
+        QCOMPARE(result.crc32, TrackCrc::of(source));
     }
+    // zlib's CRC32, the one rip logs give: the standard check value.
+    QCOMPARE(TrackCrc::of("123456789"), 0xcbf43926u);
 }
 
 Q_DECLARE_METATYPE(QVector<CdImages::Track>)
