@@ -39,7 +39,7 @@ QString CdBatchRip::readDisc(const QString &source, const QList<int> &chosen,
         return toc.error.isEmpty() ? QStringLiteral("The drive is not ready") : toc.error;
     m_session.setDisc(toc.toc);
     // Audio before track 1 is not ripped; it is said, in the log too.
-    const HiddenTrackOne hidden = FindHiddenTrackOne(source, toc.toc);
+    const HiddenTrackOne hidden = FindHiddenTrackOneBounded(source, toc.toc, 30000);
     const bool ripHidden = hidden.found() && settings.cdRipHiddenTrack;
     if (hidden.found()) {
         m_print(hidden.text() + (ripHidden ? QStringLiteral(" (ripped as track 00)")

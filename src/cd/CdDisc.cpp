@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <cstring>
@@ -379,15 +380,20 @@ CdTocResult ReadCdToc(const QString &source)
     return result;
 }
 
-CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs)
+namespace {
+// Runs work on a thread of its own while a local event loop runs; what it
+// gives, or nothing when it has not ended after timeoutMs (the thread then
+// ends on its own later).
+template <typename Result, typename Work>
+std::optional<Result> runBounded(Work work, int timeoutMs)
 {
     struct Shared {
         std::atomic<bool> done{false};
-        CdTocResult result;
+        Result result;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, source] {
-        shared->result = ReadCdToc(source);
+    std::thread([shared, work] {
+        shared->result = work();
         shared->done = true;
     }).detach();
     QElapsedTimer clock;
@@ -397,12 +403,22 @@ CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs)
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!shared->done) {
+    if (!shared->done)
+        return std::nullopt;
+    return shared->result;
+}
+} // namespace
+
+CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs)
+{
+    const std::optional<CdTocResult> result =
+        runBounded<CdTocResult>([source] { return ReadCdToc(source); }, timeoutMs);
+    if (!result) {
         CdTocResult late;
         late.error = QStringLiteral("The drive did not answer");
         return late;
     }
-    return shared->result;
+    return *result;
 }
 
 bool EjectCdTray(const QString &source, QString *error)
@@ -598,4 +614,11 @@ HiddenTrackOne FindHiddenTrackOne(const QString &source, const DiscToc &toc)
     }
     hidden.sectors = sectors;
     return hidden;
+}
+
+HiddenTrackOne FindHiddenTrackOneBounded(const QString &source, const DiscToc &toc, int timeoutMs)
+{
+    return runBounded<HiddenTrackOne>([source, toc] { return FindHiddenTrackOne(source, toc); },
+                                      timeoutMs)
+        .value_or(HiddenTrackOne());
 }

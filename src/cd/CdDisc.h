@@ -55,6 +55,10 @@ struct HiddenTrackOne {
 // (plain reads); nothing when the first track starts at sector 0, is a
 // data track, or the sectors cannot be read.
 HiddenTrackOne FindHiddenTrackOne(const QString &source, const DiscToc &toc);
+// The same on a worker thread, running a local event loop meanwhile; a
+// drive that has not answered after timeoutMs gives nothing found.
+HiddenTrackOne FindHiddenTrackOneBounded(const QString &source, const DiscToc &toc,
+                                         int timeoutMs);
 
 // How sectors are read.
 enum class CdReadMode {

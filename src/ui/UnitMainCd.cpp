@@ -202,7 +202,7 @@ void CdRipperController::ReadDisc()
         m_form.context().general ? *m_form.context().general : GeneralSettings();
     m_session->setDisc(toc.toc);
     // Audio before track 1 is not ripped; the tab and the log say so.
-    const HiddenTrackOne hidden = FindHiddenTrackOne(source, toc.toc);
+    const HiddenTrackOne hidden = FindHiddenTrackOneBounded(source, toc.toc, tocTimeoutMs);
     const bool ripHidden = hidden.found() && general.cdRipHiddenTrack;
     if (hidden.found()) {
         p->HiddenTrackLabel->setText(hidden.text() + (ripHidden ? QStringLiteral(" (ripped as track 00)")
