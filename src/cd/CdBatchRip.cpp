@@ -121,12 +121,7 @@ QStringList CdBatchRip::tocLines() const
 
 int CdBatchRip::rip(const GeneralSettings &settings)
 {
-    CdRipOptions options;
-    options.source = m_source;
-    options.mode = CdReadModeFor(settings.cdParanoid, settings.cdJitterDetection);
-    options.readOffsetSamples = settings.cdReadOffset;
-    options.accurateRipHost = settings.accurateRipHost.trimmed();
-    options.networkTimeoutSeconds = settings.cddbTimeoutSeconds;
+    const CdRipOptions options = CdRipOptionsFrom(settings, m_source);
     QVector<bool> ticks;
     for (const TTrackInfo &t : m_session.tracks())
         ticks.append(t.Selected);
@@ -145,6 +140,12 @@ int CdBatchRip::rip(const GeneralSettings &settings)
             m_print(QStringLiteral("Track ") + TwoDigitNumber(t.TrackNumber) +
                     QStringLiteral(": CRC32 ") +
                     QStringLiteral("%1").arg(t.copyCrc, 8, 16, QLatin1Char('0')).toUpper() +
+                    (t.testCrc || t.testAndCopyDiffer
+                         ? QStringLiteral(" (test ") +
+                               QStringLiteral("%1").arg(t.testCrc, 8, 16, QLatin1Char('0')).toUpper() +
+                               (t.testAndCopyDiffer ? QStringLiteral(", differs: kept)")
+                                                    : QStringLiteral(")"))
+                         : QString()) +
                     (t.accurateRipText.isEmpty() ? QString()
                                                  : QStringLiteral(", ") + t.accurateRipText));
     }

@@ -42,6 +42,8 @@ struct TTrackInfo {
     quint32 accurateRipV1 = 0;
     quint32 accurateRipV2 = 0;
     quint32 copyCrc = 0; // CRC32 of the ripped samples
+    quint32 testCrc = 0; // CRC32 of the test read (test and copy)
+    bool testAndCopyDiffer = false; // kept although no copy agreed
     QString accurateRipText;
     // The database knows the track and none of its checksums matches.
     bool accurateRipMismatch = false;

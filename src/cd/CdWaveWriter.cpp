@@ -35,8 +35,11 @@ QByteArray CanonicalWavHeader(quint32 dataBytes)
     return h;
 }
 
-CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &cancel,
-                          const std::function<void(int)> &progress)
+namespace {
+
+// One read of the track into request.wavPath.
+CdRipResult ripOnce(const CdRipRequest &request, const std::atomic<bool> &cancel,
+                    const std::function<void(int)> &progress)
 {
     CdRipResult result;
     std::unique_ptr<CdAudioSource> source = CdAudioSource::open(request.source, &result.error);
@@ -161,6 +164,53 @@ CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &
     result.accurateRipV2 = checksum.v2();
     result.crc32 = crc.value();
     return result;
+}
+
+QString hexCrc(quint32 crc)
+{
+    return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &cancel,
+                          const std::function<void(int)> &progress)
+{
+    if (!request.testAndCopy)
+        return ripOnce(request, cancel, progress);
+    // Test and copy: a first read gives the test CRC (its WAV is dropped),
+    // then the copy is read until its CRC agrees with an earlier read.
+    const auto scaled = [&](int from, int to) {
+        return std::function<void(int)>([&progress, from, to](int percent) {
+            if (progress)
+                progress(from + percent * (to - from) / 100);
+        });
+    };
+    CdRipRequest test = request;
+    test.wavPath = request.wavPath + QStringLiteral(".test.wav");
+    const CdRipResult tested = ripOnce(test, cancel, scaled(0, 50));
+    QFile::remove(test.wavPath);
+    if (!tested.ok)
+        return tested;
+    QVector<quint32> reads{tested.crc32};
+    CdRipResult copy;
+    for (int attempt = 0; attempt < TestAndCopyReads; ++attempt) {
+        copy = ripOnce(request, cancel, scaled(50, 100));
+        if (!copy.ok)
+            return copy;
+        copy.testCrc = tested.crc32;
+        if (reads.contains(copy.crc32))
+            return copy;
+        reads.append(copy.crc32);
+    }
+    copy.testAndCopyDiffer = true;
+    copy.error = QStringLiteral("Test and copy CRCs differ (test ") + hexCrc(tested.crc32) +
+                 QStringLiteral(", copy ") + hexCrc(copy.crc32) + QLatin1Char(')');
+    if (!request.keepFailedTracks) {
+        copy.ok = false;
+        QFile::remove(request.wavPath);
+    }
+    return copy;
 }
 
 // --- CdWaveWriter ---

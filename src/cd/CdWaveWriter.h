@@ -20,7 +20,14 @@ struct CdRipRequest {
     // at position i - offset, so the reads are shifted by it; samples before
     // the disc's start or past its end are silence.
     int readOffsetSamples = 0;
+    // Test and copy: the track is read once for a test CRC32, then copied
+    // until the copy's CRC32 agrees with an earlier read (at most
+    // TestAndCopyReads copies). Reads that never agree fail the track unless
+    // keepFailedTracks, which keeps it with the difference in its result.
+    bool testAndCopy = false;
+    bool keepFailedTracks = false;
 };
+inline constexpr int TestAndCopyReads = 3;
 
 // What a finished read gave.
 struct CdRipResult {
@@ -30,7 +37,9 @@ struct CdRipResult {
     qint64 samples = 0;  // stereo samples written
     quint32 accurateRipV1 = 0;
     quint32 accurateRipV2 = 0;
-    quint32 crc32 = 0; // of the samples written
+    quint32 crc32 = 0; // of the samples written (the copy CRC)
+    quint32 testCrc = 0; // of the test read, with test and copy
+    bool testAndCopyDiffer = false; // no copy agreed with an earlier read
 };
 
 // The canonical 44-byte header of a 16-bit stereo 44100 Hz PCM WAV holding

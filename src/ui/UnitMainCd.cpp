@@ -423,12 +423,7 @@ void CdRipperController::RipBtnClick()
         player->StopPlaybackBtnClick();
     const GeneralSettings general =
         m_form.context().general ? *m_form.context().general : GeneralSettings();
-    CdRipOptions options;
-    options.source = currentSource();
-    options.mode = CdReadModeFor(general.cdParanoid, general.cdJitterDetection);
-    options.readOffsetSamples = general.cdReadOffset;
-    options.accurateRipHost = general.accurateRipHost.trimmed();
-    options.networkTimeoutSeconds = general.cddbTimeoutSeconds;
+    const CdRipOptions options = CdRipOptionsFrom(general, currentSource());
     QVector<bool> ticks;
     QTreeWidget *list = m_form.cdRipper()->TracksList;
     for (int i = 0; i < list->topLevelItemCount(); ++i)

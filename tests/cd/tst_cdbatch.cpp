@@ -71,6 +71,7 @@ private Q_SLOTS:
     void enhancedCdRipsItsAudio();
     void hiddenTrackOne_data();
     void hiddenTrackOne();
+    void paranoidModeTestsAndCopies();
     void recordWithFewerTitlesLosesNoTrack();
     void accurateRipVerdictDecidesTheExit_data();
     void accurateRipVerdictDecidesTheExit();
@@ -378,6 +379,28 @@ void TestCdBatch::hiddenTrackOne()
                  "track 00 is not the audio before track 1");
     }
     QVERIFY2(decodedPcm(files.at(ripIt ? 1 : 0)) == ripped.at(0), "track 1 differs");
+}
+
+// Paranoid mode reads every track twice: each track's line gives the copy
+// CRC32 and the test CRC32, both the CRC32 of its samples.
+void TestCdBatch::paranoidModeTestsAndCopies()
+{
+    BatchHome home;
+    home.writeSettings(NoNetwork + QStringLiteral("cdparanoid=1\n"));
+    const QString out = home.path(QStringLiteral("out"));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
+                                    QStringLiteral("--codec"), QStringLiteral("wav"),
+                                    QStringLiteral("--out"), out},
+                                   120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    for (int i = 0; i < 3; ++i) {
+        const QString crc =
+            QStringLiteral("%1").arg(TrackCrc::of(m_tracks.at(i).pcm), 8, 16, QLatin1Char('0')).toUpper();
+        QVERIFY2(r.err.contains(QStringLiteral("Track %1: CRC32 ").arg(i + 1, 2, 10, QLatin1Char('0')) +
+                                crc + QStringLiteral(" (test ") + crc + QLatin1Char(')')),
+                 qPrintable(r.err));
+    }
+    QCOMPARE(BatchHome::filesUnder(out).size(), 3);
 }
 
 // A CDDB record naming two of the disc's three tracks: all three are ripped,

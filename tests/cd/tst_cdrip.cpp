@@ -26,6 +26,7 @@ private Q_SLOTS:
     void ripsBitExact();
     void layoutsRipExact_data();
     void layoutsRipExact();
+    void testAndCopyAgrees();
     void hiddenTrackOne_data();
     void hiddenTrackOne();
     void readOffsetShiftsTheSamples_data();
@@ -225,6 +226,32 @@ void TestCdRip::layoutsRipExact()
         checksum.add(pcm.constData(), pcm.size());
         QCOMPARE(result.accurateRipV1, checksum.v1());
         QCOMPARE(result.accurateRipV2, checksum.v2());
+    }
+}
+
+// Test and copy: the test read's CRC32 and the copy's are both the CRC32 of
+// the track's samples, the copy is exact, and the test read leaves no file.
+void TestCdRip::testAndCopyAgrees()
+{
+    for (CdReadMode mode : {CdReadMode::Plain, CdReadMode::Full}) {
+        CdRipRequest request;
+        request.source = m_cue;
+        request.track = 2;
+        request.mode = mode;
+        request.testAndCopy = true;
+        request.wavPath = m_dir.filePath(QStringLiteral("testcopy.wav"));
+        std::atomic<bool> cancel{false};
+        QVector<int> percents;
+        const CdRipResult result =
+            RipTrackToWav(request, cancel, [&](int p) { percents.append(p); });
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(!result.testAndCopyDiffer);
+        QCOMPARE(result.testCrc, TrackCrc::of(m_tracks.at(1).pcm));
+        QCOMPARE(result.crc32, result.testCrc);
+        QVERIFY(CdImages::WavPcm(request.wavPath) == m_tracks.at(1).pcm);
+        QVERIFY(!QFile::exists(request.wavPath + QStringLiteral(".test.wav")));
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        QCOMPARE(percents.last(), 100);
     }
 }
 
