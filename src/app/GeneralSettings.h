@@ -64,6 +64,13 @@ struct GeneralSettings {
     bool tagsWithMediaInfo = false;
     bool cdParanoid = false;
     bool cdJitterDetection = false;
+    // Audio before track 1's INDEX 01 is ripped as track 00 (off: it is only
+    // reported).
+    bool cdRipHiddenTrack = false;
+    // Test and copy in paranoid mode (each track read twice, CRC32s
+    // compared); a track whose reads never agree is kept only when asked.
+    bool cdTestAndCopy = true;
+    bool cdKeepFailedTracks = false;
     QString cddbServer = DefaultCddbServer;
     QString cddbEmail = DefaultCddbEmail;
     bool cdDownloadCover = true;
@@ -177,6 +184,9 @@ inline const QVector<SettingsField<GeneralSettings>> &GeneralSettingsFields()
         {s, QStringLiteral("mediainfo"), &G::tagsWithMediaInfo},
         {s, QStringLiteral("cdparanoid"), &G::cdParanoid},
         {s, QStringLiteral("jitter"), &G::cdJitterDetection},
+        {s, QStringLiteral("cdhtoa"), &G::cdRipHiddenTrack},
+        {s, QStringLiteral("cdtestcopy"), &G::cdTestAndCopy},
+        {s, QStringLiteral("cdkeepfailed"), &G::cdKeepFailedTracks},
         {s, QStringLiteral("cdserver"), &G::cddbServer},
         {s, QStringLiteral("cdemail"), &G::cddbEmail},
         {s, QStringLiteral("cdcover"), &G::cdDownloadCover},

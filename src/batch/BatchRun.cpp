@@ -520,9 +520,11 @@ void BatchRun::finish(int exitCode)
     const BatchOutputReport outputs = JudgeBatchOutputs(m_scheduler->runData(), m_stopping);
     for (const QString &line : outputs.failures)
         err(line);
-    // A stop keeps the signal's code; otherwise any source left out or any
-    // output not verified fails the run.
-    if (exitCode == 0 && (m_leftOutSources > 0 || outputs.failed() > 0))
+    // A stop keeps the signal's code; otherwise any source left out, any
+    // output not verified or any ripped track AccurateRip calls not accurate
+    // fails the run.
+    const int notAccurate = m_cd ? m_cd->notAccurateCount() : 0;
+    if (exitCode == 0 && (m_leftOutSources > 0 || outputs.failed() > 0 || notAccurate > 0))
         exitCode = ExitFailed;
     m_exitCode = exitCode;
     printSummary(outputs);
@@ -542,6 +544,9 @@ void BatchRun::printSummary(const BatchOutputReport &outputs)
     const int entries = m_cd ? m_cd->selectedCount() : m_model->count();
     for (const QString &line : BatchCountLines(given, m_leftOutSources, entries, outputs))
         out(line);
+    if (m_cd && m_cd->notAccurateCount() > 0)
+        out(QStringLiteral("Tracks not accurate (AccurateRip): ") +
+            QString::number(m_cd->notAccurateCount()));
     out(QStringLiteral("Speed: x") + QString::number(double(run.totalDuration) * 1000.0 / double(ms),
                                                      'f', 1) +
         QStringLiteral(" (converted ") + FormatHms(run.totalDuration) + QStringLiteral(" in ") +

@@ -3,9 +3,7 @@
 #include <QtEndian>
 
 namespace {
-constexpr int LeadInSectors = 150;
 constexpr int SamplesPerSector = 588;
-constexpr int DataTrackGap = 11400; // sectors between the audio session and a data session
 constexpr qint64 FirstTrackSkip = 5 * SamplesPerSector - 1;
 constexpr qint64 LastTrackSkip = 5 * SamplesPerSector;
 
@@ -49,42 +47,36 @@ void AccurateRipChecksum::add(const char *pcm, qint64 bytes)
 
 int AccurateRipAudioTrackCount(const DiscToc &toc)
 {
-    int count = toc.trackCount();
-    // A closing data track (enhanced CD) is not counted.
-    if (count > 1 && toc.isDataTrack(count - 1))
-        --count;
-    return count;
+    return toc.audioTrackCount();
 }
 
 int AccurateRipTrackEnd(const DiscToc &toc, int index)
 {
-    const int audio = AccurateRipAudioTrackCount(toc);
-    if (index + 1 < toc.trackCount()) {
-        if (index + 1 == audio)
-            return toc.trackStarts.at(index + 1) - DataTrackGap;
-        return toc.trackStarts.at(index + 1);
-    }
-    return toc.leadOut;
+    return toc.trackEnd(index);
 }
 
 AccurateRipDiscId ComputeAccurateRipDiscId(const DiscToc &toc)
 {
     AccurateRipDiscId id;
-    if (!toc.isValid())
+    if (!toc.isValid() || toc.audioTrackCount() == 0)
         return id;
-    const int audio = AccurateRipAudioTrackCount(toc);
-    id.trackCount = audio;
-    const quint32 leadOut = quint32(AccurateRipTrackEnd(toc, audio - 1));
-    for (int i = 0; i < audio; ++i) {
+    // Only the audio tracks count, numbered from 1 in disc order (a mixed-mode
+    // CD's data track 1 is left out), and the disc's own lead-out closes them:
+    // an enhanced CD's lead-out is the one after its data session.
+    int n = 0;
+    for (int i = 0; i < toc.trackCount(); ++i) {
+        if (toc.isDataTrack(i))
+            continue;
         const quint32 start = quint32(toc.trackStarts.at(i));
         id.id1 += start;
-        id.id2 += (start ? start : 1) * quint32(i + 1);
+        id.id2 += (start ? start : 1) * quint32(++n);
     }
+    const quint32 leadOut = quint32(toc.leadOut);
+    id.trackCount = n;
     id.id1 += leadOut;
-    id.id2 += leadOut * quint32(audio + 1);
+    id.id2 += leadOut * quint32(n + 1);
     // The CDDB ID counts every track of the disc, data tracks included.
     id.cddbId = CddbDiscIdValue(toc);
-    Q_UNUSED(LeadInSectors);
     return id;
 }
 
@@ -149,6 +141,8 @@ QString AccurateRipVerdict::text() const
         return QStringLiteral("Not accurate: the checksum does not match the database");
     case NotInDatabase:
         return QStringLiteral("Not in the AccurateRip database");
+    case TrackNotInDatabase:
+        return QStringLiteral("Track not in the AccurateRip database (the disc is)");
     case NotChecked:
         break;
     }
@@ -169,15 +163,18 @@ AccurateRipVerdict VerifyAccurateRipTrack(const std::optional<QVector<AccurateRi
     for (const AccurateRipSubmission &s : *db) {
         if (index < 0 || index >= s.tracks.size())
             continue;
-        any = true;
         const AccurateRipEntry &e = s.tracks.at(index);
+        // An empty slot (a data track's, a track too short) says nothing.
+        if (e.crc == 0 && e.confidence == 0)
+            continue;
+        any = true;
         if (e.crc == v1)
             v1Confidence += e.confidence;
         if (e.crc == v2)
             v2Confidence += e.confidence;
     }
     if (!any) {
-        verdict.kind = AccurateRipVerdict::NotInDatabase;
+        verdict.kind = AccurateRipVerdict::TrackNotInDatabase;
     } else if (v2Confidence > 0 || v1Confidence > 0) {
         verdict.kind = AccurateRipVerdict::Accurate;
         verdict.version = v2Confidence >= v1Confidence ? 2 : 1;

@@ -37,8 +37,10 @@ private:
 };
 
 // The disc's AccurateRip identity: audio track count, the two IDs and the
-// CDDB disc ID. An enhanced CD's closing data track is not counted; its
-// audio session ends 11400 sectors before the data track.
+// CDDB disc ID. Data tracks (an enhanced CD's closing one, a mixed-mode CD's
+// first) are not counted and the audio tracks are numbered from 1; the
+// disc's lead-out ends the sums, also on an enhanced CD, whose audio session
+// ends before its data session. The CDDB ID counts every track.
 struct AccurateRipDiscId {
     int trackCount = 0;
     quint32 id1 = 0;
@@ -54,7 +56,8 @@ struct AccurateRipDiscId {
 AccurateRipDiscId ComputeAccurateRipDiscId(const DiscToc &toc);
 
 // The audio tracks AccurateRip counts and where each ends (the lead-out, or
-// the next track, or 11400 sectors before a closing data track).
+// the next track, or, on a multi-session disc, 11400 sectors before the data
+// track of the second session).
 int AccurateRipAudioTrackCount(const DiscToc &toc);
 int AccurateRipTrackEnd(const DiscToc &toc, int index);
 
@@ -78,15 +81,20 @@ std::optional<QVector<AccurateRipSubmission>> ParseAccurateRipResponse(const QBy
 
 // The outcome for one track.
 struct AccurateRipVerdict {
-    enum Kind { Accurate, Mismatch, NotInDatabase, NotChecked };
+    // NotInDatabase: the database does not know the disc; TrackNotInDatabase:
+    // it knows the disc but holds no checksum for this track.
+    enum Kind { Accurate, Mismatch, NotInDatabase, TrackNotInDatabase, NotChecked };
     Kind kind = NotChecked;
     int confidence = 0; // summed over the submissions that match
     int version = 0;    // 1 or 2: the checksum that matched
     QString text() const;
 };
 
-// The verdict of a track (index 0-based among the audio tracks) whose rip
-// gave v1 and v2, against the database's submissions for its disc (nullopt:
-// the disc is not in the database).
+// The verdict of a track whose rip gave v1 and v2, against the database's
+// submissions for its disc (nullopt: the disc is not in the database). index
+// is the track's 0-based place on the disc: the database keeps a slot for a
+// mixed-mode CD's data track 1, and none for its last audio track. A slot
+// with neither checksum nor confidence (a data track, a track too short)
+// leaves the track not in the database.
 AccurateRipVerdict VerifyAccurateRipTrack(const std::optional<QVector<AccurateRipSubmission>> &db,
                                           int index, quint32 v1, quint32 v2);

@@ -1,6 +1,7 @@
 #include "cd/CdBatchRip.h"
 
 #include "app/GeneralSettings.h"
+#include "app/LogWriter.h"
 #include "cd/AccurateRip.h"
 #include "cd/CdTrackRecords.h"
 
@@ -37,8 +38,17 @@ QString CdBatchRip::readDisc(const QString &source, const QList<int> &chosen,
     if (!toc.ok)
         return toc.error.isEmpty() ? QStringLiteral("The drive is not ready") : toc.error;
     m_session.setDisc(toc.toc);
+    // Audio before track 1 is not ripped; it is said, in the log too.
+    const HiddenTrackOne hidden = FindHiddenTrackOneBounded(source, toc.toc, 30000);
+    const bool ripHidden = hidden.found() && settings.cdRipHiddenTrack;
+    if (hidden.found()) {
+        m_print(hidden.text() + (ripHidden ? QStringLiteral(" (ripped as track 00)")
+                                           : QStringLiteral(" (not ripped)")));
+        if (m_log)
+            m_log->writeLog(LogChannel::Main, hidden.text());
+    }
     for (int n : chosen) {
-        if (n < toc.toc.firstTrack || n > toc.toc.lastTrack())
+        if ((n < toc.toc.firstTrack || n > toc.toc.lastTrack()) && !(n == 0 && ripHidden))
             return QStringLiteral("No track ") + QString::number(n) +
                    QStringLiteral(" on the disc (tracks ") + QString::number(toc.toc.firstTrack) +
                    QStringLiteral(" to ") + QString::number(toc.toc.lastTrack()) +
@@ -54,8 +64,12 @@ QString CdBatchRip::readDisc(const QString &source, const QList<int> &chosen,
     else if (records.coverFailed)
         m_print(QString(records.coverErrorMessage).replace(QLatin1Char('\n'), QStringLiteral(" | ")));
     QVector<TTrackInfo> tracks = records.tracks;
-    for (TTrackInfo &t : tracks)
-        t.Selected = chosen.isEmpty() || chosen.contains(t.TrackNumber);
+    if (ripHidden)
+        PrependHiddenTrack(tracks, hidden.sectors, tempFolder);
+    // Without a choice every audio track; a data track only when chosen.
+    const QVector<bool> ticks = DefaultTicks(tracks);
+    for (int i = 0; i < tracks.size(); ++i)
+        tracks[i].Selected = chosen.isEmpty() ? ticks.at(i) : chosen.contains(tracks[i].TrackNumber);
     m_session.setTracks(tracks);
     return QString();
 }
@@ -68,6 +82,14 @@ int CdBatchRip::selectedCount() const
     return count;
 }
 
+int CdBatchRip::notAccurateCount() const
+{
+    int count = 0;
+    for (const TTrackInfo &t : m_session.tracks())
+        count += t.Selected && t.RipState == rsRipped && t.accurateRipMismatch ? 1 : 0;
+    return count;
+}
+
 QStringList CdBatchRip::tocLines() const
 {
     const DiscToc &toc = m_session.disc();
@@ -77,9 +99,14 @@ QStringList CdBatchRip::tocLines() const
                  QStringLiteral(", CDDB ID ") + CddbDiscId(toc) + QStringLiteral(", AccurateRip ") +
                  ComputeAccurateRipDiscId(toc).fileName();
     for (int i = 0; i < toc.trackCount(); ++i) {
-        const bool listed = i < m_session.tracks().size();
-        const TTrackInfo t = listed ? m_session.tracks().at(i) : TTrackInfo();
-        const int end = i + 1 < toc.trackCount() ? toc.trackStarts.at(i + 1) : toc.leadOut;
+        // A hidden track 00 in front shifts the rows by one.
+        const int row = i + (!m_session.tracks().isEmpty() &&
+                                     m_session.tracks().first().TrackNumber == 0
+                                 ? 1
+                                 : 0);
+        const bool listed = row < m_session.tracks().size();
+        const TTrackInfo t = listed ? m_session.tracks().at(row) : TTrackInfo();
+        const int end = toc.trackEnd(i);
         lines << QStringLiteral("Track ") + TwoDigitNumber(toc.firstTrack + i) + QStringLiteral("  ") +
                      TrackDurationText(TrackLengthOf(toc, i)) + QStringLiteral("  ") +
                      (toc.isDataTrack(i) ? QStringLiteral("data ") : QStringLiteral("audio")) +
@@ -94,12 +121,7 @@ QStringList CdBatchRip::tocLines() const
 
 int CdBatchRip::rip(const GeneralSettings &settings)
 {
-    CdRipOptions options;
-    options.source = m_source;
-    options.mode = CdReadModeFor(settings.cdParanoid, settings.cdJitterDetection);
-    options.readOffsetSamples = settings.cdReadOffset;
-    options.accurateRipHost = settings.accurateRipHost.trimmed();
-    options.networkTimeoutSeconds = settings.cddbTimeoutSeconds;
+    const CdRipOptions options = CdRipOptionsFrom(settings, m_source);
     QVector<bool> ticks;
     for (const TTrackInfo &t : m_session.tracks())
         ticks.append(t.Selected);
@@ -114,9 +136,18 @@ int CdBatchRip::rip(const GeneralSettings &settings)
             continue;
         if (t.RipState != rsRipped)
             ++failed;
-        else if (!t.accurateRipText.isEmpty())
+        else
             m_print(QStringLiteral("Track ") + TwoDigitNumber(t.TrackNumber) +
-                    QStringLiteral(": ") + t.accurateRipText);
+                    QStringLiteral(": CRC32 ") +
+                    QStringLiteral("%1").arg(t.copyCrc, 8, 16, QLatin1Char('0')).toUpper() +
+                    (t.testCrc || t.testAndCopyDiffer
+                         ? QStringLiteral(" (test ") +
+                               QStringLiteral("%1").arg(t.testCrc, 8, 16, QLatin1Char('0')).toUpper() +
+                               (t.testAndCopyDiffer ? QStringLiteral(", differs: kept)")
+                                                    : QStringLiteral(")"))
+                         : QString()) +
+                    (t.accurateRipText.isEmpty() ? QString()
+                                                 : QStringLiteral(", ") + t.accurateRipText));
     }
     return failed;
 }

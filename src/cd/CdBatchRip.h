@@ -37,6 +37,8 @@ public:
 
     const QVector<TTrackInfo> &tracks() const { return m_session.tracks(); }
     int selectedCount() const;
+    // Ripped tracks the AccurateRip database knows and does not confirm.
+    int notAccurateCount() const;
 
 private:
     CdRipSession m_session;

@@ -14,10 +14,13 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <cstring>
@@ -59,6 +62,7 @@ using CdioPtr = std::unique_ptr<CdIo_t, CdioDeleter>;
 struct OpenedDisc {
     CdioPtr cdio;
     std::unique_ptr<QTemporaryFile> tocCopy;
+    std::unique_ptr<QTemporaryDir> cueFolder;
     explicit operator bool() const { return bool(cdio); }
 };
 
@@ -112,10 +116,103 @@ driver_id_t driverOf(CdSourceKind kind)
     return DRIVER_DEVICE;
 }
 
+// The FILE lines of a cue sheet: how many there are and the data file the
+// first one names, relative to the sheet's folder.
+struct CueFiles {
+    bool readable = false;
+    int count = 0;
+    QString dataFile;
+};
+
+CueFiles cueFiles(const QString &cue)
+{
+    CueFiles files;
+    QFile file(cue);
+    if (!file.open(QIODevice::ReadOnly))
+        return files;
+    files.readable = true;
+    // A cue sheet is small; a huge file in its place is not one.
+    const QString text = QString::fromUtf8(file.read(1024 * 1024));
+    static const QRegularExpression fileLine(
+        QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    for (auto it = fileLine.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (files.count++ > 0)
+            continue;
+        const QString name = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
+        files.dataFile = QFileInfo(name).isAbsolute()
+                             ? name
+                             : QFileInfo(cue).absolutePath() + QLatin1Char('/') + name;
+    }
+    return files;
+}
+
 QString cueDataFile(const QString &cue)
 {
+    return cueFiles(cue).dataFile;
+}
+
+// libcdio's BIN/CUE driver reads the cue sheet's base name + ".bin", whatever
+// its FILE line names. A sheet naming another file opens through a folder of
+// its own holding the sheet as "disc.cue" and a link "disc.bin" to the file
+// the sheet names.
+std::unique_ptr<QTemporaryDir> cueWithItsDataFile(const QString &cue, QString *path)
+{
+    const QString data = cueDataFile(cue);
     const QFileInfo info(cue);
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bin");
+    if (QFileInfo(data).absoluteFilePath() ==
+        info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bin")) {
+        *path = cue;
+        return nullptr;
+    }
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sonicmill-cue-XXXXXX"));
+    QFile sheet(cue);
+    if (!dir->isValid() || !sheet.open(QIODevice::ReadOnly))
+        return nullptr;
+    QString text = QString::fromUtf8(sheet.read(1024 * 1024));
+    static const QRegularExpression fileLine(
+        QStringLiteral("^(\\s*FILE\\s+)(?:\"[^\"]*\"|\\S+)"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    text.replace(fileLine, QStringLiteral("\\1\"disc.bin\""));
+    QFile copy(dir->filePath(QStringLiteral("disc.cue")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(text.toUtf8()) < 0 || !copy.flush() ||
+        !QFile::link(QFileInfo(data).absoluteFilePath(), dir->filePath(QStringLiteral("disc.bin"))))
+        return nullptr;
+    *path = copy.fileName();
+    return dir;
+}
+
+// libcdio's cdrdao driver ends the last track at its START (INDEX 01) plus
+// the FILE line's length, though that length counts the pre-gap before
+// START too: a last track with a pre-gap would run past its data. The
+// lead-out is brought back by that pre-gap.
+void correctTocLeadOut(const QString &tocFile, DiscToc *toc)
+{
+    QFile file(tocFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.read(4 * 1024 * 1024));
+    const int lastTrack = text.lastIndexOf(QRegularExpression(QStringLiteral("^\\s*TRACK\\s"),
+                                                              QRegularExpression::MultilineOption));
+    if (lastTrack < 0)
+        return;
+    static const QRegularExpression start(
+        QStringLiteral("^\\s*START\\s+(\\d+):(\\d+):(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = start.match(text, lastTrack);
+    if (!m.hasMatch())
+        return;
+    const int pregap = (m.captured(1).toInt() * 60 + m.captured(2).toInt()) * 75 + m.captured(3).toInt();
+    if (toc->leadOut - pregap > toc->trackStarts.last())
+        toc->leadOut -= pregap;
+}
+
+// Whether the drive holds a disc of several sessions (an enhanced CD): the
+// last session starts after sector 0. Images are one session.
+bool hasSecondSession(CdIo_t *cdio)
+{
+    lsn_t last = 0;
+    return cdio_get_last_session(cdio, &last) == DRIVER_OP_SUCCESS && last > 0;
 }
 
 OpenedDisc openCdio(const QString &source, QString *error)
@@ -146,6 +243,12 @@ OpenedDisc openCdio(const QString &source, QString *error)
             return {};
         }
         path = opened.tocCopy->fileName();
+    } else if (kind == CdSourceKind::CueImage) {
+        opened.cueFolder = cueWithItsDataFile(source, &path);
+        if (path.isEmpty()) {
+            *error = QStringLiteral("Cannot read the disc image ") + source;
+            return {};
+        }
     }
     t_lastCdioMessage.clear();
     opened.cdio.reset(cdio_open(QFile::encodeName(path).constData(), driverOf(kind)));
@@ -179,6 +282,7 @@ bool readToc(CdIo_t *cdio, bool image, DiscToc *toc, QString *error)
         result.dataTracks.append(cdio_get_track_format(cdio, track) != TRACK_FORMAT_AUDIO);
     }
     result.leadOut = int(cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK));
+    result.multiSession = !image && hasSecondSession(cdio);
     if (!result.isValid()) {
         *error = QStringLiteral("The disc's table of contents cannot be read");
         return false;
@@ -233,24 +337,16 @@ QString CheckDiscImage(const QString &source)
 {
     if (CdSourceKindOf(source) != CdSourceKind::CueImage)
         return QString();
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    const CueFiles files = cueFiles(source);
+    if (!files.readable)
         return QStringLiteral("Cannot read the disc image ") + source;
-    // A cue sheet is small; a huge file in its place is not one.
-    const QByteArray text = file.read(1024 * 1024);
-    static const QRegularExpression fileLine(QStringLiteral("^\\s*FILE\\s"),
-                                             QRegularExpression::MultilineOption |
-                                                 QRegularExpression::CaseInsensitiveOption);
-    int files = 0;
-    for (auto it = fileLine.globalMatch(QString::fromUtf8(text)); it.hasNext(); it.next())
-        ++files;
-    if (files == 0)
+    if (files.count == 0)
         return QStringLiteral("The disc image ") + source + QStringLiteral(" names no data file");
-    if (files > 1)
+    if (files.count > 1)
         return QStringLiteral("The disc image ") + source +
                QStringLiteral(" has several FILE lines; only a cue sheet with one data file can "
                               "be read");
-    const QString data = cueDataFile(source);
+    const QString data = files.dataFile;
     if (!QFileInfo(data).isFile())
         return QStringLiteral("Cannot find the disc image's data file ") + data;
     // libcdio takes the last track's end from the file's size and drops a
@@ -268,6 +364,8 @@ CdTocResult ReadCdToc(const QString &source)
     if (!disc)
         return result;
     result.ok = readToc(disc.cdio.get(), IsDiscImage(source), &result.toc, &result.error);
+    if (result.ok && CdSourceKindOf(source) == CdSourceKind::TocImage)
+        correctTocLeadOut(source, &result.toc);
     if (result.ok && IsDiscImage(source)) {
         // An image's data file must hold every sector its table names.
         const QString data = CdSourceKindOf(source) == CdSourceKind::CueImage
@@ -282,15 +380,20 @@ CdTocResult ReadCdToc(const QString &source)
     return result;
 }
 
-CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs)
+namespace {
+// Runs work on a thread of its own while a local event loop runs; what it
+// gives, or nothing when it has not ended after timeoutMs (the thread then
+// ends on its own later).
+template <typename Result, typename Work>
+std::optional<Result> runBounded(Work work, int timeoutMs)
 {
     struct Shared {
         std::atomic<bool> done{false};
-        CdTocResult result;
+        Result result;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, source] {
-        shared->result = ReadCdToc(source);
+    std::thread([shared, work] {
+        shared->result = work();
         shared->done = true;
     }).detach();
     QElapsedTimer clock;
@@ -300,12 +403,22 @@ CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs)
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!shared->done) {
+    if (!shared->done)
+        return std::nullopt;
+    return shared->result;
+}
+} // namespace
+
+CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs)
+{
+    const std::optional<CdTocResult> result =
+        runBounded<CdTocResult>([source] { return ReadCdToc(source); }, timeoutMs);
+    if (!result) {
         CdTocResult late;
         late.error = QStringLiteral("The drive did not answer");
         return late;
     }
-    return shared->result;
+    return *result;
 }
 
 bool EjectCdTray(const QString &source, QString *error)
@@ -343,6 +456,7 @@ CdReadMode CdReadModeFor(bool paranoid, bool jitter)
 struct CdAudioSource::Private {
     CdioPtr cdio;
     std::unique_ptr<QTemporaryFile> tocCopy;
+    std::unique_ptr<QTemporaryDir> cueFolder;
     DiscToc toc;
     bool drive = false;
     bool locked = false;
@@ -378,8 +492,11 @@ std::unique_ptr<CdAudioSource> CdAudioSource::open(const QString &source, QStrin
     std::unique_ptr<CdAudioSource> result(new CdAudioSource);
     if (!readToc(disc.cdio.get(), IsDiscImage(source), &result->d->toc, error))
         return nullptr;
+    if (CdSourceKindOf(source) == CdSourceKind::TocImage)
+        correctTocLeadOut(source, &result->d->toc);
     result->d->cdio = std::move(disc.cdio);
     result->d->tocCopy = std::move(disc.tocCopy);
+    result->d->cueFolder = std::move(disc.cueFolder);
     result->d->drive = !IsDiscImage(source);
     return result;
 }
@@ -414,11 +531,20 @@ bool CdAudioSource::beginRead(int lsn, CdReadMode mode, QString *error)
     d->cdda = cdio_cddap_identify_cdio(d->cdio.get(), CDDA_MESSAGE_FORGETIT, &messages);
     if (messages)
         cdio_cddap_free_messages(messages);
+    // The samples are little-endian: a disc image holds them as written and
+    // MMC drives deliver them so. Told, paranoia does not guess the order
+    // from the audio (a guess that swaps whole rips of some discs).
+    if (d->cdda)
+        d->cdda->bigendianp = 0;
     if (!d->cdda || cdio_cddap_open(d->cdda) != 0) {
         *error = QStringLiteral("The drive is not ready");
         d->closeParanoia();
         return false;
     }
+    // paranoia reads ahead up to the lead-out of the table it read when
+    // opened: it gets this table's, with the corrections made to libcdio's.
+    if (d->cdda->tracks > 0 && d->cdda->tracks < MAXTRK)
+        d->cdda->disc_toc[d->cdda->tracks].dwStartSector = d->toc.leadOut;
     d->paranoia = cdio_paranoia_init(d->cdda);
     if (!d->paranoia) {
         *error = QStringLiteral("The drive is not ready");
@@ -455,4 +581,44 @@ bool CdAudioSource::readNext(char *sector, QString *error)
     }
     std::memcpy(sector, data, CdSectorBytes);
     return true;
+}
+
+// --- hidden track one audio ---
+
+QString HiddenTrackOne::text() const
+{
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("Hidden track one audio: ") + two(sectors / 75 / 60) + QLatin1Char(':') +
+           two(sectors / 75 % 60) + QLatin1Char(':') + two(sectors % 75) + QStringLiteral(" (") +
+           QString::number(sectors) + QStringLiteral(" sectors) before track 1");
+}
+
+HiddenTrackOne FindHiddenTrackOne(const QString &source, const DiscToc &toc)
+{
+    HiddenTrackOne hidden;
+    if (!toc.isValid() || toc.isDataTrack(0) || toc.trackStarts.first() <= 0)
+        return hidden;
+    QString error;
+    std::unique_ptr<CdAudioSource> disc = CdAudioSource::open(source, &error);
+    if (!disc || !disc->beginRead(0, CdReadMode::Plain, &error))
+        return hidden;
+    const int sectors = toc.trackStarts.first();
+    char sector[CdSectorBytes];
+    for (int s = 0; s < sectors; ++s) {
+        if (!disc->readNext(sector, &error))
+            return HiddenTrackOne();
+        if (!hidden.audible)
+            hidden.audible = std::any_of(sector, sector + CdSectorBytes, [](char c) { return c != 0; });
+        if (hidden.audible)
+            break;
+    }
+    hidden.sectors = sectors;
+    return hidden;
+}
+
+HiddenTrackOne FindHiddenTrackOneBounded(const QString &source, const DiscToc &toc, int timeoutMs)
+{
+    return runBounded<HiddenTrackOne>([source, toc] { return FindHiddenTrackOne(source, toc); },
+                                      timeoutMs)
+        .value_or(HiddenTrackOne());
 }

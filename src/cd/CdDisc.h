@@ -20,8 +20,8 @@ QStringList ListCdDrives();
 
 // Why an image cannot be read as it stands, before libcdio opens it: a cue
 // sheet with several FILE lines (libcdio would give every track sector 0),
-// a missing data file (libcdio's BIN/CUE driver reads the cue sheet's base
-// name + ".bin" whatever its FILE line names). Empty when it may be opened.
+// or without one, a missing or truncated data file (the one the FILE line
+// names, relative to the sheet). Empty when it may be opened.
 QString CheckDiscImage(const QString &source);
 
 // The result of reading a disc's table of contents.
@@ -40,6 +40,25 @@ CdTocResult ReadCdTocBounded(const QString &source, int timeoutMs);
 // a reason when the drive refuses.
 bool EjectCdTray(const QString &source, QString *error = nullptr);
 bool CloseCdTray(const QString &source, QString *error = nullptr);
+
+// Audio before track 1's INDEX 01 (hidden track one audio): the sectors
+// from the disc's start to the first track, and whether any sample in them
+// is not digital silence (a bare pre-gap of silence is no hidden track).
+struct HiddenTrackOne {
+    int sectors = 0;
+    bool audible = false;
+    bool found() const { return sectors > 0 && audible; }
+    // "Hidden track one audio: 00:02:10 (9750 sectors) before track 1"
+    QString text() const;
+};
+// Reads the sectors before the first audio track of an all-audio start
+// (plain reads); nothing when the first track starts at sector 0, is a
+// data track, or the sectors cannot be read.
+HiddenTrackOne FindHiddenTrackOne(const QString &source, const DiscToc &toc);
+// The same on a worker thread, running a local event loop meanwhile; a
+// drive that has not answered after timeoutMs gives nothing found.
+HiddenTrackOne FindHiddenTrackOneBounded(const QString &source, const DiscToc &toc,
+                                         int timeoutMs);
 
 // How sectors are read.
 enum class CdReadMode {

@@ -50,6 +50,24 @@ QString namePart(const QString &text)
     return part;
 }
 
+// "NN - Artist - Album - Title", leaving out the parts that are empty (an
+// unknown disc's tracks have a title only) rather than leaving " -  - ".
+QString trackName(const TTrackInfo &track, QString (*part)(const QString &))
+{
+    QStringList parts{TwoDigitNumber(EffectiveTrackNo(track))};
+    for (const QString *value : {&track.Artist, &track.Album, &track.Title}) {
+        const QString text = part(*value);
+        if (!text.trimmed().isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QStringLiteral(" - "));
+}
+
+QString asItIs(const QString &text)
+{
+    return text;
+}
+
 } // namespace
 
 CdJobBuilder::CdJobBuilder(const FileJobSettings &settings, const QVector<TTrackInfo> &tracks,
@@ -75,15 +93,12 @@ void CdJobBuilder::writeMain(const QString &line)
 
 QString CdJobBuilder::DisplayName(const TTrackInfo &track)
 {
-    return TwoDigitNumber(EffectiveTrackNo(track)) + QStringLiteral(" - ") + track.Artist +
-           QStringLiteral(" - ") + track.Album + QStringLiteral(" - ") + track.Title;
+    return trackName(track, asItIs);
 }
 
 QString CdJobBuilder::finalPathOf(const TTrackInfo &track) const
 {
-    QString name = TwoDigitNumber(EffectiveTrackNo(track)) + QStringLiteral(" - ") +
-                   namePart(track.Artist) + QStringLiteral(" - ") + namePart(track.Album) +
-                   QStringLiteral(" - ") + namePart(track.Title);
+    const QString name = trackName(track, namePart);
     return withoutTrailingSeparators(m_settings.naming.outputFolder) + QLatin1Char('/') + name +
            CodecExtension(m_settings.codec, m_settings.naming.aacExtension);
 }

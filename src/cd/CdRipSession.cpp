@@ -1,5 +1,6 @@
 #include "cd/CdRipSession.h"
 
+#include "app/GeneralSettings.h"
 #include "app/LogWriter.h"
 #include "cd/AccurateRip.h"
 #include "cd/AccurateRipFetch.h"
@@ -8,6 +9,19 @@
 #include <QFileInfo>
 
 #include <cerrno>
+
+CdRipOptions CdRipOptionsFrom(const GeneralSettings &settings, const QString &source)
+{
+    CdRipOptions options;
+    options.source = source;
+    options.mode = CdReadModeFor(settings.cdParanoid, settings.cdJitterDetection);
+    options.readOffsetSamples = settings.cdReadOffset;
+    options.accurateRipHost = settings.accurateRipHost.trimmed();
+    options.networkTimeoutSeconds = settings.cddbTimeoutSeconds;
+    options.testAndCopy = settings.cdParanoid && settings.cdTestAndCopy;
+    options.keepFailedTracks = settings.cdKeepFailedTracks;
+    return options;
+}
 
 CdRipSession::CdRipSession(LogWriter *log, QObject *parent) : QObject(parent), m_log(log)
 {
@@ -37,6 +51,9 @@ bool CdRipSession::StartRip(const QVector<bool> &ticks, const CdRipOptions &opti
         t.RipState = rsWaiting;
         t.checksumsKnown = false;
         t.accurateRipText.clear();
+        t.accurateRipMismatch = false;
+        t.testCrc = 0;
+        t.testAndCopyDiffer = false;
         t.Selected = row < ticks.size() && ticks.at(row);
         if (t.Selected) {
             ++m_ticked;
@@ -62,6 +79,8 @@ void CdRipSession::runCurrent()
     request.wavPath = m_tracks.at(entry.ListIndex).WavPath;
     request.mode = m_options.mode;
     request.readOffsetSamples = m_options.readOffsetSamples;
+    request.testAndCopy = m_options.testAndCopy;
+    request.keepFailedTracks = m_options.keepFailedTracks;
     // A WAV left by an earlier rip must not pass for this one.
     QFile::remove(request.wavPath);
     if (!m_writer.Run(request))
@@ -116,6 +135,12 @@ void CdRipSession::WaveOutDone()
         track.checksumsKnown = true;
         track.accurateRipV1 = result.accurateRipV1;
         track.accurateRipV2 = result.accurateRipV2;
+        track.copyCrc = result.crc32;
+        track.testCrc = result.testCrc;
+        track.testAndCopyDiffer = result.testAndCopyDiffer;
+        if (result.testAndCopyDiffer)
+            writeLog(QStringLiteral("Track ") + TwoDigitNumber(track.TrackNumber) +
+                     QStringLiteral(": ") + result.error + QStringLiteral("; kept as asked"));
         ++m_ripped;
     } else {
         track.RipState = rsRippingError;
@@ -146,19 +171,26 @@ void CdRipSession::verifyAccurateRip()
             continue;
         const int index = t.TrackNumber - m_toc.firstTrack;
         AccurateRipVerdict verdict;
+        // The database's slots follow the disc's tracks (a mixed-mode CD's
+        // data track 1 has one); a track past them is not in the database.
         if (lookup.state == AccurateRipLookup::Failed)
             verdict.kind = AccurateRipVerdict::NotChecked;
-        else if (index >= AccurateRipAudioTrackCount(m_toc))
-            verdict.kind = AccurateRipVerdict::NotInDatabase;
         else
             verdict = VerifyAccurateRipTrack(lookup.submissions, index, t.accurateRipV1,
                                              t.accurateRipV2);
         t.accurateRipText = verdict.text();
+        t.accurateRipMismatch = verdict.kind == AccurateRipVerdict::Mismatch;
         writeLog(QStringLiteral("AccurateRip: track ") + TwoDigitNumber(t.TrackNumber) +
                  QStringLiteral(" [v1 ") +
                  QStringLiteral("%1").arg(t.accurateRipV1, 8, 16, QLatin1Char('0')) +
                  QStringLiteral(", v2 ") +
                  QStringLiteral("%1").arg(t.accurateRipV2, 8, 16, QLatin1Char('0')) +
+                 QStringLiteral(", CRC32 ") +
+                 QStringLiteral("%1").arg(t.copyCrc, 8, 16, QLatin1Char('0')).toUpper() +
+                 (t.testCrc || t.testAndCopyDiffer
+                      ? QStringLiteral(", test CRC32 ") +
+                            QStringLiteral("%1").arg(t.testCrc, 8, 16, QLatin1Char('0')).toUpper()
+                      : QString()) +
                  QStringLiteral("]: ") + t.accurateRipText +
                  (lookup.state == AccurateRipLookup::Failed && !lookup.errorText.isEmpty()
                       ? QStringLiteral(" (") + lookup.errorText + QLatin1Char(')')

@@ -17,7 +17,12 @@ struct CdRipOptions {
     // The AccurateRip database host; empty: no verification.
     QString accurateRipHost;
     int networkTimeoutSeconds = 10;
+    bool testAndCopy = false;
+    bool keepFailedTracks = false;
 };
+struct GeneralSettings;
+// The rip options the settings give (test and copy in paranoid mode only).
+CdRipOptions CdRipOptionsFrom(const GeneralSettings &settings, const QString &source);
 
 // The CD ripper's state between "Rip" and the start of the conversion: the
 // track records, the rip queue, the counters and the WAV writer whose events

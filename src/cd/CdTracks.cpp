@@ -41,7 +41,7 @@ TrackLength TrackLengthOf(const DiscToc &toc, int index)
     TrackLength length;
     if (index < 0 || index >= toc.trackCount())
         return length;
-    const int end = index + 1 < toc.trackCount() ? toc.trackStarts.at(index + 1) : toc.leadOut;
+    const int end = toc.trackEnd(index);
     const int sectors = qMax(0, end - toc.trackStarts.at(index));
     length.minutes = sectors / (75 * 60);
     length.seconds = sectors / 75 % 60;
@@ -72,16 +72,22 @@ void completeRecord(TTrackInfo &track, const DiscToc &toc, int index, const QStr
                     QStringLiteral(".wav");
     track.RipState = rsWaiting;
     track.TrackNumber = toc.firstTrack + index;
+    track.dataTrack = toc.isDataTrack(index);
     track.DurationSeconds = length.minutes * 60 + length.seconds;
 }
 } // namespace
+
+QString UntitledTrackTitle(int trackNumber)
+{
+    return QStringLiteral("Track ") + TwoDigitNumber(trackNumber);
+}
 
 QVector<TTrackInfo> TrackRecordsWithoutLookup(const DiscToc &toc, const QString &tempFolder)
 {
     QVector<TTrackInfo> tracks;
     for (int i = 0; i < toc.trackCount(); ++i) {
         TTrackInfo t;
-        t.Title = t.Artist = t.Album = t.AlbumArtist = t.Date = t.Genre = UnknownTagText;
+        t.Title = UntitledTrackTitle(i + 1);
         t.TrackNo = QString::number(i + 1);
         completeRecord(t, toc, i, tempFolder);
         tracks.append(t);
@@ -93,11 +99,16 @@ QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &
                                           const QString &tempFolder)
 {
     QVector<TTrackInfo> tracks;
-    const int rows = qMin(toc.trackCount(), int(album.TrackTitles.size()));
-    for (int i = 0; i < rows; ++i) {
+    if (album.TrackTitles.isEmpty())
+        return tracks;
+    // Every track of the disc gets a row, whatever the record holds: a
+    // record with fewer titles never costs a track.
+    for (int i = 0; i < toc.trackCount(); ++i) {
         TTrackInfo t;
-        t.Title = album.TrackTitles.at(i);
-        t.Artist = i < album.TrackArtists.size() ? album.TrackArtists.at(i) : QString();
+        const bool titled = i < album.TrackTitles.size();
+        t.Title = titled ? album.TrackTitles.at(i) : UntitledTrackTitle(i + 1);
+        t.Artist = titled && i < album.TrackArtists.size() ? album.TrackArtists.at(i)
+                                                           : album.DiscArtist;
         t.Album = album.AlbumTitle;
         t.TrackNo = QString::number(i + 1);
         t.AlbumArtist = album.DiscArtist;
@@ -107,6 +118,55 @@ QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &
         tracks.append(t);
     }
     return tracks;
+}
+
+void PrependHiddenTrack(QVector<TTrackInfo> &tracks, int sectors, const QString &tempFolder)
+{
+    TTrackInfo t;
+    if (!tracks.isEmpty()) {
+        const TTrackInfo &first = tracks.first();
+        t.Album = first.Album;
+        t.AlbumArtist = first.AlbumArtist;
+        t.Artist = first.AlbumArtist;
+        t.Date = first.Date;
+        t.Genre = first.Genre;
+        t.CoverPath = first.CoverPath;
+    }
+    t.Title = UntitledTrackTitle(0);
+    t.TrackNo = QStringLiteral("0");
+    t.TrackNumber = 0;
+    t.WavPath = RipStageFolder(tempFolder) + QStringLiteral("/0.wav");
+    t.DurationSeconds = sectors / 75;
+    tracks.prepend(t);
+}
+
+TrackLength RecordLength(const DiscToc &toc, const TTrackInfo &track)
+{
+    if (track.TrackNumber == 0 && !toc.trackStarts.isEmpty()) {
+        const int sectors = toc.trackStarts.first();
+        return TrackLength{sectors / (75 * 60), sectors / 75 % 60, sectors % 75};
+    }
+    return TrackLengthOf(toc, track.TrackNumber - toc.firstTrack);
+}
+
+QVector<bool> DefaultTicks(const QVector<TTrackInfo> &tracks)
+{
+    QVector<bool> ticks;
+    for (const TTrackInfo &t : tracks)
+        ticks.append(!t.dataTrack);
+    return ticks;
+}
+
+void ApplyDiscTagEdit(QVector<TTrackInfo> &tracks, DiscTagField field, const QString &text)
+{
+    for (TTrackInfo &t : tracks) {
+        switch (field) {
+        case DiscTagField::Album: t.Album = text; break;
+        case DiscTagField::Artist: t.Artist = t.AlbumArtist = text; break;
+        case DiscTagField::Date: t.Date = text; break;
+        case DiscTagField::Genre: t.Genre = text; break;
+        }
+    }
 }
 
 int EffectiveTrackNo(const TTrackInfo &track)

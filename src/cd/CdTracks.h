@@ -35,11 +35,18 @@ struct TTrackInfo {
     quint8 RipState = rsWaiting;
     bool Selected = false;
     qint32 TrackNumber = 0;
+    // A data track: listed, unticked by default, never ripped.
+    bool dataTrack = false;
     // Filled by the rip: the track's AccurateRip checksums and verdict.
     bool checksumsKnown = false;
     quint32 accurateRipV1 = 0;
     quint32 accurateRipV2 = 0;
+    quint32 copyCrc = 0; // CRC32 of the ripped samples
+    quint32 testCrc = 0; // CRC32 of the test read (test and copy)
+    bool testAndCopyDiffer = false; // kept although no copy agreed
     QString accurateRipText;
+    // The database knows the track and none of its checksums matches.
+    bool accurateRipMismatch = false;
 };
 
 // The tag boxes of the CD tab.
@@ -59,8 +66,8 @@ struct TTrackIndexes {
     qint32 ListIndex = 0;
 };
 
-// The text an unlooked-up track carries in its tags and its file name.
-inline const QString UnknownTagText = QStringLiteral("Unknown");
+// The title of a track nothing names: "Track 01", "Track 02", ...
+QString UntitledTrackTitle(int trackNumber);
 
 // n in decimal, with one leading "0" below 10.
 QString TwoDigitNumber(int n);
@@ -79,9 +86,10 @@ QString TrackDurationText(const TrackLength &length);
 // sub-folder the cleanup of a conversion's start leaves alone.
 QString RipStageFolder(const QString &tempFolder);
 
-// The track records of a disc without a lookup record: every field
-// "Unknown" but TrackNo (n) and Comment (empty). With a record: as many
-// rows as the smaller of the disc's track count and the record's titles.
+// The track records of a disc without a lookup record: Title "Track NN",
+// TrackNo n and every other field empty, so that tags and names carry no
+// made-up text. With a record: one row per track of the disc; a track the
+// record has no title for is "Track NN" with the record's disc fields.
 QVector<TTrackInfo> TrackRecordsWithoutLookup(const DiscToc &toc, const QString &tempFolder);
 QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &album,
                                           const QString &tempFolder);
@@ -89,3 +97,18 @@ QVector<TTrackInfo> TrackRecordsFromAlbum(const DiscToc &toc, const TCDDBAlbum &
 // The track number a record's files and tags use: its TrackNo, or the row's
 // track number when TrackNo is empty or not a plain number.
 int EffectiveTrackNo(const TTrackInfo &track);
+
+// Puts the row of the hidden audio before track 1 (sectors long) in front
+// of the records: track 00, "Track 00", the first row's disc fields.
+void PrependHiddenTrack(QVector<TTrackInfo> &tracks, int sectors, const QString &tempFolder);
+// A row's length in the table: its track's, or the hidden track's.
+TrackLength RecordLength(const DiscToc &toc, const TTrackInfo &track);
+
+// The rows ticked when a disc is read: every audio track; data tracks are
+// listed but not ticked (ripping one can only fail).
+QVector<bool> DefaultTicks(const QVector<TTrackInfo> &tracks);
+
+// The disc-level boxes of the CD tab: the text given to every row. The disc
+// artist is every track's artist and album artist.
+enum class DiscTagField { Album, Artist, Date, Genre };
+void ApplyDiscTagEdit(QVector<TTrackInfo> &tracks, DiscTagField field, const QString &text);

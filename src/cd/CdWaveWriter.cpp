@@ -1,6 +1,7 @@
 #include "cd/CdWaveWriter.h"
 
 #include "cd/AccurateRip.h"
+#include "cd/TrackCrc.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -34,25 +35,33 @@ QByteArray CanonicalWavHeader(quint32 dataBytes)
     return h;
 }
 
-CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &cancel,
-                          const std::function<void(int)> &progress)
+namespace {
+
+// One read of the track into request.wavPath.
+CdRipResult ripOnce(const CdRipRequest &request, const std::atomic<bool> &cancel,
+                    const std::function<void(int)> &progress)
 {
     CdRipResult result;
     std::unique_ptr<CdAudioSource> source = CdAudioSource::open(request.source, &result.error);
     if (!source)
         return result;
     const DiscToc &toc = source->toc();
+    // Track 0 is the audio before the first track's INDEX 01 (hidden track
+    // one audio), from the disc's first sector.
+    const bool hidden = request.track == 0 && !toc.isDataTrack(0);
     const int index = request.track - toc.firstTrack;
-    if (request.track < toc.firstTrack || index >= toc.trackCount()) {
+    if (!hidden && (request.track < toc.firstTrack || index >= toc.trackCount())) {
         result.error = QStringLiteral("The start track out of range");
         return result;
     }
-    if (toc.isDataTrack(index)) {
+    if (!hidden && toc.isDataTrack(index)) {
         result.error = QStringLiteral("Trying to rip a data track");
         return result;
     }
-    const qint64 firstSample = qint64(toc.trackStarts.at(index)) * CdSamplesPerSector;
-    const qint64 endSample = qint64(AccurateRipTrackEnd(toc, index)) * CdSamplesPerSector;
+    const qint64 firstSample = hidden ? 0 : qint64(toc.trackStarts.at(index)) * CdSamplesPerSector;
+    const qint64 endSample =
+        qint64(hidden ? toc.trackStarts.first() : AccurateRipTrackEnd(toc, index)) *
+        CdSamplesPerSector;
     const qint64 totalSamples = endSample - firstSample;
     if (totalSamples <= 0) {
         result.error = QStringLiteral("The end track out of range");
@@ -71,11 +80,14 @@ CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &
                        wav.errorString();
         return result;
     }
-    const int audioTracks = AccurateRipAudioTrackCount(toc);
-    AccurateRipChecksum checksum(totalSamples, index == 0, index == audioTracks - 1);
+    // The first and the last audio track leave out their outer sectors.
+    AccurateRipChecksum checksum(totalSamples, index == toc.firstAudioIndex(),
+                                 index == toc.lastAudioIndex());
+    TrackCrc crc;
     qint64 written = 0;
     auto write = [&](const char *data, qint64 bytes) {
         checksum.add(data, bytes);
+        crc.add(data, bytes);
         if (wav.write(data, bytes) != bytes)
             return false;
         written += bytes;
@@ -150,7 +162,55 @@ CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &
     result.samples = written / SampleBytes;
     result.accurateRipV1 = checksum.v1();
     result.accurateRipV2 = checksum.v2();
+    result.crc32 = crc.value();
     return result;
+}
+
+QString hexCrc(quint32 crc)
+{
+    return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+CdRipResult RipTrackToWav(const CdRipRequest &request, const std::atomic<bool> &cancel,
+                          const std::function<void(int)> &progress)
+{
+    if (!request.testAndCopy)
+        return ripOnce(request, cancel, progress);
+    // Test and copy: a first read gives the test CRC (its WAV is dropped),
+    // then the copy is read until its CRC agrees with an earlier read.
+    const auto scaled = [&](int from, int to) {
+        return std::function<void(int)>([&progress, from, to](int percent) {
+            if (progress)
+                progress(from + percent * (to - from) / 100);
+        });
+    };
+    CdRipRequest test = request;
+    test.wavPath = request.wavPath + QStringLiteral(".test.wav");
+    const CdRipResult tested = ripOnce(test, cancel, scaled(0, 50));
+    QFile::remove(test.wavPath);
+    if (!tested.ok)
+        return tested;
+    QVector<quint32> reads{tested.crc32};
+    CdRipResult copy;
+    for (int attempt = 0; attempt < TestAndCopyReads; ++attempt) {
+        copy = ripOnce(request, cancel, scaled(50, 100));
+        if (!copy.ok)
+            return copy;
+        copy.testCrc = tested.crc32;
+        if (reads.contains(copy.crc32))
+            return copy;
+        reads.append(copy.crc32);
+    }
+    copy.testAndCopyDiffer = true;
+    copy.error = QStringLiteral("Test and copy CRCs differ (test ") + hexCrc(tested.crc32) +
+                 QStringLiteral(", copy ") + hexCrc(copy.crc32) + QLatin1Char(')');
+    if (!request.keepFailedTracks) {
+        copy.ok = false;
+        QFile::remove(request.wavPath);
+    }
+    return copy;
 }
 
 // --- CdWaveWriter ---

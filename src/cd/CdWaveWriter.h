@@ -13,14 +13,21 @@
 // One track to read into a WAV file.
 struct CdRipRequest {
     QString source;  // drive or disc image
-    int track = 1;   // disc track number
+    int track = 1;   // disc track number; 0: the audio before the first track
     QString wavPath;
     CdReadMode mode = CdReadMode::Plain;
     // The drive's read offset in samples: sample i of the disc is delivered
     // at position i - offset, so the reads are shifted by it; samples before
     // the disc's start or past its end are silence.
     int readOffsetSamples = 0;
+    // Test and copy: the track is read once for a test CRC32, then copied
+    // until the copy's CRC32 agrees with an earlier read (at most
+    // TestAndCopyReads copies). Reads that never agree fail the track unless
+    // keepFailedTracks, which keeps it with the difference in its result.
+    bool testAndCopy = false;
+    bool keepFailedTracks = false;
 };
+inline constexpr int TestAndCopyReads = 3;
 
 // What a finished read gave.
 struct CdRipResult {
@@ -30,6 +37,9 @@ struct CdRipResult {
     qint64 samples = 0;  // stereo samples written
     quint32 accurateRipV1 = 0;
     quint32 accurateRipV2 = 0;
+    quint32 crc32 = 0; // of the samples written (the copy CRC)
+    quint32 testCrc = 0; // of the test read, with test and copy
+    bool testAndCopyDiffer = false; // no copy agreed with an earlier read
 };
 
 // The canonical 44-byte header of a 16-bit stereo 44100 Hz PCM WAV holding

@@ -250,11 +250,18 @@ QUrl CddbRequestUrl(const CddbClientId &client, const QString &command,
     const QStringList commandWords =
         QStringList{QStringLiteral("cddb"), command} +
         arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // hello = user+host+"client"version: the client name (its blanks as "+")
-    // stands in double quotes and the version follows without a separator.
-    const QByteArray hello = words(client.email.split(QLatin1Char('@'))) + "+%22" +
-                             words(client.applicationName.split(QLatin1Char(' '))) + "%22" +
-                             QUrl::toPercentEncoding(client.applicationVersion);
+    // hello = user, host, client name and version: four words, as the CDDB
+    // protocol has them. The e-mail address gives user and host (a host of
+    // "localhost" when it has no "@"); blanks inside a word are encoded.
+    const int at = client.email.lastIndexOf(QLatin1Char('@'));
+    const QString user = at < 0 ? client.email : client.email.left(at);
+    const QString host = at < 0 ? QString() : client.email.mid(at + 1);
+    auto word = [](const QString &w, const char *fallback) {
+        return w.trimmed().isEmpty() ? QByteArray(fallback) : QUrl::toPercentEncoding(w.trimmed());
+    };
+    const QByteArray hello = word(user, "user") + '+' + word(host, "localhost") + '+' +
+                             word(client.applicationName, "SonicMill") + '+' +
+                             word(client.applicationVersion, "0");
     const QByteArray query = "cmd=" + words(commandWords) + "&hello=" + hello + "&proto=6";
     QUrl url(server + QLatin1String("/~cddb/cddb.cgi"), QUrl::StrictMode);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);

@@ -69,8 +69,9 @@ bool CddbReadArguments(const QString &match, QString *category, QString *discId)
 int CddbStatusCode(const QString &line);
 
 // A request URL: Server + "/~cddb/cddb.cgi?cmd=cddb+" + command + "+" +
-// arguments (blanks as "+") + "&hello=" + email ("@" as "+") + "+" + quoted
-// client name + version + "&proto=6". A server without a scheme gets
+// arguments (blanks as "+") + "&hello=" + user + "+" + host + "+" + client
+// name + "+" + version (the e-mail address gives user and host) +
+// "&proto=6", the CDDB protocol's form. A server without a scheme gets
 // "http://"; trailing slashes are dropped. Invalid for a server that is empty
 // or names a scheme other than http or https.
 struct CddbClientId {

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int LeadInSectors = 150; // two seconds before sector 0
 constexpr int SectorsPerSecond = 75;
 
 int digitSum(int n)
@@ -21,6 +20,43 @@ int digitSum(int n)
 
 int secondsOf(int sector) { return (sector + LeadInSectors) / SectorsPerSecond; }
 } // namespace
+
+int DiscToc::audioTrackCount() const
+{
+    int count = 0;
+    for (int i = 0; i < trackCount(); ++i)
+        count += isDataTrack(i) ? 0 : 1;
+    return count;
+}
+
+int DiscToc::firstAudioIndex() const
+{
+    for (int i = 0; i < trackCount(); ++i)
+        if (!isDataTrack(i))
+            return i;
+    return -1;
+}
+
+int DiscToc::lastAudioIndex() const
+{
+    for (int i = trackCount() - 1; i >= 0; --i)
+        if (!isDataTrack(i))
+            return i;
+    return -1;
+}
+
+int DiscToc::trackEnd(int index) const
+{
+    if (index < 0 || index >= trackCount())
+        return 0;
+    if (index + 1 == trackCount())
+        return leadOut;
+    const int next = trackStarts.at(index + 1);
+    if (multiSession && !isDataTrack(index) && isDataTrack(index + 1) &&
+        next - SessionGapSectors > trackStarts.at(index))
+        return next - SessionGapSectors;
+    return next;
+}
 
 bool DiscToc::isValid() const
 {
@@ -66,9 +102,8 @@ QString CddbQueryArguments(const DiscToc &toc)
 {
     QStringList parts{QString::number(toc.trackCount())};
     for (int start : toc.trackStarts)
-        parts.append(QString::number(start));
-    const int first = toc.trackStarts.isEmpty() ? 0 : toc.trackStarts.first();
-    parts.append(QString::number((toc.leadOut - first) / SectorsPerSecond));
+        parts.append(QString::number(start + LeadInSectors));
+    parts.append(QString::number(secondsOf(toc.leadOut)));
     return parts.join(QLatin1Char(' '));
 }
 

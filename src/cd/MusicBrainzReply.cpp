@@ -9,10 +9,6 @@
 
 namespace
 {
-constexpr int LeadInSectors = 150;
-// The gap a drive reports between the audio session of an enhanced CD and
-// its data session: lead-out, lead-in and pre-gap of the second session.
-constexpr int SessionGapSectors = 11400;
 
 bool isHttpHost(const QUrl &url)
 {
@@ -141,11 +137,10 @@ DiscToc MusicBrainzAudioSession(const DiscToc &toc)
         audio.trackStarts.removeLast();
         if (audio.dataTracks.size() > last)
             audio.dataTracks.resize(last);
-        audio.leadOut = toc.trackStarts.at(last) - SessionGapSectors;
-        // A table whose gap does not fit is not an enhanced CD as drives
-        // report one; it keeps its own lead-out.
-        if (audio.leadOut <= audio.trackStarts.last())
-            audio.leadOut = toc.trackStarts.at(last);
+        // On a multi-session disc the audio session ends 11400 sectors
+        // before the data track; a one-session image ends it at the track.
+        audio.leadOut = toc.trackEnd(last - 1);
+        audio.multiSession = false;
     }
     return audio;
 }

@@ -53,8 +53,8 @@ constexpr int MusicBrainzMaxReleases = 50;
 
 // The MusicBrainz disc ID of a table of contents (28 characters), computed
 // by libdiscid over the disc's first session: a data track at the end (an
-// enhanced CD) is left out and the audio session ends 11400 sectors before
-// it, as drives report such discs. Empty for a table libdiscid refuses.
+// enhanced CD) is left out and, on a multi-session disc, the audio session
+// ends 11400 sectors before it, as drives report such discs. Empty for a table libdiscid refuses.
 QString MusicBrainzDiscId(const DiscToc &toc);
 
 // The same first session as a table (what MusicBrainzDiscId hashes).

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,7 +53,15 @@ CdRipperPage::CdRipperPage(QWidget *parent) : QWidget(parent)
     SelectInvert1 = PopupMenuCDList->addAction(QStringLiteral("S&elect invert"));
     SelectInvert1->setObjectName(QStringLiteral("SelectInvert1"));
     middle->addWidget(TracksList, 1);
-    middle->addWidget(buildTagBoxes());
+    auto *boxes = new QVBoxLayout;
+    HiddenTrackLabel = Widgets::label(this, "HiddenTrackLabel", QString());
+    HiddenTrackLabel->setWordWrap(true);
+    HiddenTrackLabel->hide();
+    boxes->addWidget(HiddenTrackLabel);
+    boxes->addWidget(buildDiscBoxes());
+    boxes->addWidget(buildTagBoxes());
+    boxes->addStretch(1);
+    middle->addLayout(boxes);
     layout->addLayout(middle, 1);
 }
 
@@ -80,6 +89,24 @@ QWidget *CdRipperPage::buildDriveRow()
     for (QToolButton *b : {OpenImageBtn, RefreshBtn, EjectBtn, CloseTrayBtn, CDOptionsBtn})
         layout->addWidget(b);
     return row;
+}
+
+QWidget *CdRipperPage::buildDiscBoxes()
+{
+    auto *box = new QGroupBox(QStringLiteral("Disc"), this);
+    box->setObjectName(QStringLiteral("DiscBox"));
+    auto *form = new QFormLayout(box);
+    DiscAlbumEdit = tagBox(box, "DiscAlbumEdit");
+    DiscArtistEdit = tagBox(box, "DiscArtistEdit");
+    DiscYearEdit = tagBox(box, "DiscYearEdit");
+    DiscGenreEdit = tagBox(box, "DiscGenreEdit");
+    DiscYearEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), DiscYearEdit));
+    form->addRow(QStringLiteral("Album:"), DiscAlbumEdit);
+    form->addRow(QStringLiteral("Artist:"), DiscArtistEdit);
+    form->addRow(QStringLiteral("Year:"), DiscYearEdit);
+    form->addRow(QStringLiteral("Genre:"), DiscGenreEdit);
+    return box;
 }
 
 QWidget *CdRipperPage::buildTagBoxes()

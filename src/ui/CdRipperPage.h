@@ -45,10 +45,20 @@ public:
     QLineEdit *GenreEdit = nullptr;
     QLineEdit *CommentEdit = nullptr;
     QLabel *CoverImg = nullptr;
+    // Says that the disc holds audio before track 1; hidden otherwise.
+    QLabel *HiddenTrackLabel = nullptr;
+    // The disc's boxes: their text goes to every track at once (the disc
+    // artist to every track's artist and album artist). Enabled while the
+    // list has rows.
+    QLineEdit *DiscAlbumEdit = nullptr;
+    QLineEdit *DiscArtistEdit = nullptr;
+    QLineEdit *DiscYearEdit = nullptr;
+    QLineEdit *DiscGenreEdit = nullptr;
 
 private:
     QWidget *buildDriveRow();
     QWidget *buildTagBoxes();
+    QWidget *buildDiscBoxes();
 };
 
 // The view that covers the window while a disc is ripped (ProgressStatePanel).

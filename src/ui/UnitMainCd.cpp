@@ -2,6 +2,7 @@
 #include "ui/UnitSettings.h"
 
 #include "app/GeneralSettings.h"
+#include "app/LogWriter.h"
 #include "app/TempFolderGuard.h"
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
@@ -102,6 +103,8 @@ void CdRipperController::connectSignals()
     for (QLineEdit *edit : {p->TitleEdit, p->AlbumEdit, p->ArtistEdit, p->AlbumArtistEdit,
                             p->DateEdit, p->TrackNoEdit, p->GenreEdit, p->CommentEdit})
         connect(edit, &QLineEdit::textEdited, this, &CdRipperController::TrackTagEditChange);
+    for (QLineEdit *edit : {p->DiscAlbumEdit, p->DiscArtistEdit, p->DiscYearEdit, p->DiscGenreEdit})
+        connect(edit, &QLineEdit::textEdited, this, &CdRipperController::DiscTagEditChange);
     connect(p->TracksList, &QTreeWidget::customContextMenuRequested, this,
             &CdRipperController::TracksListPopup);
     connect(p->DriversList, &QComboBox::currentIndexChanged, this,
@@ -171,6 +174,8 @@ void CdRipperController::ReadDisc()
     p->TracksList->clear();
     m_session->setTracks({});
     setTagBoxes(-1);
+    setDiscBoxes();
+    p->HiddenTrackLabel->hide();
     FloatingPanel *wait = m_form.floatingPanels()->WaitPanel;
     m_form.setEnabled(false);
     wait->showCentred();
@@ -197,21 +202,37 @@ void CdRipperController::ReadDisc()
     const GeneralSettings general =
         m_form.context().general ? *m_form.context().general : GeneralSettings();
     m_session->setDisc(toc.toc);
+    // Audio before track 1 is not ripped; the tab and the log say so.
+    const HiddenTrackOne hidden = FindHiddenTrackOneBounded(source, toc.toc, tocTimeoutMs);
+    const bool ripHidden = hidden.found() && general.cdRipHiddenTrack;
+    if (hidden.found()) {
+        p->HiddenTrackLabel->setText(hidden.text() + (ripHidden ? QStringLiteral(" (ripped as track 00)")
+                                                                : QStringLiteral(" (not ripped)")));
+        p->HiddenTrackLabel->show();
+        if (m_form.context().log)
+            m_form.context().log->writeLog(LogChannel::Main, hidden.text());
+    }
     // Several releases holding the disc: the person picks one in a list.
     DialogReleaseChooser chooser(&m_form);
     const DiscTrackRecords records = BuildDiscTrackRecords(
         toc.toc, general, m_form.workFolder(), m_form.context().log, &chooser);
-    m_session->setTracks(records.tracks);
+    QVector<TTrackInfo> tracks = records.tracks;
+    if (ripHidden)
+        PrependHiddenTrack(tracks, hidden.sectors, m_form.workFolder());
+    m_session->setTracks(tracks);
+    const QVector<bool> ticks = DefaultTicks(m_session->tracks());
     for (int i = 0; i < m_session->tracks().size(); ++i) {
         const TTrackInfo &t = m_session->tracks().at(i);
         auto *item = new QTreeWidgetItem(p->TracksList);
-        item->setText(NumberColumn, QString::number(i + 1));
+        item->setText(NumberColumn, QString::number(t.TrackNumber));
         item->setText(TitleColumn, t.Title);
         item->setText(AlbumColumn, t.Album);
         item->setText(ArtistColumn, t.Artist);
-        item->setText(DurationColumn, TrackDurationText(TrackLengthOf(toc.toc, i)));
-        item->setCheckState(NumberColumn, Qt::Checked);
+        item->setText(DurationColumn, TrackDurationText(RecordLength(toc.toc, t)));
+        // A data track is listed but not ticked: ripping it can only fail.
+        item->setCheckState(NumberColumn, ticks.at(i) ? Qt::Checked : Qt::Unchecked);
     }
+    setDiscBoxes();
     const QString placeholder = m_form.context().folders.programDir + QStringLiteral("/cd.png");
     QPixmap cover;
     if (!records.coverPath.isEmpty())
@@ -260,6 +281,44 @@ void CdRipperController::setTagBoxes(int row)
         box->setText(valid ? text : QString());
         box->setEnabled(valid);
     }
+}
+
+void CdRipperController::setDiscBoxes()
+{
+    CdRipperPage *p = m_form.cdRipper();
+    const bool any = !m_session->tracks().isEmpty();
+    const TTrackInfo t = any ? m_session->tracks().first() : TTrackInfo();
+    const QList<QPair<QLineEdit *, QString>> boxes = {{p->DiscAlbumEdit, t.Album},
+                                                      {p->DiscArtistEdit, t.AlbumArtist},
+                                                      {p->DiscYearEdit, t.Date},
+                                                      {p->DiscGenreEdit, t.Genre}};
+    for (const auto &[box, text] : boxes) {
+        box->setText(text);
+        box->setEnabled(any);
+    }
+}
+
+void CdRipperController::DiscTagEditChange()
+{
+    CdRipperPage *p = m_form.cdRipper();
+    auto *box = qobject_cast<QLineEdit *>(sender());
+    const QList<QPair<QLineEdit *, DiscTagField>> boxes = {{p->DiscAlbumEdit, DiscTagField::Album},
+                                                           {p->DiscArtistEdit, DiscTagField::Artist},
+                                                           {p->DiscYearEdit, DiscTagField::Date},
+                                                           {p->DiscGenreEdit, DiscTagField::Genre}};
+    auto found = std::find_if(boxes.begin(), boxes.end(),
+                              [box](const auto &pair) { return pair.first == box; });
+    if (!box || found == boxes.end())
+        return;
+    QVector<TTrackInfo> &tracks = m_session->tracks();
+    ApplyDiscTagEdit(tracks, found->second, box->text());
+    QTreeWidget *list = p->TracksList;
+    for (int row = 0; row < tracks.size() && row < list->topLevelItemCount(); ++row) {
+        list->topLevelItem(row)->setText(AlbumColumn, tracks.at(row).Album);
+        list->topLevelItem(row)->setText(ArtistColumn, tracks.at(row).Artist);
+    }
+    // The focused row's boxes show what it now holds.
+    TracksListClick();
 }
 
 void CdRipperController::TracksListClick()
@@ -368,12 +427,7 @@ void CdRipperController::RipBtnClick()
         player->StopPlaybackBtnClick();
     const GeneralSettings general =
         m_form.context().general ? *m_form.context().general : GeneralSettings();
-    CdRipOptions options;
-    options.source = currentSource();
-    options.mode = CdReadModeFor(general.cdParanoid, general.cdJitterDetection);
-    options.readOffsetSamples = general.cdReadOffset;
-    options.accurateRipHost = general.accurateRipHost.trimmed();
-    options.networkTimeoutSeconds = general.cddbTimeoutSeconds;
+    const CdRipOptions options = CdRipOptionsFrom(general, currentSource());
     QVector<bool> ticks;
     QTreeWidget *list = m_form.cdRipper()->TracksList;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -396,7 +450,8 @@ void CdRipperController::FillRipProgressList()
     for (int i = 0; i < list->topLevelItemCount() && i < tracks.size(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
         auto *item = new QTreeWidgetItem(progress);
-        item->setText(0, TwoDigitNumber(i + 1) + QStringLiteral(" - ") + row->text(AlbumColumn) +
+        item->setText(0, TwoDigitNumber(tracks.at(i).TrackNumber) + QStringLiteral(" - ") +
+                             row->text(AlbumColumn) +
                              QStringLiteral(" - ") + row->text(ArtistColumn) +
                              QStringLiteral(" - ") + row->text(TitleColumn));
         const bool selected = tracks.at(i).Selected;
@@ -409,10 +464,13 @@ void CdRipperController::FillRipProgressList()
 void CdRipperController::CDProgressTimerTimer()
 {
     QTreeWidget *progress = m_form.ripProgressView()->CDPRogressList;
-    for (const TTrackInfo &t : m_session->tracks()) {
+    const QVector<TTrackInfo> &tracks = m_session->tracks();
+    for (int row = 0; row < tracks.size(); ++row) {
+        const TTrackInfo &t = tracks.at(row);
         if (!t.Selected)
             continue;
-        QTreeWidgetItem *item = progress->topLevelItem(t.TrackNumber - 1);
+        // The progress list has one row per track row, in the same order.
+        QTreeWidgetItem *item = progress->topLevelItem(row);
         if (!item)
             continue;
         const int image = RipStateImage(t.RipState);

@@ -48,6 +48,7 @@ public Q_SLOTS:
     void SelectInvert1Click();
     void StopCDBtnClick();
     void TrackTagEditChange();
+    void DiscTagEditChange();
     void TracksListPopup(const QPoint &pos);
     void CDProgressTimerTimer();
 
@@ -59,6 +60,7 @@ private:
     void onRipFinished();
     void leaveRipView();
     void setTagBoxes(int row);
+    void setDiscBoxes();
     QString currentSource() const;
     bool ripChecks();
 

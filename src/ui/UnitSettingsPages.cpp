@@ -249,6 +249,14 @@ QWidget *TSettingsForm::makeCdRipperPage()
     layout->addWidget(check(p, "CDParanoidBtn", QStringLiteral("Paranoid mode"), &G::cdParanoid));
     layout->addWidget(check(p, "CDJitterBtn", QStringLiteral("Enable jitter detection"),
                             &G::cdJitterDetection));
+    layout->addWidget(check(p, "CDHiddenTrackBtn",
+                            QStringLiteral("Rip hidden track one audio as track 00"),
+                            &G::cdRipHiddenTrack));
+    layout->addWidget(check(p, "CDTestAndCopyBtn", QStringLiteral("Test and copy in paranoid mode"),
+                            &G::cdTestAndCopy));
+    layout->addWidget(check(p, "CDKeepFailedBtn",
+                            QStringLiteral("Keep tracks whose test and copy differ"),
+                            &G::cdKeepFailedTracks));
 
     auto *freedb = new QGroupBox(QStringLiteral("Freedb"), p);
     freedb->setObjectName(QStringLiteral("FreedbGroup"));

@@ -212,7 +212,7 @@ void GeneralSettingsTest::saveWritesTwoGroupsInOrder()
         "disclookup=0\r\nmbhost=https://musicbrainz.org\r\n"
         "caahost=https://coverartarchive.org\r\nmbcontact=https://sonicmill.example.org/\r\n"
         "cdreadoffset=0\r\naccuraterip=http://www.accuraterip.com\r\n")));
-    QCOMPARE(text.count(QStringLiteral("\r\n")), 58); // header + one line per key
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 61); // header + one line per key
 }
 
 void GeneralSettingsTest::roundTripAndReset()

@@ -49,8 +49,8 @@ const QString CutToThird =
 const QString IntruderComes =
     RealLame + QStringLiteral("printf intruder > \"$(dirname \"$out\")/album.mp3\"\n");
 
-const QString Track1 = QStringLiteral("01 - Unknown - Unknown - Unknown.mp3");
-const QString Track2 = QStringLiteral("02 - Unknown - Unknown - Unknown.mp3");
+const QString Track1 = QStringLiteral("01 - Track 01.mp3");
+const QString Track2 = QStringLiteral("02 - Track 02.mp3");
 
 QByteArray checksum(const QString &path)
 {
@@ -166,7 +166,7 @@ void TestWritersPublish::writersKeepTheUsersFiles_data()
     QTest::addColumn<int>("exitCode");
 
     const QStringList cdNames{arg("1.mp3"), arg("2.mp3"), Track1};
-    const QString track1Indexed = QStringLiteral("01 - Unknown - Unknown - Unknown_1.mp3");
+    const QString track1Indexed = QStringLiteral("01 - Track 01_1.mp3");
     QTest::newRow("cd, skip") << "cd" << 1 << QString() << cdNames << QStringList{Track2}
                               << QStringList() << "1 of 1" << 0;
     QTest::newRow("cd, add index") << "cd" << 0 << QString() << cdNames
@@ -181,8 +181,8 @@ void TestWritersPublish::writersKeepTheUsersFiles_data()
         << "cd" << 2 << CutToThird << cdNames << QStringList() << QStringList() << "0 of 2" << 1;
 
     // WAV output has no encoder: the ripped WAV is copied beside the final name.
-    const QString wav1 = QStringLiteral("01 - Unknown - Unknown - Unknown.wav");
-    const QString wav2 = QStringLiteral("02 - Unknown - Unknown - Unknown.wav");
+    const QString wav1 = QStringLiteral("01 - Track 01.wav");
+    const QString wav2 = QStringLiteral("02 - Track 02.wav");
     QTest::newRow("cd to wav, overwrite") << "cd wav" << 2 << QString()
                                           << QStringList{arg("1.wav"), arg("2.wav"), wav1}
                                           << QStringList{wav2} << QStringList{wav1} << "2 of 2"
@@ -296,7 +296,7 @@ void TestWritersPublish::killedRunIsCleanedUpByTheNext_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("existing"); // a file of the final name, kept
-    QTest::newRow("cd") << "cd" << "01 - Unknown - Unknown - Unknown.flac";
+    QTest::newRow("cd") << "cd" << "01 - Track 01.flac";
     QTest::newRow("merge") << "merge" << "album.flac";
 }
 

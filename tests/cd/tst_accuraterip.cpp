@@ -56,7 +56,8 @@ private Q_SLOTS:
     void checksumWindows();
     void checksumInPieces();
     void discIdAndUrl();
-    void dataTrackClosesTheAudioSession();
+    void publishedDiscIds_data();
+    void publishedDiscIds();
     void realResponses();
     void malformedResponses();
     void verdicts();
@@ -127,19 +128,88 @@ void TestAccurateRip::discIdAndUrl()
                             "dBAR-002-0000f21c-00027ef8-05021002.bin"));
 }
 
-void TestAccurateRip::dataTrackClosesTheAudioSession()
+Q_DECLARE_METATYPE(DiscToc)
+
+// The IDs of real discs as the database knows them (ARver's and whipper's
+// test suites, the enhanced CDs as EAC and dBpoweramp compute them): track
+// lengths, the first track's pre-gap and the length of a data track in a
+// second session 11400 sectors after the audio.
+void TestAccurateRip::publishedDiscIds_data()
 {
-    // Two audio tracks and a data track: the IDs count two tracks and end the
-    // audio 11400 sectors before the data track.
-    DiscToc toc;
-    toc.trackStarts = {0, 22365, 39615 + 11400};
-    toc.dataTracks = {false, false, true};
-    toc.leadOut = 39615 + 11400 + 30000;
-    const AccurateRipDiscId id = ComputeAccurateRipDiscId(toc);
-    QCOMPARE(id.trackCount, 2);
-    QCOMPARE(id.id1, 0x0000f21cu);
-    QCOMPARE(id.id2, 0x00027ef8u);
-    QCOMPARE(AccurateRipTrackEnd(toc, 1), 39615);
+    QTest::addColumn<DiscToc>("toc");
+    QTest::addColumn<QString>("id");
+    auto disc = [](const QVector<int> &lengths, int pregap, int dataLength) {
+        DiscToc toc;
+        int at = pregap;
+        for (int n : lengths) {
+            toc.trackStarts.append(at);
+            toc.dataTracks.append(false);
+            at += n;
+        }
+        toc.leadOut = at;
+        if (dataLength > 0) {
+            toc.trackStarts.append(at + SessionGapSectors);
+            toc.dataTracks.append(true);
+            toc.leadOut = at + SessionGapSectors + dataLength;
+            toc.multiSession = true;
+        }
+        return toc;
+    };
+    QTest::newRow("3 tracks") << disc({75258, 54815, 205880}, 0, 0)
+                              << "dBAR-003-00084264-001cc184-19117f03.bin";
+    QTest::newRow("1 track") << disc({279037}, 0, 0) << "dBAR-001-000441fd-000883fb-020e8801.bin";
+    QTest::newRow("pre-gap") << disc({107450, 71470, 105737, 71600}, 33, 0)
+                             << "dBAR-004-000e26d9-00380804-3e128e04.bin";
+    QTest::newRow("1 track, pre-gap") << disc({143963}, 32, 0)
+                                      << "dBAR-001-0002329b-00046516-02077f01.bin";
+    QTest::newRow("hidden track one audio")
+        << disc({14765, 14932, 12508, 525, 20937, 6025, 19753, 35570, 17777, 15258, 23515, 18512,
+                 26168, 13440},
+                12375, 0)
+        << "dBAR-014-001ba337-01281b14-cf0c7b0e.bin";
+    QTest::newRow("enhanced CD (Recoil, Liquid)")
+        << disc({12617, 27720, 22738, 30185, 24705, 33750, 32475, 30920, 32195, 22880}, 0, 52066)
+        << "dBAR-010-00164419-00b9f6e2-9e11600b.bin";
+    QTest::newRow("enhanced CD, 1 audio track") << disc({90778}, 0, 164721)
+                                                << "dBAR-001-00041293-00082527-100de602.bin";
+    // whipper's Ladyhawke table as the drive reported it.
+    DiscToc ladyhawke;
+    ladyhawke.trackStarts = {0,      15537,  31691,  50866,  66466,  81202, 99409,
+                             115920, 133093, 149847, 161560, 177682, 207106};
+    ladyhawke.dataTracks = QVector<bool>(13, false);
+    ladyhawke.dataTracks[12] = true;
+    ladyhawke.leadOut = 210385;
+    ladyhawke.multiSession = true;
+    QTest::newRow("enhanced CD (Ladyhawke)") << ladyhawke
+                                             << "dBAR-012-0013bd5a-00b8d489-c60af50d.bin";
+    // A mixed-mode CD (Mortal Kombat Trilogy): data track 1, then 28 audio
+    // tracks, in one session (CDDB frame offsets).
+    const QVector<int> offsets = {150,    66728,  76502,  85963,  93760,  104048, 116066, 124743,
+                                  134206, 142916, 151852, 160720, 169425, 178731, 188459, 196711,
+                                  206354, 214845, 223686, 225746, 226384, 232668, 239447, 239931,
+                                  244989, 254264, 260066, 261222, 261674};
+    DiscToc mixed = DiscToc::fromFrameOffsets(offsets, 261976);
+    mixed.dataTracks = QVector<bool>(offsets.size(), false);
+    mixed.dataTracks[0] = true;
+    QTest::newRow("mixed-mode CD") << mixed << "dBAR-028-00517a54-05a845d2-af0da31d.bin";
+}
+
+void TestAccurateRip::publishedDiscIds()
+{
+    QFETCH(DiscToc, toc);
+    QFETCH(QString, id);
+    QVERIFY(toc.isValid());
+    QCOMPARE(ComputeAccurateRipDiscId(toc).fileName(), id);
+    // On a multi-session disc the last audio track ends 11400 sectors before
+    // the data session; the same table as a one-session image does not.
+    const int last = toc.lastAudioIndex();
+    if (toc.multiSession) {
+        QCOMPARE(AccurateRipTrackEnd(toc, last), toc.trackStarts.at(last + 1) - SessionGapSectors);
+        DiscToc image = toc;
+        image.multiSession = false;
+        QCOMPARE(AccurateRipTrackEnd(image, last), toc.trackStarts.at(last + 1));
+        QCOMPARE(ComputeAccurateRipDiscId(image).fileName(), id);
+    }
 }
 
 void TestAccurateRip::realResponses()
@@ -209,9 +279,18 @@ void TestAccurateRip::verdicts()
     QCOMPARE(check(1, 0xcccc, 0x2).confidence, 6);
     QCOMPARE(check(1, 0xcccc, 0x2).version, 1);
     QCOMPARE(check(1, 0x1, 0x2).kind, AccurateRipVerdict::Mismatch);
-    QCOMPARE(check(2, 0xaaaa, 0xaaaa).kind, AccurateRipVerdict::NotInDatabase);
+    // A known disc without a slot for the track (a mixed-mode CD's last
+    // audio track) and a disc the database does not know are told apart.
+    QCOMPARE(check(2, 0xaaaa, 0xaaaa).kind, AccurateRipVerdict::TrackNotInDatabase);
     QCOMPARE(VerifyAccurateRipTrack(std::nullopt, 0, 0xaaaa, 0xaaaa).kind,
              AccurateRipVerdict::NotInDatabase);
+    QVERIFY(check(2, 1, 1).text() != VerifyAccurateRipTrack(std::nullopt, 0, 1, 1).text());
+    // An empty slot (a data track's, a track too short) says nothing either.
+    const QVector<AccurateRipSubmission> withEmpty =
+        *ParseAccurateRipResponse(submission(id, {{0, 0}, {4, 0xbbbb}}));
+    QCOMPARE(VerifyAccurateRipTrack(withEmpty, 0, 0x1, 0x2).kind,
+             AccurateRipVerdict::TrackNotInDatabase);
+    QCOMPARE(VerifyAccurateRipTrack(withEmpty, 1, 0x1, 0x2).kind, AccurateRipVerdict::Mismatch);
     QCOMPARE(AccurateRipVerdict{}.text(), QStringLiteral("AccurateRip could not be checked"));
 }
 

@@ -2,7 +2,10 @@
 // makes and converts its tracks with the real encoders; ffprobe and ffmpeg
 // check names, tags and (for FLAC) every sample.
 
+#include "cd/AccurateRip.h"
+#include "cd/CdDisc.h"
 #include "cd/DiscLookupServer.h"
+#include "cd/TrackCrc.h"
 #include "cd/LocalHttpServer.h"
 #include "fixtures/BatchHome.h"
 #include "fixtures/CdImages.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -28,6 +32,15 @@ QByteArray decodedPcm(const QString &path)
                   QStringLiteral("2"), QStringLiteral("-")});
     ffmpeg.waitForFinished(60000);
     return ffmpeg.readAllStandardOutput();
+}
+
+// Whether a file name is the untitled track n's: "Track NN" as its title,
+// its empty artist and album left out.
+bool isUntitledName(const QString &path, int n, const QString &extension)
+{
+    const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const QString name = QFileInfo(path).fileName();
+    return name == number + QStringLiteral(" - Track ") + number + extension;
 }
 
 QString names(const QStringList &paths)
@@ -54,6 +67,13 @@ private Q_SLOTS:
     void readErrorFailsOnlyItsTrack();
     void namesFromTheDiscRecord();
     void titlesAndCoverFromMusicBrainz();
+    void enhancedCdRipsItsAudio();
+    void hiddenTrackOne_data();
+    void hiddenTrackOne();
+    void paranoidModeTestsAndCopies();
+    void recordWithFewerTitlesLosesNoTrack();
+    void accurateRipVerdictDecidesTheExit_data();
+    void accurateRipVerdictDecidesTheExit();
 
 private:
     QTemporaryDir m_dir;
@@ -93,15 +113,16 @@ void TestCdBatch::ripsAndConverts()
     QVERIFY2(r.err.contains(QStringLiteral("Track 03: Ripped")), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("Ripping to wav [")), qPrintable(r.err));
     const QStringList files = BatchHome::filesUnder(out);
-    QCOMPARE(names(files), QStringLiteral("01 - Unknown - Unknown - Unknown%1|"
-                                          "02 - Unknown - Unknown - Unknown%1|"
-                                          "03 - Unknown - Unknown - Unknown%1")
-                               .arg(extension));
+    QCOMPARE(files.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QString &file = files.at(i);
-        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("title")), QStringLiteral("Unknown"));
-        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("artist")), QStringLiteral("Unknown"));
-        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("album")), QStringLiteral("Unknown"));
+        // An unknown disc: "Track NN" and empty tags, never made-up text.
+        QVERIFY2(isUntitledName(file, i + 1, extension), qPrintable(file));
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("title")),
+                 QStringLiteral("Track %1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("artist")), QString());
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("album")), QString());
+        QCOMPARE(TestMedia::ProbeTag(file, QStringLiteral("date")), QString());
         const QString track = TestMedia::ProbeTag(file, QStringLiteral("track"));
         QVERIFY2(track == QString::number(i + 1) ||
                      track == QStringLiteral("%1/3").arg(i + 1),
@@ -128,8 +149,9 @@ void TestCdBatch::chosenTracks()
                                    120000);
     QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
     const QStringList files = BatchHome::filesUnder(out);
-    QCOMPARE(names(files), QStringLiteral("01 - Unknown - Unknown - Unknown.flac|"
-                                          "03 - Unknown - Unknown - Unknown.flac"));
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(isUntitledName(files.at(0), 1, QStringLiteral(".flac")), qPrintable(files.at(0)));
+    QVERIFY2(isUntitledName(files.at(1), 3, QStringLiteral(".flac")), qPrintable(files.at(1)));
     QVERIFY(decodedPcm(files.at(1)) == m_tracks.at(2).pcm);
     QVERIFY2(!r.err.contains(QStringLiteral("Track 02")), qPrintable(r.err));
 }
@@ -211,8 +233,9 @@ void TestCdBatch::readErrorFailsOnlyItsTrack()
     QVERIFY2(r.err.contains(QStringLiteral("Track 03: Ripping error: Read error at sector ")),
              qPrintable(r.err));
     const QStringList files = BatchHome::filesUnder(out);
-    QCOMPARE(names(files), QStringLiteral("01 - Unknown - Unknown - Unknown.flac|"
-                                          "02 - Unknown - Unknown - Unknown.flac"));
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(isUntitledName(files.at(0), 1, QStringLiteral(".flac")), qPrintable(files.at(0)));
+    QVERIFY2(isUntitledName(files.at(1), 2, QStringLiteral(".flac")), qPrintable(files.at(1)));
     QVERIFY(decodedPcm(files.at(1)) == m_tracks.at(1).pcm);
 }
 
@@ -290,6 +313,191 @@ void TestCdBatch::titlesAndCoverFromMusicBrainz()
         QVERIFY2(pictures.contains(QStringLiteral("MIME type: image/jpeg")), qPrintable(pictures));
     }
     QVERIFY(decodedPcm(files.at(2)) == m_tracks.at(2).pcm);
+}
+
+// An image of an enhanced CD (two audio tracks, a closing data track): the
+// data track is not chosen by default, its absence fails nothing, and the
+// last audio track is whole up to the data track.
+void TestCdBatch::enhancedCdRipsItsAudio()
+{
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[2].data = true;
+    QTemporaryDir dir;
+    const QString cue = CdImages::WriteCueImage(dir.path(), QStringLiteral("extra"), tracks);
+    BatchHome home;
+    home.writeSettings(NoNetwork);
+    const QString out = home.path(QStringLiteral("out"));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--cd"), cue,
+                                    QStringLiteral("--codec"), QStringLiteral("flac"),
+                                    QStringLiteral("--out"), out},
+                                   120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 2 of 2")), qPrintable(r.all()));
+    QVERIFY2(!r.err.contains(QStringLiteral("Track 03")), qPrintable(r.err));
+    const QStringList files = BatchHome::filesUnder(out);
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(decodedPcm(files.at(1)) == m_tracks.at(1).pcm, "track 2 is not whole");
+}
+
+void TestCdBatch::hiddenTrackOne_data()
+{
+    QTest::addColumn<bool>("ripIt");
+    QTest::newRow("reported (default)") << false;
+    QTest::newRow("ripped as track 00") << true;
+}
+
+// Audio before track 1's INDEX 01 is said; with the setting on it is ripped
+// as track 00, exactly the samples before track 1.
+void TestCdBatch::hiddenTrackOne()
+{
+    QFETCH(bool, ripIt);
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[0].pregapSectors = 75;
+    QTemporaryDir dir;
+    const QString cue = CdImages::WriteCueImage(dir.path(), QStringLiteral("htoa"), tracks);
+    BatchHome home;
+    home.writeSettings(NoNetwork + (ripIt ? QStringLiteral("cdhtoa=1\n") : QString()));
+    const QString out = home.path(QStringLiteral("out"));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--cd"), cue,
+                                    QStringLiteral("--codec"), QStringLiteral("flac"),
+                                    QStringLiteral("--out"), out},
+                                   120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    QVERIFY2(r.err.contains(QStringLiteral("Hidden track one audio: 00:01:00 (75 sectors) before "
+                                           "track 1")),
+             qPrintable(r.err));
+    const QStringList files = BatchHome::filesUnder(out);
+    QCOMPARE(files.size(), ripIt ? 4 : 3);
+    const QVector<QByteArray> ripped = CdImages::RippedTrackPcm(tracks);
+    if (ripIt) {
+        QVERIFY2(QFileInfo(files.at(0)).fileName().startsWith(QLatin1String("00 - ")),
+                 qPrintable(files.at(0)));
+        QCOMPARE(TestMedia::ProbeTag(files.at(0), QStringLiteral("title")),
+                 QStringLiteral("Track 00"));
+        QVERIFY2(decodedPcm(files.at(0)) == m_tracks.at(0).pcm.left(75 * 2352),
+                 "track 00 is not the audio before track 1");
+    }
+    QVERIFY2(decodedPcm(files.at(ripIt ? 1 : 0)) == ripped.at(0), "track 1 differs");
+}
+
+// Paranoid mode reads every track twice: each track's line gives the copy
+// CRC32 and the test CRC32, both the CRC32 of its samples.
+void TestCdBatch::paranoidModeTestsAndCopies()
+{
+    BatchHome home;
+    home.writeSettings(NoNetwork + QStringLiteral("cdparanoid=1\n"));
+    const QString out = home.path(QStringLiteral("out"));
+    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
+                                    QStringLiteral("--codec"), QStringLiteral("wav"),
+                                    QStringLiteral("--out"), out},
+                                   120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
+    for (int i = 0; i < 3; ++i) {
+        const QString crc =
+            QStringLiteral("%1").arg(TrackCrc::of(m_tracks.at(i).pcm), 8, 16, QLatin1Char('0')).toUpper();
+        QVERIFY2(r.err.contains(QStringLiteral("Track %1: CRC32 ").arg(i + 1, 2, 10, QLatin1Char('0')) +
+                                crc + QStringLiteral(" (test ") + crc + QLatin1Char(')')),
+                 qPrintable(r.err));
+    }
+    QCOMPARE(BatchHome::filesUnder(out).size(), 3);
+}
+
+// A CDDB record naming two of the disc's three tracks: all three are ripped,
+// the third as "Track 03" with the record's album.
+void TestCdBatch::recordWithFewerTitlesLosesNoTrack()
+{
+    LocalHttpServer cddb([](const QByteArray &target) {
+        LocalHttpServer::Reply reply;
+        reply.body = target.contains("cmd=cddb+query")
+                         ? QByteArray("200 rock 0f000a03 Artist / Album\r\n")
+                         : QByteArray("210 rock 0f000a03 CD database entry follows\r\n"
+                                      "DISCID=0f000a03\r\nDTITLE=Artist / Album\r\n"
+                                      "TTITLE0=One\r\nTTITLE1=Two\r\n.\r\n");
+        return reply;
+    });
+    BatchHome home;
+    home.writeSettings(QStringLiteral("[settings]\ndisclookup=2\naccuraterip=\ncdserver=") +
+                       cddb.url() + QStringLiteral("\n"));
+    const QString out = home.path(QStringLiteral("out"));
+    QProcess *process = home.start({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
+                                    QStringLiteral("--codec"), QStringLiteral("wav"),
+                                    QStringLiteral("--out"), out});
+    QVERIFY(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 120000));
+    const int exitCode = process->exitCode();
+    const QString all = QString::fromUtf8(process->readAll());
+    delete process;
+    QVERIFY2(exitCode == 0, qPrintable(all));
+    QCOMPARE(names(BatchHome::filesUnder(out)), QStringLiteral("01 - Artist - Album - One.wav|"
+                                                               "02 - Artist - Album - Two.wav|"
+                                                               "03 - Artist - Album - Track 03.wav"));
+}
+
+void TestCdBatch::accurateRipVerdictDecidesTheExit_data()
+{
+    QTest::addColumn<int>("wrongTrack"); // 0: the database confirms every track
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("all accurate") << 0 << 0;
+    QTest::newRow("track 2 not accurate") << 2 << 1;
+}
+
+// A database on 127.0.0.1 that knows the disc: a track it does not confirm
+// fails the run even though every output was made.
+void TestCdBatch::accurateRipVerdictDecidesTheExit()
+{
+    QFETCH(int, wrongTrack);
+    QFETCH(int, exitCode);
+    const CdTocResult toc = ReadCdToc(m_cue);
+    QVERIFY(toc.ok);
+    const AccurateRipDiscId id = ComputeAccurateRipDiscId(toc.toc);
+    QByteArray body(13, '\0');
+    body[0] = 3;
+    qToLittleEndian<quint32>(id.id1, body.data() + 1);
+    qToLittleEndian<quint32>(id.id2, body.data() + 5);
+    qToLittleEndian<quint32>(id.cddbId, body.data() + 9);
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray &pcm = m_tracks.at(i).pcm;
+        AccurateRipChecksum sum(pcm.size() / 4, i == 0, i == 2);
+        sum.add(pcm.constData(), pcm.size());
+        QByteArray entry(9, '\0');
+        entry[0] = 5;
+        qToLittleEndian<quint32>(i + 1 == wrongTrack ? ~sum.v2() : sum.v2(), entry.data() + 1);
+        body += entry;
+    }
+    LocalHttpServer database([&](const QByteArray &) {
+        LocalHttpServer::Reply reply;
+        reply.body = body;
+        return reply;
+    });
+    BatchHome home;
+    home.writeSettings(QStringLiteral("[settings]\ndisclookup=2\ncdserver=\naccuraterip=") +
+                       database.url() + QStringLiteral("\n"));
+    const QString out = home.path(QStringLiteral("out"));
+    QProcess *process = home.start({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
+                                    QStringLiteral("--codec"), QStringLiteral("wav"),
+                                    QStringLiteral("--out"), out});
+    QVERIFY(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 120000));
+    BatchResult r;
+    r.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    r.out = QString::fromUtf8(process->readAllStandardOutput());
+    r.err = QString::fromUtf8(process->readAllStandardError());
+    delete process;
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.all()));
+    // Each track's line gives the CRC32 of its samples beside the verdict.
+    const auto crc = [&](int i) {
+        return QStringLiteral("%1").arg(TrackCrc::of(m_tracks.at(i).pcm), 8, 16, QLatin1Char('0')).toUpper();
+    };
+    QVERIFY2(r.err.contains(QStringLiteral("Track 01: CRC32 ") + crc(0) +
+                            QStringLiteral(", Accurately ripped (confidence 5, v2)")),
+             qPrintable(r.err));
+    if (wrongTrack) {
+        QVERIFY2(r.err.contains(QStringLiteral("Track 02: CRC32 ") + crc(1) +
+                                QStringLiteral(", Not accurate")),
+                 qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Tracks not accurate (AccurateRip): 1")),
+                 qPrintable(r.out));
+    } else {
+        QVERIFY2(!r.all().contains(QStringLiteral("Not accurate")), qPrintable(r.all()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCdBatch)

@@ -152,7 +152,9 @@ void TestCddbClient::roundTrip()
     QVERIFY(!result.logText.isEmpty());
 }
 
-// The query carries the disc ID, the arguments, the hello and level 6.
+// The query carries the disc ID, the arguments (frame offsets and the disc's
+// length in seconds), the four-word hello and level 6, the CDDB protocol's
+// form.
 void TestCddbClient::requestForm()
 {
     LocalHttpServer server([](const QByteArray &) {
@@ -165,8 +167,8 @@ void TestCddbClient::requestForm()
     QCOMPARE(lookup(client).code, 202);
     QCOMPARE(server.targets.size(), 1);
     QCOMPARE(server.targets.at(0),
-             QByteArray("/~cddb/cddb.cgi?cmd=cddb+query+0c025803+3+0+15000+30000+600"
-                        "&hello=tester+example.org+%22SonicMill%22" SONICMILL_VERSION "&proto=6"));
+             QByteArray("/~cddb/cddb.cgi?cmd=cddb+query+0c025803+3+150+15150+30150+602"
+                        "&hello=tester+example.org+SonicMill+" SONICMILL_VERSION "&proto=6"));
     QVERIFY(server.heads.at(0).contains("User-Agent: SonicMill/" SONICMILL_VERSION));
 }
 

@@ -47,7 +47,7 @@ void TestCddbReply::requestUrl_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("url"); // empty: no request can be made
 
-    const QString hello = QStringLiteral("&hello=me+example.org+%22SonicMill%221.0.0&proto=6");
+    const QString hello = QStringLiteral("&hello=me+example.org+SonicMill+1.0.0&proto=6");
     QTest::newRow("query") << "http://127.0.0.1:8080" << "query" << "0c025803 3 0 15000 30000 600"
                            << "http://127.0.0.1:8080/~cddb/cddb.cgi?cmd=cddb+query+0c025803+3+0+"
                               "15000+30000+600" + hello;

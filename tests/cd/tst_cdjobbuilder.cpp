@@ -78,8 +78,8 @@ void TestCdJobBuilder::names_data()
                                         << "03 - Artist - Album - What? / Why:";
     QTest::newRow("only invalid characters") << "??" << "3" << "03 - Artist - Album - ??.mp3"
                                              << "03 - Artist - Album - ??";
-    QTest::newRow("only slashes stay inside the folder")
-        << "//" << "3" << "03 - Artist - Album - .mp3" << "03 - Artist - Album - //";
+    QTest::newRow("only slashes stay inside the folder, an empty part left out")
+        << "//" << "3" << "03 - Artist - Album.mp3" << "03 - Artist - Album - //";
     QTest::newRow("line break") << "a\nb" << "3" << "03 - Artist - Album - a b.mp3"
                                 << "03 - Artist - Album - a\nb";
     QTest::newRow("two digits") << "Song" << "12" << "12 - Artist - Album - Song.mp3"

@@ -5,6 +5,7 @@
 #include "cd/AccurateRip.h"
 #include "cd/CdDisc.h"
 #include "cd/CdWaveWriter.h"
+#include "cd/TrackCrc.h"
 #include "fixtures/CdImages.h"
 
 #include <QFile>
@@ -23,6 +24,11 @@ private Q_SLOTS:
     void tableOfContents();
     void ripsBitExact_data();
     void ripsBitExact();
+    void layoutsRipExact_data();
+    void layoutsRipExact();
+    void testAndCopyAgrees();
+    void hiddenTrackOne_data();
+    void hiddenTrackOne();
     void readOffsetShiftsTheSamples_data();
     void readOffsetShiftsTheSamples();
     void dataTrackIsRefused();
@@ -39,6 +45,8 @@ private:
     QTemporaryDir m_dir;
     QVector<CdImages::Track> m_tracks;
     QByteArray m_disc; // every track's PCM, back to back
+    QByteArray m_data; // a data track's sectors
+    QVector<CdImages::Track> m_bigEndianTones;
     QString m_cue;
     QString m_toc;
 };
@@ -56,6 +64,11 @@ void TestCdRip::initTestCase()
     m_toc = CdImages::WriteTocImage(m_dir.filePath(QStringLiteral("toc")), QStringLiteral("disc"),
                                     m_tracks);
     QVERIFY(!m_cue.isEmpty() && !m_toc.isEmpty());
+    for (int i = 0; i < 150 * 2352; ++i)
+        m_data += char((i * 131 + i / 977) & 0xff);
+    m_bigEndianTones = {CdImages::Track{CdImages::BigEndianTone(m_dir.path(), 160, 1)},
+                        CdImages::Track{CdImages::BigEndianTone(m_dir.path(), 120, 2)}};
+    QVERIFY2(!m_bigEndianTones.at(0).pcm.isEmpty(), "sox could not make the tones");
 }
 
 QString TestCdRip::rip(const QString &source, int track, CdReadMode mode, int offset,
@@ -126,7 +139,159 @@ void TestCdRip::ripsBitExact()
         expected.add(source.constData(), source.size());
         QCOMPARE(result.accurateRipV1, expected.v1());
         QCOMPARE(result.accurateRipV2, expected.v2());
+        QCOMPARE(result.crc32, TrackCrc::of(source));
     }
+    // zlib's CRC32, the one rip logs give: the standard check value.
+    QCOMPARE(TrackCrc::of("123456789"), 0xcbf43926u);
+}
+
+Q_DECLARE_METATYPE(QVector<CdImages::Track>)
+
+// Image layouts times the read modes: every audio track rips to exactly the
+// samples between its INDEX 01 and the next track's, and its AccurateRip
+// checksums treat the first and the last audio track as such.
+void TestCdRip::layoutsRipExact_data()
+{
+    QTest::addColumn<QVector<CdImages::Track>>("tracks");
+    QTest::addColumn<QString>("format"); // "cue", "toc", or "cue+decoy"
+    QTest::addColumn<CdReadMode>("mode");
+    using CdImages::Track;
+    const Track data{m_data, true};
+    Track gap2 = m_tracks.at(1);
+    gap2.pregapSectors = 30;
+    Track gap3 = m_tracks.at(2);
+    gap3.pregapSectors = 75;
+    const QVector<std::pair<const char *, QVector<Track>>> layouts = {
+        {"closing data track", {m_tracks.at(0), m_tracks.at(1), data}},
+        {"data track first", {data, m_tracks.at(0), m_tracks.at(1)}},
+        {"pregaps", {m_tracks.at(0), gap2, gap3}},
+        {"big-endian-looking samples", m_bigEndianTones},
+    };
+    for (const auto &[mode, modeName] :
+         {std::pair{CdReadMode::Plain, "plain"}, std::pair{CdReadMode::Jitter, "jitter"},
+          std::pair{CdReadMode::Full, "paranoid"}}) {
+        for (const auto &[name, tracks] : layouts) {
+            QTest::addRow("%s, cue, %s", name, modeName) << tracks << "cue" << mode;
+            QTest::addRow("%s, toc, %s", name, modeName) << tracks << "toc" << mode;
+        }
+        QTest::addRow("cue naming another data file beside a decoy, %s", modeName)
+            << m_tracks << "cue+decoy" << mode;
+    }
+}
+
+void TestCdRip::layoutsRipExact()
+{
+    QFETCH(QVector<CdImages::Track>, tracks);
+    QFETCH(QString, format);
+    QFETCH(CdReadMode, mode);
+    QTemporaryDir dir;
+    QString image;
+    if (format == QLatin1String("toc")) {
+        image = CdImages::WriteTocImage(dir.path(), QStringLiteral("disc"), tracks);
+    } else if (format == QLatin1String("cue")) {
+        image = CdImages::WriteCueImage(dir.path(), QStringLiteral("disc"), tracks);
+    } else {
+        // decoy.bin, the cue sheet's base name, holds other samples.
+        QVector<CdImages::Track> decoy = tracks;
+        std::swap(decoy[0], decoy[2]);
+        QVERIFY(!CdImages::WriteCueImage(dir.path(), QStringLiteral("decoy"), decoy).isEmpty());
+        image = CdImages::WriteCueSheet(dir.path(), QStringLiteral("decoy.cue"),
+                                        QStringLiteral("real.bin"), tracks);
+    }
+    QVERIFY(!image.isEmpty());
+    const CdTocResult toc = ReadCdToc(image);
+    QVERIFY2(toc.ok, qPrintable(toc.error));
+    QCOMPARE(toc.toc.trackStarts, CdImages::TrackStarts(tracks));
+    QVERIFY(!toc.toc.multiSession);
+    const QVector<QByteArray> expected = CdImages::RippedTrackPcm(tracks);
+    int firstAudio = -1, lastAudio = -1;
+    for (int i = 0; i < tracks.size(); ++i) {
+        QCOMPARE(toc.toc.isDataTrack(i), tracks.at(i).data);
+        if (!tracks.at(i).data) {
+            lastAudio = i;
+            if (firstAudio < 0)
+                firstAudio = i;
+        }
+    }
+    for (int i = 0; i < tracks.size(); ++i) {
+        if (tracks.at(i).data)
+            continue;
+        CdRipResult result;
+        const QString wav = rip(image, i + 1, mode, 0, &result);
+        QVERIFY2(result.ok, qPrintable(QStringLiteral("track %1: ").arg(i + 1) + result.error));
+        const QByteArray pcm = CdImages::WavPcm(wav);
+        QCOMPARE(pcm.size(), expected.at(i).size());
+        QVERIFY2(pcm == expected.at(i), qPrintable(QStringLiteral("track %1's samples differ").arg(i + 1)));
+        AccurateRipChecksum checksum(pcm.size() / 4, i == firstAudio, i == lastAudio);
+        checksum.add(pcm.constData(), pcm.size());
+        QCOMPARE(result.accurateRipV1, checksum.v1());
+        QCOMPARE(result.accurateRipV2, checksum.v2());
+    }
+}
+
+// Test and copy: the test read's CRC32 and the copy's are both the CRC32 of
+// the track's samples, the copy is exact, and the test read leaves no file.
+void TestCdRip::testAndCopyAgrees()
+{
+    for (CdReadMode mode : {CdReadMode::Plain, CdReadMode::Full}) {
+        CdRipRequest request;
+        request.source = m_cue;
+        request.track = 2;
+        request.mode = mode;
+        request.testAndCopy = true;
+        request.wavPath = m_dir.filePath(QStringLiteral("testcopy.wav"));
+        std::atomic<bool> cancel{false};
+        QVector<int> percents;
+        const CdRipResult result =
+            RipTrackToWav(request, cancel, [&](int p) { percents.append(p); });
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(!result.testAndCopyDiffer);
+        QCOMPARE(result.testCrc, TrackCrc::of(m_tracks.at(1).pcm));
+        QCOMPARE(result.crc32, result.testCrc);
+        QVERIFY(CdImages::WavPcm(request.wavPath) == m_tracks.at(1).pcm);
+        QVERIFY(!QFile::exists(request.wavPath + QStringLiteral(".test.wav")));
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        QCOMPARE(percents.last(), 100);
+    }
+}
+
+void TestCdRip::hiddenTrackOne_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("cue, audio before track 1") << "cue" << false;
+    QTest::newRow("toc, audio before track 1") << "toc" << false;
+    QTest::newRow("cue, a silent pre-gap") << "cue" << true;
+}
+
+// Audio before track 1's INDEX 01 is found and measured; track 1 itself
+// still rips from its INDEX 01.
+void TestCdRip::hiddenTrackOne()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, silent);
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[0].pregapSectors = 100;
+    if (silent)
+        tracks[0].pcm.replace(0, 100 * 2352, QByteArray(100 * 2352, '\0'));
+    QTemporaryDir dir;
+    const QString image = format == QLatin1String("toc")
+                              ? CdImages::WriteTocImage(dir.path(), QStringLiteral("h"), tracks)
+                              : CdImages::WriteCueImage(dir.path(), QStringLiteral("h"), tracks);
+    const CdTocResult toc = ReadCdToc(image);
+    QVERIFY2(toc.ok, qPrintable(toc.error));
+    QCOMPARE(toc.toc.trackStarts.first(), 100);
+    const HiddenTrackOne hidden = FindHiddenTrackOne(image, toc.toc);
+    QCOMPARE(hidden.sectors, 100);
+    QCOMPARE(hidden.found(), !silent);
+    QCOMPARE(hidden.text(),
+             QStringLiteral("Hidden track one audio: 00:01:25 (100 sectors) before track 1"));
+    CdRipResult result;
+    const QString wav = rip(image, 1, CdReadMode::Plain, 0, &result);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(CdImages::WavPcm(wav) == CdImages::RippedTrackPcm(tracks).first());
+    // A disc whose track 1 starts at sector 0 has none.
+    QVERIFY(!FindHiddenTrackOne(m_cue, ReadCdToc(m_cue).toc).found());
 }
 
 void TestCdRip::readOffsetShiftsTheSamples_data()

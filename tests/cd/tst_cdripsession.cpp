@@ -7,6 +7,7 @@
 #include "cd/LocalHttpServer.h"
 #include "fixtures/CdImages.h"
 #include "fixtures/Recorders.h"
+#include "fixtures/TestMedia.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void unticked();
     void accurateRip_data();
     void accurateRip();
+    void realDatabaseResponse_data();
+    void realDatabaseResponse();
 
 private:
     bool setUp(CdRipSession &session, const QString &cue);
@@ -192,6 +195,84 @@ void TestCdRipSession::accurateRip()
     if (serverUp)
         QCOMPARE(server.targets.first(), QByteArray("/accuraterip/") + id.url(QString()).section(
                                              QStringLiteral("/accuraterip/"), 1).toLatin1());
+}
+
+void TestCdRipSession::realDatabaseResponse_data()
+{
+    QTest::addColumn<quint32>("checksum");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("mismatch");
+    QTest::newRow("the first submission's")
+        << 0x9cc1f32eu << "Accurately ripped (confidence 20, v1)" << false;
+    QTest::newRow("the second submission's")
+        << 0xdd97d2c3u << "Accurately ripped (confidence 7, v1)" << false;
+    QTest::newRow("neither")
+        << 0x12345678u << "Not accurate: the checksum does not match the database" << true;
+}
+
+// The real response of a two-track disc, served on 127.0.0.1, against track
+// 2 ripped from an image of that disc's table whose samples are silence but
+// one, crafted to give the checksum wanted.
+void TestCdRipSession::realDatabaseResponse()
+{
+    QFETCH(quint32, checksum);
+    QFETCH(QString, text);
+    QFETCH(bool, mismatch);
+    const QString shared = TestMedia::SharedTestDataDir();
+    if (shared.isEmpty())
+        QSKIP("the shared test data is absent");
+    QFile response(shared + QStringLiteral("/accuraterip/dBAR-002-0000f21c-00027ef8-05021002.bin"));
+    QVERIFY(response.open(QIODevice::ReadOnly));
+    const QByteArray body = response.readAll();
+
+    // Tracks at sectors 0 and 22365, lead-out 39615: the disc of the response.
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("disc.bin"));
+    const QString cue = dir.filePath(QStringLiteral("disc.cue"));
+    {
+        QFile f(cue);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                "  TRACK 02 AUDIO\n    INDEX 01 04:58:15\n");
+    }
+    // v1 sums sample value x position: one sample v at odd position p gives
+    // v * p, so v = checksum * p^-1 (mod 2^32).
+    const quint32 p = 1001;
+    quint32 inverse = p;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - p * inverse;
+    const quint32 value = checksum * inverse;
+    {
+        QFile f(bin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(39615) * 2352)); // sparse: silence
+        QVERIFY(f.seek(qint64(22365) * 2352 + (p - 1) * 4));
+        char sample[4];
+        qToLittleEndian<quint32>(value, sample);
+        f.write(sample, 4);
+    }
+    LocalHttpServer server([&](const QByteArray &) {
+        LocalHttpServer::Reply reply;
+        reply.body = body;
+        return reply;
+    });
+    RecordingLog log;
+    CdRipSession session(&log);
+    QVERIFY(setUp(session, cue));
+    QCOMPARE(ComputeAccurateRipDiscId(session.disc()).fileName(),
+             QStringLiteral("dBAR-002-0000f21c-00027ef8-05021002.bin"));
+    QSignalSpy finished(&session, &CdRipSession::ripFinished);
+    CdRipOptions options;
+    options.source = cue;
+    options.accurateRipHost = server.url();
+    QVERIFY(session.StartRip({false, true}, options));
+    QVERIFY(finished.wait(60000));
+    const TTrackInfo &t = session.tracks().at(1);
+    QCOMPARE(t.RipState, quint8(rsRipped));
+    QCOMPARE(t.accurateRipV1, checksum);
+    QCOMPARE(t.accurateRipText, text);
+    QCOMPARE(t.accurateRipMismatch, mismatch);
+    QFile::remove(t.WavPath);
 }
 
 QTEST_GUILESS_MAIN(TestCdRipSession)

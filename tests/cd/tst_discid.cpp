@@ -77,11 +77,21 @@ void TestDiscId::queryArguments_data()
     DiscToc three;
     three.trackStarts = {0, 15000, 30000};
     three.leadOut = 45000;
-    QTest::newRow("start sectors and playing seconds") << three << "3 0 15000 30000 600";
+    QTest::newRow("frame offsets and the disc's seconds") << three << "3 150 15150 30150 602";
     DiscToc late;
     late.trackStarts = {182, 5000};
     late.leadOut = 182 + 75 * 100 + 74; // 100.98 s after the first track
-    QTest::newRow("first track not at 0") << late << "2 182 5000 100";
+    QTest::newRow("first track not at 0") << late << "2 332 5150 105";
+    // whipper's Ladyhawke disc (12 audio tracks and a data track): the query
+    // cd-discid prints for it, after the published CDDB ID c60af50d.
+    DiscToc ladyhawke;
+    ladyhawke.trackStarts = {0,      15537,  31691,  50866,  66466,  81202, 99409,
+                             115920, 133093, 149847, 161560, 177682, 207106};
+    ladyhawke.leadOut = 210385;
+    QTest::newRow("Ladyhawke")
+        << ladyhawke
+        << "13 150 15687 31841 51016 66616 81352 99559 116070 133243 149997 161710 177832 207256 "
+           "2807";
 }
 
 void TestDiscId::queryArguments()
@@ -89,6 +99,8 @@ void TestDiscId::queryArguments()
     QFETCH(DiscToc, toc);
     QFETCH(QString, arguments);
     QCOMPARE(CddbQueryArguments(toc), arguments);
+    if (toc.trackCount() == 13)
+        QCOMPARE(CddbDiscId(toc), QStringLiteral("c60af50d"));
 }
 
 void TestDiscId::invalidTables()

@@ -26,6 +26,8 @@ DiscToc fromSectors(const QVector<int> &starts, int leadOut, const QVector<int> 
         toc.dataTracks = QVector<bool>(starts.size(), false);
         for (int i : dataTracks)
             toc.dataTracks[i] = true;
+        // A drive reports a closing data track in a second session.
+        toc.multiSession = dataTracks.contains(int(starts.size()) - 1);
     }
     return toc;
 }

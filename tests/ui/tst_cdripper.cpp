@@ -48,6 +48,8 @@ private Q_SLOTS:
     void titlesAndCoverFromTheLookup_data();
     void titlesAndCoverFromTheLookup();
     void severalReleasesAskWhichOne();
+    void enhancedCdWithHiddenTrackOne_data();
+    void enhancedCdWithHiddenTrackOne();
 
 private:
     void openImage(RunWorld &w, const QString &image, bool lookup = false);
@@ -107,9 +109,22 @@ void TestCdRipper::ripsAnImage()
     const QStringList row0 = {list->topLevelItem(0)->text(0), list->topLevelItem(0)->text(1),
                               list->topLevelItem(0)->text(2), list->topLevelItem(0)->text(3),
                               list->topLevelItem(0)->text(4)};
-    QCOMPARE(row0, (QStringList{"1", "Unknown", "Unknown", "Unknown", "00:03:23"}));
+    // An unknown disc: "Track NN" titles and empty fields, never made-up text.
+    QCOMPARE(row0, (QStringList{"1", "Track 01", "", "", "00:03:23"}));
     QCOMPARE(list->topLevelItem(2)->text(4), QStringLiteral("00:04:08"));
     QVERIFY(!p->TitleEdit->isEnabled());
+    QVERIFY(p->HiddenTrackLabel->isHidden()); // track 1 starts at sector 0
+
+    // The disc's boxes name every track at once.
+    QVERIFY(p->DiscArtistEdit->isEnabled());
+    QTest::keyClicks(p->DiscAlbumEdit, QStringLiteral("Disc Album"));
+    QTest::keyClicks(p->DiscArtistEdit, QStringLiteral("Band"));
+    QTest::keyClicks(p->DiscYearEdit, QStringLiteral("2001"));
+    QTest::keyClicks(p->DiscGenreEdit, QStringLiteral("Rock"));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(list->topLevelItem(i)->text(2), QStringLiteral("Disc Album"));
+        QCOMPARE(list->topLevelItem(i)->text(3), QStringLiteral("Band"));
+    }
 
     // The album box edits every highlighted row; the title box the focused one.
     list->setCurrentItem(list->topLevelItem(0));
@@ -124,18 +139,18 @@ void TestCdRipper::ripsAnImage()
     QTest::keyClicks(p->TitleEdit, QStringLiteral("First"));
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("First"));
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Album X"));
-    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Unknown"));
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Disc Album"));
     QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Album X"));
-    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Unknown"));
+    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Track 03"));
 
     QTest::mouseClick(w.form->bottom()->RipBtn, Qt::LeftButton);
     QVERIFY(w.form->cd()->session().isRipping());
     QVERIFY2(waitForIdle(w), qPrintable(w.report()));
     QVERIFY2(w.prompt.calls.filter(QStringLiteral("message|")).isEmpty(), qPrintable(w.report()));
     const QStringList expected = {
-        w.output(QStringLiteral("01 - Unknown - Album X - First") + extension),
-        w.output(QStringLiteral("02 - Unknown - Unknown - Unknown") + extension),
-        w.output(QStringLiteral("03 - Unknown - Album X - Unknown") + extension)};
+        w.output(QStringLiteral("01 - Band - Album X - First") + extension),
+        w.output(QStringLiteral("02 - Band - Disc Album - Track 02") + extension),
+        w.output(QStringLiteral("03 - Band - Album X - Track 03") + extension)};
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(QFileInfo::exists(expected.at(i)), qPrintable(w.report()));
         if (extension == QLatin1String(".flac"))
@@ -143,8 +158,11 @@ void TestCdRipper::ripsAnImage()
     }
     QCOMPARE(TestMedia::ProbeTag(expected.at(0), QStringLiteral("title")), QStringLiteral("First"));
     QCOMPARE(TestMedia::ProbeTag(expected.at(2), QStringLiteral("album")), QStringLiteral("Album X"));
+    QCOMPARE(TestMedia::ProbeTag(expected.at(1), QStringLiteral("artist")), QStringLiteral("Band"));
+    QCOMPARE(TestMedia::ProbeTag(expected.at(1), QStringLiteral("genre")), QStringLiteral("Rock"));
+    QVERIFY(TestMedia::ProbeTag(expected.at(1), QStringLiteral("date")).startsWith(QLatin1String("2001")));
     QTreeWidget *progress = w.form->ripProgressView()->CDPRogressList;
-    QCOMPARE(progress->topLevelItem(0)->text(0), QStringLiteral("01 - Album X - Unknown - First"));
+    QCOMPARE(progress->topLevelItem(0)->text(0), QStringLiteral("01 - Album X - Band - First"));
     QCOMPARE(progress->topLevelItem(1)->text(1), QStringLiteral("Ripped"));
     QCOMPARE(w.form->windowTitle(), QString(Title));
 }
@@ -327,6 +345,60 @@ void TestCdRipper::severalReleasesAskWhichOne()
     QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Drei"));
     QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Other Album"));
     QCOMPARE(w.form->cd()->session().tracks().at(0).AlbumArtist, QStringLiteral("Other Band"));
+}
+
+void TestCdRipper::enhancedCdWithHiddenTrackOne_data()
+{
+    QTest::addColumn<bool>("ripHidden");
+    QTest::newRow("hidden audio reported") << false;
+    QTest::newRow("hidden audio ripped as track 00") << true;
+}
+
+// An image with audio before track 1 and a closing data track: the tab
+// says the hidden audio is there (and lists it as track 00 when the setting
+// asks), the data track is listed unticked, and "Rip" converts the audio
+// tracks and reports no failure.
+void TestCdRipper::enhancedCdWithHiddenTrackOne()
+{
+    QFETCH(bool, ripHidden);
+    QVector<CdImages::Track> tracks = m_tracks;
+    tracks[0].pregapSectors = 75;
+    tracks[2].data = true;
+    QTemporaryDir dir;
+    const QString cue = CdImages::WriteCueImage(dir.path(), QStringLiteral("extra"), tracks);
+    RunWorld w;
+    w.general.cdRipHiddenTrack = ripHidden;
+    openImage(w, cue);
+    w.chooseCodec(etFLAC);
+    CdRipperPage *p = w.form->cdRipper();
+    QVERIFY(!p->HiddenTrackLabel->isHidden());
+    QCOMPARE(p->HiddenTrackLabel->text(),
+             QStringLiteral("Hidden track one audio: 00:01:00 (75 sectors) before track 1 ") +
+                 (ripHidden ? QStringLiteral("(ripped as track 00)") : QStringLiteral("(not ripped)")));
+    QTreeWidget *list = p->TracksList;
+    const int extra = ripHidden ? 1 : 0;
+    QCOMPARE(list->topLevelItemCount(), 3 + extra);
+    if (ripHidden) {
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("0"));
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Track 00"));
+        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("00:01:00"));
+    }
+    QCOMPARE(list->topLevelItem(extra)->text(0), QStringLiteral("1"));
+    QCOMPARE(list->topLevelItem(extra)->checkState(0), Qt::Checked);
+    QCOMPARE(list->topLevelItem(2 + extra)->checkState(0), Qt::Unchecked);
+    QTest::mouseClick(w.form->bottom()->RipBtn, Qt::LeftButton);
+    QVERIFY2(waitForIdle(w), qPrintable(w.report()));
+    QVERIFY2(w.prompt.calls.filter(QStringLiteral("message|")).isEmpty(), qPrintable(w.report()));
+    QTreeWidget *progress = w.form->ripProgressView()->CDPRogressList;
+    QCOMPARE(progress->topLevelItem(extra)->text(1), QStringLiteral("Ripped"));
+    QCOMPARE(progress->topLevelItem(2 + extra)->text(1), QStringLiteral("Ignored"));
+    const QStringList files = QDir(w.outputDir()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2 + extra);
+    if (ripHidden)
+        QVERIFY(decodedPcm(QDir(w.outputDir()).filePath(files.at(0))) ==
+                m_tracks.at(0).pcm.left(75 * 2352));
+    QVERIFY(decodedPcm(QDir(w.outputDir()).filePath(files.at(1 + extra))) ==
+            CdImages::RippedTrackPcm(tracks).at(1));
 }
 
 QTEST_MAIN(TestCdRipper)
