@@ -273,6 +273,13 @@ int BatchRun::addSources()
                 err(QStringLiteral("Left out: ") + path + QStringLiteral(": ") + reason);
                 ++m_leftOutSources;
             });
+    // A track left out of a sheet whose other tracks are converted: named the
+    // same way, and the run does not end as a full success.
+    connect(m_adder.get(), &FileListAdder::sourcePartLeftOut, this,
+            [this](const QString &path, const QString &reason) {
+                err(QStringLiteral("Left out: ") + path + QStringLiteral(": ") + reason);
+                ++m_leftOutParts;
+            });
     m_adder->addCommandLine(m_options.sources);
     if (m_signals->received() != 0)
         return BatchSignalExitCode(m_signals->received());
@@ -404,7 +411,7 @@ int BatchRun::launch()
     if (m_options.dryRun) {
         for (const QString &line : m_log->commandLines())
             out(line);
-        return m_leftOutSources > 0 ? ExitFailed : 0;
+        return m_leftOutSources + m_leftOutParts > 0 ? ExitFailed : 0;
     }
     return 0;
 }
@@ -505,7 +512,7 @@ void BatchRun::finish(int exitCode)
         err(line);
     // A stop keeps the signal's code; otherwise any source left out or any
     // output not verified fails the run.
-    if (exitCode == 0 && (m_leftOutSources > 0 || outputs.failed() > 0))
+    if (exitCode == 0 && (m_leftOutSources + m_leftOutParts > 0 || outputs.failed() > 0))
         exitCode = ExitFailed;
     m_exitCode = exitCode;
     printSummary(outputs);
