@@ -184,8 +184,8 @@ QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log,
     if (cue.ErrorCode != TCueSplitter::NoError) {
         // Tracks that were found but cannot be cut are named before the code.
         for (const TCueTrackInfo &track : std::as_const(cue.Tracks))
-            logMain(log, leftOutLine(cuePath, trackName(track) + QStringLiteral(": ") +
-                                                  track.Problem));
+            logMain(log,
+                    leftOutLine(cuePath, trackName(track) + QStringLiteral(": ") + track.Problem));
         logMain(log, QStringLiteral("Error with cue ") + cuePath +
                          QStringLiteral(". Error code: ") + QString::number(cue.ErrorCode));
         return {};

@@ -63,12 +63,12 @@ static QString firstNonEmpty(std::initializer_list<const QString *> texts)
 void FillEmptyTagFields(TTagInfo &into, const TTagInfo &from)
 {
     static constexpr QString TTagInfo::*fields[] = {
-        &TTagInfo::Title,        &TTagInfo::Artist,          &TTagInfo::Genre,
-        &TTagInfo::TrackNumber,  &TTagInfo::Performer,       &TTagInfo::Date,
-        &TTagInfo::Composer,     &TTagInfo::Album,           &TTagInfo::Comment,
-        &TTagInfo::ArtistSort,   &TTagInfo::AlbumSort,       &TTagInfo::ComposerSort,
-        &TTagInfo::AlbumArtistSort, &TTagInfo::TitleSort,    &TTagInfo::TotalTracks,
-        &TTagInfo::AlbumArtist,  &TTagInfo::DiscNumber,      &TTagInfo::TotalDiscs,
+        &TTagInfo::Title,           &TTagInfo::Artist,     &TTagInfo::Genre,
+        &TTagInfo::TrackNumber,     &TTagInfo::Performer,  &TTagInfo::Date,
+        &TTagInfo::Composer,        &TTagInfo::Album,      &TTagInfo::Comment,
+        &TTagInfo::ArtistSort,      &TTagInfo::AlbumSort,  &TTagInfo::ComposerSort,
+        &TTagInfo::AlbumArtistSort, &TTagInfo::TitleSort,  &TTagInfo::TotalTracks,
+        &TTagInfo::AlbumArtist,     &TTagInfo::DiscNumber, &TTagInfo::TotalDiscs,
         &TTagInfo::AlbumComposer};
     for (QString TTagInfo::*field : fields) {
         if ((into.*field).isEmpty())

@@ -87,8 +87,8 @@ QString titleValue(const QString &line)
 // The type words a FILE line may end with.
 bool isFileType(const QString &word)
 {
-    static const QStringList types{QStringLiteral("WAVE"), QStringLiteral("MP3"),
-                                   QStringLiteral("AIFF"), QStringLiteral("BINARY"),
+    static const QStringList types{QStringLiteral("WAVE"),     QStringLiteral("MP3"),
+                                   QStringLiteral("AIFF"),     QStringLiteral("BINARY"),
                                    QStringLiteral("MOTOROLA"), QStringLiteral("FLAC"),
                                    QStringLiteral("WAV")};
     return types.contains(word.toUpper());

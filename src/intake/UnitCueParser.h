@@ -38,7 +38,7 @@ struct TCueTrackTagInfo {
 
 struct TCueTrackInfo {
     TCueTrackTagInfo TagInfo;
-    int Number = 0; // the number on its TRACK line
+    int Number = 0;     // the number on its TRACK line
     qint64 StartMs = 0; // from the start of the track's audio file
     qint64 EndMs = 0;
     qint64 LengthMs = 0;

@@ -21,10 +21,10 @@ struct ContainerEntry {
 // FLAC's Vorbis comments come before an ID3v2 tag a tool put in front of it,
 // and an MP3's ID3v2 tag before its APEv2 and ID3v1 tags.
 const ContainerEntry kContainerOrder[] = {
-    {TagContainer::MP4, ReadMp4Container},   {TagContainer::FLAC, ReadFlacContainer},
+    {TagContainer::MP4, ReadMp4Container},           {TagContainer::FLAC, ReadFlacContainer},
     {TagContainer::OggVorbisOpus, ReadOggContainer}, {TagContainer::WMA, ReadWmaContainer},
-    {TagContainer::WAV, ReadWavContainer},   {TagContainer::ID3v2, ReadId3v2Container},
-    {TagContainer::APEv2, ReadApeContainer}, {TagContainer::ID3v1, ReadId3v1Container},
+    {TagContainer::WAV, ReadWavContainer},           {TagContainer::ID3v2, ReadId3v2Container},
+    {TagContainer::APEv2, ReadApeContainer},         {TagContainer::ID3v1, ReadId3v1Container},
 };
 
 } // namespace

@@ -111,8 +111,7 @@ void TestBatchCue::sheetsConverted_data()
                       "FILE \"disc.wav\" WAVE\n"
                       "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:00:00\n"
                       "TRACK 03 AUDIO\nTITLE \"Three\"\nINDEX 01 00:02:00\n")
-        << QStringList{"02|Two|Band|Record|2|0.4", "03|Three|Band|Record|2|0.8"}
-        << QStringList();
+        << QStringList{"02|Two|Band|Record|2|0.4", "03|Three|Band|Record|2|0.8"} << QStringList();
     QTest::newRow("an INDEX past the end of the audio: that track alone is left out")
         << head + four + "  TRACK 05 AUDIO\n    TITLE \"Five\"\n    INDEX 01 00:09:00\n"
         << fourOut
@@ -169,8 +168,7 @@ void TestBatchCue::sheetsConverted()
         QCOMPARE(TestMedia::ProbeTag(path, QStringLiteral("title")), e.at(1));
         QCOMPARE(TestMedia::ProbeTag(path, QStringLiteral("artist")), e.at(2));
         QCOMPARE(TestMedia::ProbeTag(path, QStringLiteral("album")), e.at(3));
-        QCOMPARE(TestMedia::ProbeTag(path, QStringLiteral("track")).section('/', 0, 0),
-                 e.at(0));
+        QCOMPARE(TestMedia::ProbeTag(path, QStringLiteral("track")).section('/', 0, 0), e.at(0));
         QVERIFY2(qAbs(TestMedia::ProbeDuration(path) - e.at(4).toDouble()) < 0.02,
                  qPrintable(found.first()));
         QVERIFY2(qAbs(peakLevel(path) - e.at(5).toDouble()) < 0.02, qPrintable(found.first()));

@@ -355,12 +355,14 @@ void TestCueEntries::badTracksLeftOut_data()
         << QStringList{"Left out of %c: track 01 (One): it has no length: it starts at "
                        "00:00:01.000 and ends at 00:00:00.000 of %da.wav"};
     QTest::newRow("no track can be cut: nothing, each named, then the sheet")
-        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:09:00\n" << QStringList()
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:09:00\n"
+        << QStringList()
         << QStringList{"Left out of %c: track 01 (One): it starts at 00:00:09.000, past the "
                        "end of %da.wav (00:00:02.000)",
                        "Couldn't add %c beause none of its tracks can be cut."};
     QTest::newRow("no track has a start: error code 3 after the tracks")
-        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 9\n" << QStringList()
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 9\n"
+        << QStringList()
         << QStringList{"Left out of %c: track 01 (One): its start \"9\" is not a time (mm:ss:ff)",
                        "Error with cue %c. Error code: 3"};
 }

@@ -15,9 +15,9 @@ static QString describeTracks(const TCueSplitter &cue)
 {
     QStringList lines;
     for (const TCueTrackInfo &t : cue.Tracks) {
-        QString line = QStringList{t.TagInfo.Title, t.TagInfo.Performer, t.TagInfo.Album,
-                                   QString::number(t.StartMs), QString::number(t.EndMs),
-                                   QString::number(t.LengthMs)}
+        QString line = QStringList{t.TagInfo.Title,          t.TagInfo.Performer,
+                                   t.TagInfo.Album,          QString::number(t.StartMs),
+                                   QString::number(t.EndMs), QString::number(t.LengthMs)}
                            .join(QLatin1Char('|'));
         if (t.Number != lines.size() + 1)
             line.prepend(QStringLiteral("#%1|").arg(t.Number, 2, 10, QLatin1Char('0')));
@@ -187,7 +187,8 @@ void TestCueParser::sheets_data()
         << "PERFORMER \"A \"B\" C\"\nTITLE \"T \"x\" y\"\nFILE a.wav WAVE\nTRACK 01 AUDIO\n"
            "INDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"Say \"Hi\" Now\"\nINDEX 01 00:00:50\n"
         << qint64(2000) << 0
-        << "Track 01|A \"B\" C|T \"x\" y|0|667|667\nSay \"Hi\" Now|A \"B\" C|T \"x\" y|667|2000|1333";
+        << "Track 01|A \"B\" C|T \"x\" y|0|667|667\nSay \"Hi\" Now|A \"B\" C|T \"x\" "
+           "y|667|2000|1333";
 
     QTest::newRow("empty values read Unknown")
         << "PERFORMER \"\"\nTITLE \"\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE\n"
@@ -270,7 +271,8 @@ void TestCueParser::sheetLevelValues()
     TCueSplitter bare(writeSheet("FILE my track.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
     bare.Parse();
     QCOMPARE(bare.Info.FileName, QStringLiteral("my track.wav"));
-    TCueSplitter inner(writeSheet("FILE \"a \"b\".wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
+    TCueSplitter inner(
+        writeSheet("FILE \"a \"b\".wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
     inner.Parse();
     QCOMPARE(inner.Info.FileName, QStringLiteral("a \"b\".wav"));
     QCOMPARE(bare.Info.Title, QStringLiteral("Unknown"));

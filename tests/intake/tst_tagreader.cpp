@@ -394,11 +394,11 @@ void TestTagReader::flacWithLeadingId3v2()
     // The ID3v2 tag of an MP3 with a JPEG cover, cut off by its own header's
     // size.
     const QString jpeg = m_dir.filePath(QStringLiteral("cover.jpg"));
-    QCOMPARE(TestMedia::Run(QStringLiteral("ffmpeg"),
-                            {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                             "color=c=blue:size=8x8", "-frames:v", "1", jpeg})
-                 .exitCode,
-             0);
+    QCOMPARE(
+        TestMedia::Run(QStringLiteral("ffmpeg"), {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                                  "color=c=blue:size=8x8", "-frames:v", "1", jpeg})
+            .exitCode,
+        0);
     const QString mp3 = m_dir.filePath(QStringLiteral("id3-source.mp3"));
     QVERIFY(!run(QStringLiteral("lame"), {"--quiet", "--id3v2-only", "--tt", "From ID3v2", "--ta",
                                           "ID3 artist", "--ty", "1999", "--ti", jpeg, m_wav, mp3})
@@ -414,8 +414,8 @@ void TestTagReader::flacWithLeadingId3v2()
 
     const QString flac = m_dir.filePath(QStringLiteral("vorbis.flac"));
     QCOMPARE(TestMedia::Run(QStringLiteral("flac"),
-                            {"--silent", "-f", "--tag=TITLE=From Vorbis", "--tag=ALBUM=Vorbis album",
-                             "--picture=" + m_png, "-o", flac, m_wav})
+                            {"--silent", "-f", "--tag=TITLE=From Vorbis",
+                             "--tag=ALBUM=Vorbis album", "--picture=" + m_png, "-o", flac, m_wav})
                  .exitCode,
              0);
     QFile flacFile(flac);

@@ -165,9 +165,8 @@ void TestTagRules::artistFallbacks_data()
                                                       << "|AC|||AC|AC";
     QTest::newRow("nothing") << "|||||"
                              << "|||||";
-    QTest::newRow("an album artist of its own gets no other person's sort name")
-        << "A|AA||||"
-        << "A|AA||||";
+    QTest::newRow("an album artist of its own gets no other person's sort name") << "A|AA||||"
+                                                                                 << "A|AA||||";
     QTest::newRow("nor the album composer's when it is not the album artist") << "A|AA|||AC|"
                                                                               << "A|AA|||AC|";
 }
