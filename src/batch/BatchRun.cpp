@@ -290,6 +290,13 @@ int BatchRun::addSources()
                 err(QStringLiteral("Left out: ") + path + QStringLiteral(": ") + reason);
                 ++m_leftOutSources;
             });
+    // A track left out of a sheet whose other tracks are converted: named the
+    // same way, and the run does not end as a full success.
+    connect(m_adder.get(), &FileListAdder::sourcePartLeftOut, this,
+            [this](const QString &path, const QString &reason) {
+                err(QStringLiteral("Left out: ") + path + QStringLiteral(": ") + reason);
+                ++m_leftOutParts;
+            });
     m_adder->addCommandLine(m_options.sources);
     if (m_signals->received() != 0)
         return BatchSignalExitCode(m_signals->received());
@@ -421,7 +428,7 @@ int BatchRun::launch()
     if (m_options.dryRun) {
         for (const QString &line : m_log->commandLines())
             out(line);
-        return m_leftOutSources > 0 ? ExitFailed : 0;
+        return m_leftOutSources + m_leftOutParts > 0 ? ExitFailed : 0;
     }
     return 0;
 }
@@ -520,11 +527,12 @@ void BatchRun::finish(int exitCode)
     const BatchOutputReport outputs = JudgeBatchOutputs(m_scheduler->runData(), m_stopping);
     for (const QString &line : outputs.failures)
         err(line);
-    // A stop keeps the signal's code; otherwise any source left out, any
-    // output not verified or any ripped track AccurateRip calls not accurate
-    // fails the run.
+    // A stop keeps the signal's code; otherwise any source or cue track left
+    // out, any output not verified or any ripped track AccurateRip calls not
+    // accurate fails the run.
     const int notAccurate = m_cd ? m_cd->notAccurateCount() : 0;
-    if (exitCode == 0 && (m_leftOutSources > 0 || outputs.failed() > 0 || notAccurate > 0))
+    if (exitCode == 0 &&
+        (m_leftOutSources + m_leftOutParts > 0 || outputs.failed() > 0 || notAccurate > 0))
         exitCode = ExitFailed;
     m_exitCode = exitCode;
     printSummary(outputs);

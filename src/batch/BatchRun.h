@@ -98,6 +98,7 @@ private:
     std::unique_ptr<Assembly> m_assembly;
     QString m_workFolder;
     int m_leftOutSources = 0;
+    int m_leftOutParts = 0; // cue tracks left out of sheets that gave entries
     int m_lastPosition = -1;
     QString m_lastMergeLabel;
     bool m_running = false;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace
@@ -86,7 +88,12 @@ TTagInfo sheetTags(const TCueSplitter &cue)
             tags.Date = comment.Value;
     }
     tags.AlbumArtist = cue.Info.Performer;
-    tags.TotalTracks = QString::number(cue.Tracks.size());
+    // The disc's count is the highest audio track number the sheet gives, so
+    // a data track before the audio or a track left out changes no number.
+    int highest = 0;
+    for (const TCueTrackInfo &track : cue.Tracks)
+        highest = std::max(highest, track.Number);
+    tags.TotalTracks = QString::number(highest);
     tags.SourceKind = QStringLiteral("cue");
     return tags;
 }
@@ -96,7 +103,36 @@ QString trackNumberText(int number)
     return (number < 10 ? QStringLiteral("0") : QString()) + QString::number(number);
 }
 
-FileListItem trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &shared,
+// "track 03 (Title)".
+QString trackName(const TCueTrackInfo &track)
+{
+    return QStringLiteral("track ") + trackNumberText(track.Number) + QStringLiteral(" (") +
+           track.TagInfo.Title + QLatin1Char(')');
+}
+
+// Why a parsed track cannot be cut from its file, or nothing for a good one.
+QString trackProblem(const TCueTrackInfo &track, qint64 fileLengthMs)
+{
+    if (!track.Problem.isEmpty())
+        return track.Problem;
+    if (track.LengthMs > 0)
+        return QString();
+    if (track.StartMs >= fileLengthMs)
+        return QStringLiteral("it starts at ") + FormatClock(track.StartMs) +
+               QStringLiteral(", past the end of ") + track.AudioPath + QStringLiteral(" (") +
+               FormatClock(fileLengthMs) + QLatin1Char(')');
+    return QStringLiteral("it has no length: it starts at ") + FormatClock(track.StartMs) +
+           QStringLiteral(" and ends at ") + FormatClock(track.EndMs) + QStringLiteral(" of ") +
+           track.AudioPath;
+}
+
+// The main-log line of a track left out of its sheet.
+QString leftOutLine(const QString &cuePath, const QString &nameAndReason)
+{
+    return QStringLiteral("Left out of ") + cuePath + QStringLiteral(": ") + nameAndReason;
+}
+
+FileListItem trackEntry(const TCueTrackInfo &track, const TTagInfo &shared,
                         const CueAudioFile &audio)
 {
     const AudioStreamTexts &texts = audio.texts;
@@ -133,30 +169,34 @@ FileListItem trackEntry(const TCueTrackInfo &track, int number, const TTagInfo &
     e.Tags.SafeArtist = track.TagInfo.SafePerformer;
     e.Tags.SafeAlbum = track.TagInfo.SafeAlbum;
     e.Tags.Composer = track.TagInfo.Spare;
-    e.Tags.TrackNumber = trackNumberText(number);
+    e.Tags.TrackNumber = trackNumberText(track.Number);
     return item;
 }
 
 } // namespace
 
 QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log,
-                                      const QString &probeTool)
+                                      const QString &probeTool, QStringList *tracksLeftOut)
 {
     TCueSplitter cue(cuePath);
     cue.AudioFilePath();
     cue.Parse();
     if (cue.ErrorCode != TCueSplitter::NoError) {
+        // Tracks that were found but cannot be cut are named before the code.
+        for (const TCueTrackInfo &track : std::as_const(cue.Tracks))
+            logMain(log,
+                    leftOutLine(cuePath, trackName(track) + QStringLiteral(": ") + track.Problem));
         logMain(log, QStringLiteral("Error with cue ") + cuePath +
                          QStringLiteral(". Error code: ") + QString::number(cue.ErrorCode));
         return {};
     }
 
-    // Every file a track is cut from is checked and measured once, in the
-    // order the tracks use them; the first that cannot be used refuses the
-    // whole sheet, so no track is ever made from the wrong file.
+    // Every file a good track is cut from is checked and measured once, in
+    // the order the tracks use them; the first that cannot be used refuses
+    // the whole sheet, so no track is ever made from the wrong file.
     QHash<QString, CueAudioFile> files;
     for (const TCueTrackInfo &track : std::as_const(cue.Tracks)) {
-        if (files.contains(track.AudioPath))
+        if (!track.Problem.isEmpty() || files.contains(track.AudioPath))
             continue;
         if (track.AudioPath.isEmpty()) {
             logMain(log, refusal(cuePath,
@@ -175,28 +215,28 @@ QVector<FileListItem> BuildCueEntries(const QString &cuePath, LogWriter *log,
     }
     cue.UpdateEndTimes();
 
-    // A track without audio (its start at or past its end: a missing INDEX, a
-    // time past the end of its file, a file named again from 0) would give an
-    // empty output much later; the sheet is refused now, naming the track.
-    for (int i = 0; i < cue.Tracks.size(); ++i) {
-        const TCueTrackInfo &track = cue.Tracks.at(i);
-        if (track.LengthMs > 0)
-            continue;
-        logMain(log,
-                refusal(cuePath,
-                        QStringLiteral("track ") + trackNumberText(i + 1) + QStringLiteral(" (") +
-                            track.TagInfo.Title + QStringLiteral(") has no length: it starts at ") +
-                            FormatClock(track.StartMs) + QStringLiteral(" and ends at ") +
-                            FormatClock(track.EndMs) + QStringLiteral(" of ") + track.AudioPath));
-        return {};
-    }
-
+    // A track without audio (no INDEX, a start that is not a time or lies
+    // past the end of its file, a file named again from 0) would give an
+    // empty output much later: it is left out now, named with its reason, and
+    // the other tracks are added.
     const TTagInfo shared = sheetTags(cue);
     QVector<FileListItem> entries;
+    QStringList leftOut;
     entries.reserve(cue.Tracks.size());
-    for (int i = 0; i < cue.Tracks.size(); ++i) {
-        const TCueTrackInfo &track = cue.Tracks.at(i);
-        entries.append(trackEntry(track, i + 1, shared, files.value(track.AudioPath)));
+    for (const TCueTrackInfo &track : std::as_const(cue.Tracks)) {
+        const QString problem = trackProblem(track, cue.FileLengthsMs.value(track.AudioPath));
+        if (problem.isEmpty()) {
+            entries.append(trackEntry(track, shared, files.value(track.AudioPath)));
+            continue;
+        }
+        leftOut.append(trackName(track) + QStringLiteral(": ") + problem);
+        logMain(log, leftOutLine(cuePath, leftOut.constLast()));
     }
+    if (entries.isEmpty()) {
+        logMain(log, refusal(cuePath, QStringLiteral("none of its tracks can be cut.")));
+        return {};
+    }
+    if (tracksLeftOut)
+        *tracksLeftOut += leftOut;
     return entries;
 }

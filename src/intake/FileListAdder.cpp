@@ -122,6 +122,8 @@ bool FileListAdder::addAll(const QStringList &paths, bool lastDirFollowsFiles)
         m_model.append(done.items);
         if (done.items.isEmpty())
             Q_EMIT sourceLeftOut(path, done.leftOutReason);
+        for (const QString &part : done.partsLeftOut)
+            Q_EMIT sourcePartLeftOut(path, part);
         if (!done.error.isEmpty()) {
             if (m_prompt)
                 m_prompt->message(QStringLiteral("Error"), done.error, UserPrompt::Icon::Error);

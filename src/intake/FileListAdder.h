@@ -78,6 +78,9 @@ Q_SIGNALS:
     // reported after an abort. The window sums them up in one message at the
     // add's end (the log has a line for each); batch mode names each.
     void sourceLeftOut(const QString &path, const QString &reason);
+    // A part of a source that gave entries was left out (a cue track that
+    // cannot be cut): the main log names it; batch mode names it on stderr.
+    void sourcePartLeftOut(const QString &path, const QString &reason);
 
 private:
     // Runs an operation in the common frame, or after the running one when

@@ -348,7 +348,7 @@ PreparedSource PrepareSource(const QString &path, const AddSourceSettings &setti
     }
     p.route = PreparedSource::Route::CueSheet;
     CollectingLog log(p.logLines);
-    p.items += BuildCueEntries(path, &log, settings.probeTool);
+    p.items += BuildCueEntries(path, &log, settings.probeTool, &p.partsLeftOut);
     if (p.items.isEmpty() && p.leftOutReason.isEmpty()) {
         p.leftOutReason = p.logLines.isEmpty() ? QStringLiteral("the cue sheet gives no track")
                                                : QStringLiteral("the cue sheet cannot be used: ") +
@@ -368,6 +368,7 @@ CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings
         break;
     case PreparedSource::Route::CueSheet:
         done.items = prepared.items;
+        done.partsLeftOut = prepared.partsLeftOut;
         break;
     case PreparedSource::Route::File:
         done = completeFile(prepared, settings, log);

@@ -46,6 +46,9 @@ struct PreparedSource {
     // A cue sheet: the finished items. An audio-only file: its row, made
     // ahead (still subject to the checks made when it is completed).
     QVector<FileListItem> items;
+    // A cue sheet that gave items: the tracks left out of it, each as
+    // "track NN (Title): reason".
+    QStringList partsLeftOut;
 
     // A file: what one open of the library answered.
     bool audioOnly = false;
@@ -70,6 +73,9 @@ struct CompletedSource {
     // "no audio stream found", ...). The window does not show it; batch mode
     // names every source it leaves out.
     QString leftOutReason;
+    // The parts of a source that gave items but not all of them (the bad
+    // tracks of a cue sheet), each with its reason.
+    QStringList partsLeftOut;
 };
 
 CompletedSource CompleteSource(PreparedSource &prepared, const AddSourceSettings &settings,

@@ -60,14 +60,45 @@ static QString firstNonEmpty(std::initializer_list<const QString *> texts)
     return QString();
 }
 
+void FillEmptyTagFields(TTagInfo &into, const TTagInfo &from)
+{
+    static constexpr QString TTagInfo::*fields[] = {
+        &TTagInfo::Title,           &TTagInfo::Artist,     &TTagInfo::Genre,
+        &TTagInfo::TrackNumber,     &TTagInfo::Performer,  &TTagInfo::Date,
+        &TTagInfo::Composer,        &TTagInfo::Album,      &TTagInfo::Comment,
+        &TTagInfo::ArtistSort,      &TTagInfo::AlbumSort,  &TTagInfo::ComposerSort,
+        &TTagInfo::AlbumArtistSort, &TTagInfo::TitleSort,  &TTagInfo::TotalTracks,
+        &TTagInfo::AlbumArtist,     &TTagInfo::DiscNumber, &TTagInfo::TotalDiscs,
+        &TTagInfo::AlbumComposer};
+    for (QString TTagInfo::*field : fields) {
+        if ((into.*field).isEmpty())
+            into.*field = from.*field;
+    }
+    static constexpr QString TRGInfo::*gains[] = {&TRGInfo::AlbumGain, &TRGInfo::AlbumPeak,
+                                                  &TRGInfo::TrackGain, &TRGInfo::TrackPeak};
+    for (QString TRGInfo::*gain : gains) {
+        if ((into.Gains.*gain).isEmpty())
+            into.Gains.*gain = from.Gains.*gain;
+    }
+}
+
+// An empty album artist sort name is filled only from a name that is the
+// album artist's: the artist's sort name (or the artist's name) when the
+// album artist is the artist, the album composer's name when it is the album
+// composer. An album artist of its own (a compilation's "Various Artists")
+// never gets the track artist's name as its sort name.
 void ApplyArtistFallbacks(TTagInfo &info)
 {
     if (info.Artist.isEmpty())
         info.Artist = firstNonEmpty({&info.AlbumArtist, &info.Performer, &info.Composer});
     if (info.AlbumArtist.isEmpty())
         info.AlbumArtist = firstNonEmpty({&info.Artist, &info.AlbumComposer});
-    if (info.AlbumArtistSort.isEmpty())
-        info.AlbumArtistSort = firstNonEmpty({&info.Artist, &info.AlbumComposer});
+    if (!info.AlbumArtistSort.isEmpty() || info.AlbumArtist.isEmpty())
+        return;
+    if (info.AlbumArtist == info.Artist)
+        info.AlbumArtistSort = firstNonEmpty({&info.ArtistSort, &info.Artist});
+    else if (info.AlbumArtist == info.AlbumComposer)
+        info.AlbumArtistSort = info.AlbumComposer;
 }
 
 // Tag texts keep their double quotes: every value is quoted for the command

@@ -25,6 +25,11 @@ QString GainText(const QString &text);
 // after the "/" of the number.
 void SplitTrackAndTotal(TTagInfo &info);
 
+// The tag fields of `into` that are empty take the values of `from` (texts
+// and ReplayGain values; not the picture, the kind or the file-name forms):
+// a later tag container of a file fills what the earlier one lacks.
+void FillEmptyTagFields(TTagInfo &into, const TTagInfo &from);
+
 // What every source's tag record gets after reading: the artist, album
 // artist and album-artist sort fall-backs, track and disc numbers padded to
 // two digits, and the file-name-safe forms. Texts keep their double quotes.

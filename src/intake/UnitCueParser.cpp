@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,15 +24,28 @@ const QString kIndex = QStringLiteral("INDEX");
 
 const QChar kQuote = QLatin1Char('"');
 
-// Keywords are recognised in any letter case at the start of a trimmed line.
+// Keywords are recognised in any letter case at the start of a trimmed line,
+// followed by a blank, a tab, a quote or the line's end ("TRACKS" is not
+// "TRACK").
 bool startsWithKeyword(const QString &trimmedLine, const QString &keyword)
 {
-    return trimmedLine.left(keyword.size()).toUpper() == keyword;
+    if (trimmedLine.left(keyword.size()).toUpper() != keyword)
+        return false;
+    if (trimmedLine.size() == keyword.size())
+        return true;
+    const QChar next = trimmedLine.at(keyword.size());
+    return next.isSpace() || next == kQuote;
 }
 
 QString afterKeyword(const QString &trimmedLine, const QString &keyword)
 {
     return trimmedLine.mid(keyword.size()).trimmed();
+}
+
+QStringList words(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.split(blanks, Qt::SkipEmptyParts);
 }
 
 QString withoutEnclosingQuotes(QString text)
@@ -42,15 +57,16 @@ QString withoutEnclosingQuotes(QString text)
     return text;
 }
 
-// A leading quote goes; everything from the next quote on is cut off.
-QString upToClosingQuote(QString text)
+// A quoted value runs from its first quote to the last quote of the line, so
+// quotes inside it stay ("Say "Hi" Now"); what follows the last quote (a
+// FILE's type) goes. Without a closing quote the rest of the line is the
+// value; an unquoted value is the whole text.
+QString quotedValue(const QString &text)
 {
-    if (text.startsWith(kQuote))
-        text.remove(0, 1);
-    const int close = text.indexOf(kQuote);
-    if (close >= 0)
-        text.truncate(close);
-    return text.trimmed();
+    if (!text.startsWith(kQuote))
+        return text.trimmed();
+    const int close = text.lastIndexOf(kQuote);
+    return (close > 0 ? text.mid(1, close - 1) : text.mid(1)).trimmed();
 }
 
 QString orUnknown(const QString &text)
@@ -60,24 +76,44 @@ QString orUnknown(const QString &text)
 
 QString performerValue(const QString &line)
 {
-    return orUnknown(withoutEnclosingQuotes(afterKeyword(line, kPerformer)).trimmed());
+    return orUnknown(quotedValue(afterKeyword(line, kPerformer)));
 }
 
 QString titleValue(const QString &line)
 {
-    return orUnknown(upToClosingQuote(afterKeyword(line, kTitle)));
+    return orUnknown(quotedValue(afterKeyword(line, kTitle)));
 }
 
+// The type words a FILE line may end with.
+bool isFileType(const QString &word)
+{
+    static const QStringList types{QStringLiteral("WAVE"),     QStringLiteral("MP3"),
+                                   QStringLiteral("AIFF"),     QStringLiteral("BINARY"),
+                                   QStringLiteral("MOTOROLA"), QStringLiteral("FLAC"),
+                                   QStringLiteral("WAV")};
+    return types.contains(word.toUpper());
+}
+
+// "FILE "a b.flac" WAVE" and "FILE a b.flac WAVE" both give "a b.flac": an
+// unquoted name is the text before its type word.
 QString fileValue(const QString &line)
 {
-    return upToClosingQuote(afterKeyword(line, kFile));
+    const QString rest = afterKeyword(line, kFile);
+    const bool closed = rest.startsWith(kQuote) && rest.lastIndexOf(kQuote) > 0;
+    if (closed)
+        return quotedValue(rest);
+    const QString bare = rest.startsWith(kQuote) ? rest.mid(1).trimmed() : rest;
+    const int blank = bare.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
+    if (blank > 0 && isFileType(bare.mid(blank + 1)))
+        return bare.left(blank).trimmed();
+    return bare;
 }
 
-// "INDEX 01 04:10:37" gives "04:10:37".
+// "INDEX 01 04:10:37" gives "04:10:37", whatever the blanks between.
 QString indexTime(const QString &line)
 {
-    const QString value = withoutEnclosingQuotes(afterKeyword(line, kIndex)).trimmed();
-    return value.mid(3).trimmed();
+    const QStringList parts = words(withoutEnclosingQuotes(afterKeyword(line, kIndex)));
+    return parts.size() >= 2 ? parts.at(1) : QString();
 }
 
 TExtraComments remValue(const QString &line)
@@ -113,12 +149,34 @@ bool isAbsoluteCuePath(const QString &path)
 }
 
 // The number of an INDEX line ("INDEX 01 00:00:00" gives 1), -1 when it is
-// not two digits.
+// not a number.
 int indexNumber(const QString &line)
 {
-    const QString value = withoutEnclosingQuotes(afterKeyword(line, kIndex)).trimmed();
-    const QString number = value.left(2);
-    return IsDigits(number) ? number.toInt() : -1;
+    const QStringList parts = words(withoutEnclosingQuotes(afterKeyword(line, kIndex)));
+    const QString number = parts.value(0);
+    return IsDigits(number) && number.size() <= 3 ? number.toInt() : -1;
+}
+
+// A TRACK line's number and whether it is an audio track: "TRACK 02 AUDIO",
+// "track  02\taudio" alike. The number is -1 when it is not one.
+struct TrackLine {
+    bool audio = false;
+    int number = -1;
+};
+
+TrackLine readTrackLine(const QString &line)
+{
+    const QStringList parts = words(afterKeyword(line, kTrack));
+    TrackLine track;
+    track.audio = parts.size() >= 2 && parts.at(1).toUpper() == QLatin1String("AUDIO");
+    if (!parts.isEmpty() && IsDigits(parts.at(0)) && parts.at(0).size() <= 3)
+        track.number = parts.at(0).toInt();
+    return track;
+}
+
+QString twoDigits(int number)
+{
+    return (number < 10 ? QStringLiteral("0") : QString()) + QString::number(number);
 }
 
 // Which INDEX gives a track's start: INDEX 01; without it INDEX 00; without
@@ -157,8 +215,10 @@ QString CueSafeName(const QString &text)
     return safe.isEmpty() ? QStringLiteral("Unknown") : safe;
 }
 
-qint64 CueTimeToMs(const QString &time)
+qint64 CueTimeToMs(const QString &time, bool *ok)
 {
+    if (ok)
+        *ok = false;
     const QStringList parts = time.split(QLatin1Char(':'));
     if (parts.size() != 3)
         return 0;
@@ -169,6 +229,8 @@ qint64 CueTimeToMs(const QString &time)
             return 0;
         values[i] = parts.at(i).toLongLong();
     }
+    if (ok)
+        *ok = true;
     const qint64 frameMs = std::llround(double(values[2]) * 1000.0 / 75.0);
     return values[0] * 60000 + values[1] * 1000 + frameMs;
 }
@@ -271,54 +333,62 @@ void TCueSplitter::Parse()
         return;
     }
 
+    // The sheet's own PERFORMER and TITLE stand before its first TRACK line;
+    // those after it belong to a track (audio or data) and never become the
+    // album or the performer of other tracks.
     bool performerSeen = false;
+    bool titleSeen = false;
     bool fileSeen = false;
-    int titleIndex = -1;
+    bool inTracks = false;
     for (int i = 0; i < SheetLines.size(); ++i) {
         const QString line = SheetLines.at(i).trimmed();
         if (startsWithKeyword(line, kRem))
             Info.Comments.append(remValue(line));
-        if (!performerSeen && startsWithKeyword(line, kPerformer)) {
-            Info.Performer = performerValue(line);
-            performerSeen = true;
-        }
         if (!fileSeen && startsWithKeyword(line, kFile)) {
             Info.FileName = fileValue(line);
             fileSeen = true;
         }
-        if (titleIndex < 0 && startsWithKeyword(line, kTitle)) {
-            Info.Title = titleValue(line);
-            titleIndex = i;
+        if (startsWithKeyword(line, kTrack)) {
+            inTracks = true;
+            if (readTrackLine(line).audio)
+                TrackLines.append(i);
         }
-    }
-
-    // Tracks are looked for from the first TITLE line on: a sheet whose first
-    // TITLE belongs to a track loses the tracks before it.
-    for (int i = std::max(titleIndex, 0); i < SheetLines.size(); ++i) {
-        const QString line = SheetLines.at(i).trimmed();
-        if (!startsWithKeyword(line, kTrack))
+        if (inTracks)
             continue;
-        const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.size() >= 3 && parts.at(0) == kTrack && parts.at(2) == QLatin1String("AUDIO"))
-            TrackLines.append(i);
+        if (!performerSeen && startsWithKeyword(line, kPerformer)) {
+            Info.Performer = performerValue(line);
+            performerSeen = true;
+        }
+        if (!titleSeen && startsWithKeyword(line, kTitle)) {
+            Info.Title = titleValue(line);
+            titleSeen = true;
+        }
     }
 
     parseTrackBlocks();
     UpdateEndTimes();
 
-    if (ErrorCode == NoError && TrackLines.isEmpty())
+    if (ErrorCode == NoError && UsableTrackCount() == 0)
         ErrorCode = NoAudioTrack;
 }
 
-// One working record serves every track: a value a block does not set stays
-// from the track before. A block runs from its TRACK line to the next TRACK
-// line of any kind, so the TITLE and INDEX of a data track that follows the
-// last audio track (an enhanced CD) do not overwrite that audio track.
+int TCueSplitter::UsableTrackCount() const
+{
+    return int(std::count_if(Tracks.cbegin(), Tracks.cend(),
+                             [](const TCueTrackInfo &t) { return t.Problem.isEmpty(); }));
+}
+
+// Each track takes only what its own block says: a block runs from its TRACK
+// line to the next TRACK line of any kind (so the TITLE and INDEX of a data
+// track never reach an audio track). A track without its own TITLE is
+// "Track NN", one without its own PERFORMER has the sheet's. The number is
+// the one on the TRACK line (a data track before the audio keeps its place).
 //
 // The start is the block's INDEX 01 (see startRank), and the track's file is
 // the FILE in force at that INDEX line: in the layout with one file per
 // track, an INDEX 00 may stand before the next FILE line, in the file of the
-// track before.
+// track before. A block without an INDEX, or whose start INDEX is not a time,
+// gives a track with a Problem: it is left out, the others are not.
 void TCueSplitter::parseTrackBlocks()
 {
     // The FILE value in force at each line; lines before the first FILE line
@@ -338,37 +408,52 @@ void TCueSplitter::parseTrackBlocks()
     };
 
     const QString sheetFolder = folder();
-    TCueTrackInfo work;
+    const QString album = orUnknown(Info.Title);
+    int previousNumber = 0;
     for (int k = 0; k < TrackLines.size(); ++k) {
         const int first = TrackLines.at(k);
+        TCueTrackInfo work;
+        const int number = readTrackLine(SheetLines.at(first).trimmed()).number;
+        work.Number = number >= 0 ? number : previousNumber + 1;
+        previousNumber = work.Number;
         int bestRank = std::numeric_limits<int>::max();
-        for (int i = first; i < SheetLines.size(); ++i) {
+        bool startRead = false;
+        QString startText;
+        for (int i = first + 1; i < SheetLines.size(); ++i) {
             const QString line = SheetLines.at(i).trimmed();
-            if (i > first && startsWithKeyword(line, kTrack))
+            if (startsWithKeyword(line, kTrack))
                 break;
             if (startsWithKeyword(line, kTitle)) {
-                work.TagInfo.Title = titleValue(line);
+                if (work.TagInfo.Title.isEmpty())
+                    work.TagInfo.Title = quotedValue(afterKeyword(line, kTitle));
             } else if (startsWithKeyword(line, kPerformer)) {
-                work.TagInfo.Performer = performerValue(line);
+                if (work.TagInfo.Performer.isEmpty())
+                    work.TagInfo.Performer = quotedValue(afterKeyword(line, kPerformer));
             } else if (startsWithKeyword(line, kIndex)) {
                 const int rank = startRank(indexNumber(line));
                 if (rank <= bestRank) {
                     bestRank = rank;
-                    work.StartMs = CueTimeToMs(indexTime(line));
+                    startText = indexTime(line);
+                    work.StartMs = CueTimeToMs(startText, &startRead);
                     work.FileName = fileOfLine(i);
                 }
             }
-
-            TCueTrackTagInfo &tags = work.TagInfo;
-            if (tags.Title.isEmpty())
-                tags.Title = CueUnknownText();
-            tags.SafeTitle = CueSafeName(tags.Title);
-            if (tags.Performer.isEmpty())
-                tags.Performer = Info.Performer;
-            tags.SafePerformer = CueSafeName(tags.Performer);
-            tags.Album = orUnknown(Info.Title);
-            tags.SafeAlbum = CueSafeName(tags.Album);
         }
+        TCueTrackTagInfo &tags = work.TagInfo;
+        if (tags.Title.isEmpty())
+            tags.Title = QStringLiteral("Track ") + twoDigits(work.Number);
+        tags.SafeTitle = CueSafeName(tags.Title);
+        if (tags.Performer.isEmpty())
+            tags.Performer = Info.Performer;
+        tags.SafePerformer = CueSafeName(tags.Performer);
+        tags.Album = album;
+        tags.SafeAlbum = CueSafeName(tags.Album);
+
+        if (bestRank == std::numeric_limits<int>::max())
+            work.Problem = QStringLiteral("it has no INDEX line");
+        else if (!startRead)
+            work.Problem = QStringLiteral("its start \"") + startText +
+                           QStringLiteral("\" is not a time (mm:ss:ff)");
         if (work.FileName.isEmpty())
             work.FileName = fileOfLine(first); // no INDEX yet in the sheet
         work.AudioPath = ResolveCueFilePath(sheetFolder, work.FileName);
@@ -376,6 +461,9 @@ void TCueSplitter::parseTrackBlocks()
     }
 }
 
+// A track ends where the next track that can be cut starts, when that one is
+// in the same file, otherwise at the end of its own file; never past that
+// end. A track left out for a bad start leaves its audio to the track before.
 void TCueSplitter::UpdateEndTimes()
 {
     const auto fileLength = [this](const QString &path) {
@@ -384,9 +472,14 @@ void TCueSplitter::UpdateEndTimes()
     };
     for (int k = 0; k < Tracks.size(); ++k) {
         TCueTrackInfo &track = Tracks[k];
+        int next = k + 1;
+        while (next < Tracks.size() && !Tracks.at(next).Problem.isEmpty() &&
+               Tracks.at(next).FileName == track.FileName)
+            ++next;
+        const qint64 fileEnd = fileLength(track.AudioPath);
         const bool nextInSameFile =
-            k + 1 < Tracks.size() && Tracks.at(k + 1).FileName == track.FileName;
-        track.EndMs = nextInSameFile ? Tracks.at(k + 1).StartMs : fileLength(track.AudioPath);
+            next < Tracks.size() && Tracks.at(next).FileName == track.FileName;
+        track.EndMs = nextInSameFile ? std::min(Tracks.at(next).StartMs, fileEnd) : fileEnd;
         track.LengthMs = track.EndMs - track.StartMs;
     }
 }

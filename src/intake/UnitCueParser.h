@@ -38,6 +38,7 @@ struct TCueTrackTagInfo {
 
 struct TCueTrackInfo {
     TCueTrackTagInfo TagInfo;
+    int Number = 0;     // the number on its TRACK line
     qint64 StartMs = 0; // from the start of the track's audio file
     qint64 EndMs = 0;
     qint64 LengthMs = 0;
@@ -46,6 +47,9 @@ struct TCueTrackInfo {
     // when the value leaves the sheet's folder.
     QString FileName;
     QString AudioPath;
+    // Why the track cannot be cut (no INDEX, a start that is not a time);
+    // empty for a good track. The caller leaves such a track out, alone.
+    QString Problem;
 };
 
 // The default of the sheet-level and track texts.
@@ -55,8 +59,9 @@ QString CueUnknownText();
 QString CueSafeName(const QString &text);
 
 // "mm:ss:ff" (75 frames a second) to milliseconds, rounded to the nearest
-// millisecond. Anything but three parts of plain digits gives 0.
-qint64 CueTimeToMs(const QString &time);
+// millisecond. Anything but three parts of plain digits gives 0, and false
+// in ok.
+qint64 CueTimeToMs(const QString &time, bool *ok = nullptr);
 
 // The path a FILE value names, for a sheet in sheetFolder. Backslashes are
 // read as separators (sheets written on Windows). A relative value is taken
@@ -78,6 +83,14 @@ QString DecodeCueSheetText(const QByteArray &data);
 //
 // Use: construct, AudioFilePath(), set TotalLengthMs to the audio file's
 // length, Parse(), then read ErrorCode, TrackCount(), Tracks and Info.
+//
+// Keywords are read in any letter case and with any blanks or tabs between
+// their words. The sheet's PERFORMER and TITLE are the ones before its first
+// TRACK line; each track has only its own block's values, else the sheet's
+// performer and the title "Track NN". A quoted value runs to the last quote
+// of its line; an unquoted FILE name is the text before its type word. Data
+// tracks are no tracks, and the audio tracks keep the numbers the sheet gives
+// them.
 //
 // A sheet may name one FILE per track (or per group of tracks): each track
 // is read from the file in force at its start INDEX. Before Parse(), the
@@ -116,6 +129,8 @@ public:
     // lengths of only the files the parsed tracks use.
     void UpdateEndTimes();
     int TrackCount() const { return TrackLines.size(); }
+    // The tracks without a Problem. A sheet with none gets ErrorCode 3.
+    int UsableTrackCount() const;
 
 private:
     QString folder() const;

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void refusals();
     void sheetRefusals_data();
     void sheetRefusals();
+    void badTracksLeftOut_data();
+    void badTracksLeftOut();
     void oneFilePerTrack();
     void separateFilesConverted();
     void shortWavPackAlbum();
@@ -126,10 +128,11 @@ void TestCueEntries::threeTracks()
     QCOMPARE(entries.at(1).Entry.Tags.Artist, QStringLiteral("Guest"));
     QCOMPARE(entries.at(1).Entry.Tags.AlbumArtist, QStringLiteral("The Band"));
     QCOMPARE(entries.at(1).Entry.StartMs, qint64(1000));
-    // The third carries the second's title and performer; REM values reach every track.
+    // The third has no title or performer of its own: "Track 03" and the
+    // sheet's performer, never the second's; REM values reach every track.
     const FileListItem &last = entries.at(2);
-    QCOMPARE(last.Entry.Tags.Title, QStringLiteral("Two"));
-    QCOMPARE(last.Entry.Tags.Artist, QStringLiteral("Guest"));
+    QCOMPARE(last.Entry.Tags.Title, QStringLiteral("Track 03"));
+    QCOMPARE(last.Entry.Tags.Artist, QStringLiteral("The Band"));
     QCOMPARE(last.Entry.Tags.Genre, QStringLiteral("Art Rock"));
     QCOMPARE(last.Entry.StartMs, qint64(2493));
     QVERIFY(qAbs(last.Entry.EndMs - 3000) < 60); // the audio file's own length
@@ -169,8 +172,8 @@ void TestCueEntries::refusals_data()
     QTest::newRow("no FILE line names the folder, not a file")
         << QByteArray("TRACK 01 AUDIO\nINDEX 01 00:00:00\n") << ""
         << "Couldn't add %a beause the file indicated in cue sheet is not a regular file.";
-    QTest::newRow("unquoted FILE keeps its type")
-        << QByteArray("FILE Album.flac WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") << ""
+    QTest::newRow("unquoted FILE: the name before its type")
+        << QByteArray("FILE Gone Album.flac WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") << ""
         << "Couldn't add %a beause file indicated in cue sheet doesn't exist: %a";
     QTest::newRow("data tracks only")
         << QByteArray("FILE \"a.flac\" WAVE\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n") << ""
@@ -208,8 +211,9 @@ void TestCueEntries::refusals()
     const int fileAt = sheet.indexOf("FILE ");
     if (fileAt >= 0) {
         const QByteArray rest = sheet.mid(fileAt + 5);
+        const QByteArray line = rest.left(rest.indexOf('\n'));
         const QByteArray value = rest.startsWith('"') ? rest.mid(1, rest.indexOf('"', 1) - 1)
-                                                      : rest.left(rest.indexOf('\n'));
+                                                      : line.left(line.lastIndexOf(' '));
         audioPath += QString::fromUtf8(value);
     }
     expected.replace(QStringLiteral("%c"), cue).replace(QStringLiteral("%a"), audioPath);
@@ -292,21 +296,6 @@ void TestCueEntries::sheetRefusals_data()
         << QByteArray("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                       "FILE \"..\\b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n")
         << "Couldn't add %c beause its FILE line leaves the cue sheet's folder: ..\\b.wav";
-    QTest::newRow("a track without an INDEX has no length")
-        << QByteArray("TITLE A\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE One\nINDEX 01 00:01:00\n"
-                      "TRACK 02 AUDIO\nTITLE Two\n")
-        << "Couldn't add %c beause track 01 (One) has no length: it starts at 00:00:01.000 "
-           "and ends at 00:00:01.000 of %da.wav";
-    QTest::newRow("an INDEX past the end of its file")
-        << QByteArray("TITLE A\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE One\nINDEX 01 00:00:00\n"
-                      "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nTITLE Two\nINDEX 01 00:01:40\n")
-        << "Couldn't add %c beause track 02 (Two) has no length: it starts at 00:00:01.533 "
-           "and ends at 00:00:01.000 of %db.wav";
-    QTest::newRow("the same file named again from its start")
-        << QByteArray("TITLE A\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE One\nINDEX 01 00:01:00\n"
-                      "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\nTITLE Two\nINDEX 01 00:00:00\n")
-        << "Couldn't add %c beause track 01 (One) has no length: it starts at 00:00:01.000 "
-           "and ends at 00:00:00.000 of %da.wav";
 }
 
 void TestCueEntries::sheetRefusals()
@@ -328,6 +317,87 @@ void TestCueEntries::sheetRefusals()
     QFile::remove(dir.filePath("../b.wav"));
     expected.replace("%c", cue).replace("%d", QDir(dir.path()).absolutePath() + "/");
     QCOMPARE(log.main, QStringList{expected});
+}
+
+void TestCueEntries::badTracksLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QStringList>("kept");    // "number title start-end" of each entry
+    QTest::addColumn<QStringList>("leftOut"); // %c the cue path, %d its folder + "/"
+
+    const QByteArray head = "TITLE A\nFILE \"a.wav\" WAVE\n"; // a.wav: 2 s, b.wav: 1 s
+    QTest::newRow("a track without an INDEX")
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:01:00\nTRACK 02 AUDIO\nTITLE Two\n"
+        << QStringList{"01 One 1000-2000"}
+        << QStringList{"Left out of %c: track 02 (Two): it has no INDEX line"};
+    QTest::newRow("an INDEX past the end of the audio")
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE Two\n"
+                  "INDEX 01 00:01:00\nTRACK 03 AUDIO\nTITLE Three\nINDEX 01 00:05:00\n"
+        << QStringList{"01 One 0-1000", "02 Two 1000-2000"}
+        << QStringList{"Left out of %c: track 03 (Three): it starts at 00:00:05.000, past the "
+                       "end of %da.wav (00:00:02.000)"};
+    QTest::newRow("an INDEX past the end of its own file")
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:00:00\n"
+                  "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nTITLE Two\nINDEX 01 00:01:40\n"
+        << QStringList{"01 One 0-2000"}
+        << QStringList{"Left out of %c: track 02 (Two): it starts at 00:00:01.533, past the "
+                       "end of %db.wav (00:00:01.000)"};
+    QTest::newRow("a malformed time: the track before runs to the next good one")
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE Two\n"
+                  "INDEX 01 00:x:00\nTRACK 03 AUDIO\nTITLE Three\nINDEX 01 00:01:00\n"
+        << QStringList{"01 One 0-1000", "03 Three 1000-2000"}
+        << QStringList{"Left out of %c: track 02 (Two): its start \"00:x:00\" is not a time "
+                       "(mm:ss:ff)"};
+    QTest::newRow("the same file named again from its start")
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:01:00\n"
+                  "FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\nTITLE Two\nINDEX 01 00:00:00\n"
+        << QStringList{"02 Two 0-2000"}
+        << QStringList{"Left out of %c: track 01 (One): it has no length: it starts at "
+                       "00:00:01.000 and ends at 00:00:00.000 of %da.wav"};
+    QTest::newRow("no track can be cut: nothing, each named, then the sheet")
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 00:09:00\n"
+        << QStringList()
+        << QStringList{"Left out of %c: track 01 (One): it starts at 00:00:09.000, past the "
+                       "end of %da.wav (00:00:02.000)",
+                       "Couldn't add %c beause none of its tracks can be cut."};
+    QTest::newRow("no track has a start: error code 3 after the tracks")
+        << head + "TRACK 01 AUDIO\nTITLE One\nINDEX 01 9\n"
+        << QStringList()
+        << QStringList{"Left out of %c: track 01 (One): its start \"9\" is not a time (mm:ss:ff)",
+                       "Error with cue %c. Error code: 3"};
+}
+
+// A track that cannot be cut is left out alone, named with its reason; the
+// others are added with their own numbers.
+void TestCueEntries::badTracksLeftOut()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, leftOut);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(makeTone(dir.filePath("a.wav"), 2, 0.5));
+    QVERIFY(makeTone(dir.filePath("b.wav"), 1, 0.5));
+    const QString cue = writeFile(dir.filePath("s.cue"), sheet);
+    RecordingLog log;
+    QStringList named;
+    const QVector<FileListItem> items = BuildCueEntries(cue, &log, QString(), &named);
+    QStringList got;
+    for (const FileListItem &item : items)
+        got.append(item.Entry.Tags.TrackNumber + ' ' + item.Entry.Tags.Title + ' ' +
+                   QString::number(item.Entry.StartMs) + '-' + QString::number(item.Entry.EndMs));
+    QCOMPARE(got, kept);
+    for (QString &line : leftOut)
+        line.replace("%c", cue).replace("%d", QDir(dir.path()).absolutePath() + "/");
+    QCOMPARE(log.main, leftOut);
+    // The caller gets the tracks it is to name only when the sheet gave entries.
+    QStringList expectedNamed;
+    if (!items.isEmpty()) {
+        for (const QString &line : std::as_const(leftOut))
+            expectedNamed.append(line.mid(line.indexOf(": ") + 2));
+    }
+    QCOMPARE(named, expectedNamed);
 }
 
 // One file per track with the pregap at the end of the previous file, as
@@ -428,8 +498,8 @@ void TestCueEntries::separateFilesConverted()
 
 // A short WavPack album cut by its sheet: libmediainfo reads 500 ms for the
 // 8 s file, so without the probe tool's length the last track would start
-// past the end and the sheet be refused; with it every track has its length
-// and its audio.
+// past the end and be left out; with it every track has its length and its
+// audio.
 void TestCueEntries::shortWavPackAlbum()
 {
     using namespace BuilderFixtures;
@@ -447,9 +517,9 @@ void TestCueEntries::shortWavPackAlbum()
                                   "TRACK 02 AUDIO\nTITLE \"Second\"\nINDEX 01 00:03:00\n");
 
     RecordingLog withoutLog;
-    QVERIFY(BuildCueEntries(cue, &withoutLog).isEmpty());
+    BuildCueEntries(cue, &withoutLog);
     QCOMPARE(withoutLog.main.size(), 1);
-    QVERIFY2(withoutLog.main.at(0).contains("track 02 (Second) has no length"),
+    QVERIFY2(withoutLog.main.at(0).contains("track 02 (Second): it starts at 00:00:03.000, past"),
              qPrintable(withoutLog.main.at(0)));
 
     const FileJobSettings s = Settings(dir.filePath("run"), RunMethod::EncodeAudio, etWAV);

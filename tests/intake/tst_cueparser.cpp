@@ -8,15 +8,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Tracks as text, one line per track: title|performer|album|start|end|length.
+// Tracks as text, one line per track: title|performer|album|start|end|length,
+// led by "#NN|" when the track's number is not its place in the list and
+// followed by "|!" and the reason when the track is to be left out.
 static QString describeTracks(const TCueSplitter &cue)
 {
     QStringList lines;
     for (const TCueTrackInfo &t : cue.Tracks) {
-        lines.append(QStringList{t.TagInfo.Title, t.TagInfo.Performer, t.TagInfo.Album,
-                                 QString::number(t.StartMs), QString::number(t.EndMs),
-                                 QString::number(t.LengthMs)}
-                         .join(QLatin1Char('|')));
+        QString line = QStringList{t.TagInfo.Title,          t.TagInfo.Performer,
+                                   t.TagInfo.Album,          QString::number(t.StartMs),
+                                   QString::number(t.EndMs), QString::number(t.LengthMs)}
+                           .join(QLatin1Char('|'));
+        if (t.Number != lines.size() + 1)
+            line.prepend(QStringLiteral("#%1|").arg(t.Number, 2, 10, QLatin1Char('0')));
+        if (!t.Problem.isEmpty())
+            line += QStringLiteral("|!") + t.Problem;
+        lines.append(line);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -127,57 +134,79 @@ void TestCueParser::sheets_data()
                   "TRACK 02 AUDIO\nTITLE B\nINDEX 00 01:00:00\nINDEX 01 01:02:00\n"
         << qint64(180000) << 0 << "A|X|Album|0|62000|62000\nB|X|Album|62000|180000|118000";
 
-    QTest::newRow("missing title carries over, first is Unknown")
+    QTest::newRow("a track without TITLE is Track NN, never the previous title")
         << head + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"Two\"\n"
                   "INDEX 01 00:01:00\nTRACK 03 AUDIO\nINDEX 01 00:02:00\n"
         << qint64(3000) << 0
-        << "Unknown|X|Album|0|1000|1000\nTwo|X|Album|1000|2000|1000\nTwo|X|Album|2000|3000|1000";
+        << "Track 01|X|Album|0|1000|1000\nTwo|X|Album|1000|2000|1000\n"
+           "Track 03|X|Album|2000|3000|1000";
 
-    QTest::newRow("track performer, then back to the carried one")
+    QTest::newRow("a track performer stays with its track")
         << head + "TRACK 01 AUDIO\nTITLE A\nPERFORMER \"Guest\"\nINDEX 01 00:00:00\n"
                   "TRACK 02 AUDIO\nTITLE B\nINDEX 01 00:01:00\n"
-        << qint64(2000) << 0 << "A|Guest|Album|0|1000|1000\nB|Guest|Album|1000|2000|1000";
+        << qint64(2000) << 0 << "A|Guest|Album|0|1000|1000\nB|X|Album|1000|2000|1000";
 
-    QTest::newRow("missing index keeps the previous start")
+    QTest::newRow("a track without INDEX is left out, the one before runs on")
         << head + "TRACK 01 AUDIO\nTITLE A\nINDEX 01 00:01:00\nTRACK 02 AUDIO\nTITLE B\n"
-        << qint64(5000) << 0 << "A|X|Album|1000|1000|0\nB|X|Album|1000|5000|4000";
+        << qint64(5000) << 0
+        << "A|X|Album|1000|5000|4000\nB|X|Album|0|5000|5000|!it has no INDEX line";
 
     QTest::newRow("data track only") << head + "TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
                                      << qint64(1000) << 3 << "";
 
-    QTest::newRow("keywords in any case, TRACK parts exact")
+    QTest::newRow("keywords in any case")
         << head + "track 01 AUDIO\ntitle \"Lower\"\nindex 01 00:00:00\n"
                   "TRACK 02 audio\nTITLE \"Lower audio\"\nINDEX 01 00:01:00\n"
                   "TRACK 03 AUDIO\ntitle \"Three\"\nInDeX 01 00:02:00\n"
-        << qint64(3000) << 0 << "Three|X|Album|2000|3000|1000";
+        << qint64(3000) << 0
+        << "Lower|X|Album|0|1000|1000\nLower audio|X|Album|1000|2000|1000\n"
+           "Three|X|Album|2000|3000|1000";
 
-    QTest::newRow("double blank in TRACK line")
-        << head + "TRACK  01 AUDIO\nTITLE A\nINDEX 01 00:00:00\n"
-        << qint64(1000) << 3 << "";
+    QTest::newRow("blanks and tabs between the words")
+        << head + "TRACK  01  AUDIO\nTITLE A\nINDEX 01 00:00:00\n"
+                  "\tTRACK\t02\tAUDIO\n\tTITLE\t\"B\"\n\tINDEX  01\t00:01:00\n"
+        << qint64(3000) << 0 << "A|X|Album|0|1000|1000\nB|X|Album|1000|3000|2000";
 
-    QTest::newRow("no sheet title: the search starts at the first track title")
+    QTest::newRow("no sheet title: every track found, the album is not a track's title")
         << "PERFORMER \"X\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"First\"\n"
            "INDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"Second\"\nINDEX 01 00:01:00\n"
-        << qint64(4000) << 0 << "Second|X|First|1000|4000|3000";
+        << qint64(4000) << 0 << "First|X|Unknown|0|1000|1000\nSecond|X|Unknown|1000|4000|3000";
+
+    QTest::newRow("data track first: numbers and album from the audio tracks and the sheet")
+        << "FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2352\nTITLE \"Computer Data\"\n"
+           "PERFORMER \"Nobody\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"Two\"\n"
+           "INDEX 01 00:02:00\nTRACK 03 AUDIO\nINDEX 01 00:03:00\n"
+        << qint64(4000) << 0
+        << "#02|Two|Unknown|Unknown|2000|3000|1000\n#03|Track 03|Unknown|Unknown|3000|4000|1000";
 
     QTest::newRow("no title and no performer anywhere")
         << "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
-        << qint64(1000) << 0 << "Unknown|Unknown|Unknown|0|1000|1000";
+        << qint64(1000) << 0 << "Track 01|Unknown|Unknown|0|1000|1000";
 
     QTest::newRow("quotes inside values")
         << "PERFORMER \"A \"B\" C\"\nTITLE \"T \"x\" y\"\nFILE a.wav WAVE\nTRACK 01 AUDIO\n"
-           "INDEX 01 00:00:00\n"
-        << qint64(1000) << 0 << "Unknown|A \"B\" C|T|0|1000|1000";
+           "INDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"Say \"Hi\" Now\"\nINDEX 01 00:00:50\n"
+        << qint64(2000) << 0
+        << "Track 01|A \"B\" C|T \"x\" y|0|667|667\nSay \"Hi\" Now|A \"B\" C|T \"x\" "
+           "y|667|2000|1333";
 
     QTest::newRow("empty values read Unknown")
         << "PERFORMER \"\"\nTITLE \"\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE\n"
            "INDEX 01 00:00:00\n"
-        << qint64(1000) << 0 << "Unknown|Unknown|Unknown|0|1000|1000";
+        << qint64(1000) << 0 << "Track 01|Unknown|Unknown|0|1000|1000";
 
-    QTest::newRow("malformed index gives 0")
+    QTest::newRow("a malformed start leaves its track out, the one before runs on")
         << head + "TRACK 01 AUDIO\nTITLE A\nINDEX 01 00:10:00\nTRACK 02 AUDIO\nTITLE B\n"
                   "INDEX 01 aa:bb:cc\n"
-        << qint64(20000) << 0 << "A|X|Album|10000|0|-10000\nB|X|Album|0|20000|20000";
+        << qint64(20000) << 0
+        << "A|X|Album|10000|20000|10000\n"
+           "B|X|Album|0|20000|20000|!its start \"aa:bb:cc\" is not a time (mm:ss:ff)";
+
+    QTest::newRow("only bad tracks: no usable track")
+        << head + "TRACK 01 AUDIO\nTITLE A\nINDEX 01 1:2\nTRACK 02 AUDIO\nTITLE B\n"
+        << qint64(20000) << 3
+        << "A|X|Album|0|20000|20000|!its start \"1:2\" is not a time (mm:ss:ff)\n"
+           "B|X|Album|0|20000|20000|!it has no INDEX line";
 
     QTest::newRow("garbage lines are passed over")
         << head + "\x01\x02 garbage\n\nTRACK\nTRACK 01\nTRACK 01 AUDIO\nTITLE A\n"
@@ -238,10 +267,14 @@ void TestCueParser::sheetLevelValues()
     QCOMPARE(t.SafeAlbum, QStringLiteral("808s"));
     QCOMPARE(t.Spare, QString());
 
-    // Unquoted FILE keeps the file type in the name.
-    TCueSplitter bare(writeSheet("FILE track.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
+    // An unquoted FILE name is the text before its type word.
+    TCueSplitter bare(writeSheet("FILE my track.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
     bare.Parse();
-    QCOMPARE(bare.Info.FileName, QStringLiteral("track.wav WAVE"));
+    QCOMPARE(bare.Info.FileName, QStringLiteral("my track.wav"));
+    TCueSplitter inner(
+        writeSheet("FILE \"a \"b\".wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
+    inner.Parse();
+    QCOMPARE(inner.Info.FileName, QStringLiteral("a \"b\".wav"));
     QCOMPARE(bare.Info.Title, QStringLiteral("Unknown"));
 }
 
@@ -450,8 +483,8 @@ void TestCueParser::sharedSheets_data()
 
     QTest::newRow("bloc") << "bloc.cue" << 13 << "Unknown"
                           << "Unknown"
-                          << QStringList{"0|Unknown|Unknown|0", "1|Unknown|Unknown|261987",
-                                         "4|Unknown|Unknown|918960", "12|Unknown|Unknown|2756440"}
+                          << QStringList{"0|Track 01|Unknown|0", "1|Track 02|Unknown|261987",
+                                         "4|Track 05|Unknown|918960", "12|Track 13|Unknown|2756440"}
                           << QStringList{"0|data.wav", "12|data.wav"};
     QTest::newRow("kanye")
         << "kanye.cue" << 12 << "808s & Heartbreak"
@@ -486,8 +519,8 @@ void TestCueParser::sharedSheets_data()
                                    << QStringList{"0|track1.wav", "1|track1.wav", "2|track3.wav"};
     QTest::newRow("no titles") << "track-single.cue" << 4 << "Unknown"
                                << "Unknown"
-                               << QStringList{"0|Unknown|Unknown|0", "1|Unknown|Unknown|27",
-                                              "2|Unknown|Unknown|53", "3|Unknown|Unknown|80"}
+                               << QStringList{"0|Track 01|Unknown|0", "1|Track 02|Unknown|27",
+                                              "2|Track 03|Unknown|53", "3|Track 04|Unknown|80"}
                                << QStringList{"0|track.flac", "3|track.flac"};
 }
 

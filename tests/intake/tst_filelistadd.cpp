@@ -448,9 +448,10 @@ void TestFileListAdd::badInput_data()
     QTest::newRow("truncated mp3") << "cut.mp3" << 1;
     QTest::newRow("truncated flac header") << "cut.flac" << 1;
     QTest::newRow("quotes and a newline in a video's name") << "a \"b\"\nc's.mkv" << 1;
-    // A time that gives 0 leaves a track without length: the sheet is refused.
-    QTest::newRow("huge INDEX values") << "huge.cue" << 0;
-    QTest::newRow("garbage between tracks") << "noisy.cue" << 0;
+    // A start that is not a time leaves its track out; the track before runs
+    // on to the end of the audio.
+    QTest::newRow("huge INDEX values") << "huge.cue" << 1;
+    QTest::newRow("garbage between tracks") << "noisy.cue" << 1;
     QTest::newRow("non-UTF-8 cue text") << "latin.cue" << 2;
     QTest::newRow("enormous and binary tag values") << "bigtags.mp3" << 1;
 }

@@ -90,7 +90,8 @@ private Q_SLOTS:
     void initTestCase();
     void madeFiles_data();
     void madeFiles();
-    void id3v2WinsOverApe();
+    void id3v2BeforeApe();
+    void flacWithLeadingId3v2();
     void fileWithoutTagKeepsTheRecord();
     void brokenFilesReadAsFarAsTheyGo();
     void sharedFiles_data();
@@ -347,8 +348,9 @@ void TestTagReader::madeFiles()
     QCOMPARE(reader.PictureData().isEmpty(), type == QLatin1String("fff"));
 }
 
-// An MP3 with both an ID3v2 and an APEv2 tag is read from the ID3v2 tag only.
-void TestTagReader::id3v2WinsOverApe()
+// An MP3 with both an ID3v2 and an APEv2 tag: the ID3v2 values come first,
+// the APEv2 tag fills what the ID3v2 tag lacks.
+void TestTagReader::id3v2BeforeApe()
 {
     const QString path = m_dir.filePath(QStringLiteral("both.mp3"));
     QVERIFY(
@@ -366,7 +368,7 @@ void TestTagReader::id3v2WinsOverApe()
     TTagInfo info;
     QCOMPARE(reader.ReadTags(path, info), TagContainer::ID3v2);
     QCOMPARE(info.Title, QStringLiteral("From ID3v2"));
-    QCOMPARE(info.Artist, QString());
+    QCOMPARE(info.Artist, QStringLiteral("APE artist"));
 
     // Without the ID3v2 tag the APEv2 tag is found at the end.
     const QString apeOnly = m_dir.filePath(QStringLiteral("ape-only.mp3"));
@@ -382,6 +384,74 @@ void TestTagReader::id3v2WinsOverApe()
     TTagInfo apeInfo;
     QCOMPARE(reader.ReadTags(apeOnly, apeInfo), TagContainer::APEv2);
     QCOMPARE(apeInfo.Title, QStringLiteral("From APE"));
+}
+
+// A FLAC with an ID3v2 tag put in front of it (as some taggers do): its own
+// Vorbis comments come first, the ID3v2 tag fills what they lack, and the
+// FLAC's picture is kept before the tag's.
+void TestTagReader::flacWithLeadingId3v2()
+{
+    // The ID3v2 tag of an MP3 with a JPEG cover, cut off by its own header's
+    // size.
+    const QString jpeg = m_dir.filePath(QStringLiteral("cover.jpg"));
+    QCOMPARE(
+        TestMedia::Run(QStringLiteral("ffmpeg"), {"-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                                  "color=c=blue:size=8x8", "-frames:v", "1", jpeg})
+            .exitCode,
+        0);
+    const QString mp3 = m_dir.filePath(QStringLiteral("id3-source.mp3"));
+    QVERIFY(!run(QStringLiteral("lame"), {"--quiet", "--id3v2-only", "--tt", "From ID3v2", "--ta",
+                                          "ID3 artist", "--ty", "1999", "--ti", jpeg, m_wav, mp3})
+                 .isEmpty());
+    QFile mp3File(mp3);
+    QVERIFY(mp3File.open(QIODevice::ReadOnly));
+    const QByteArray mp3Bytes = mp3File.readAll();
+    QVERIFY(mp3Bytes.startsWith("ID3"));
+    int size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = (size << 7) | (quint8(mp3Bytes.at(i)) & 0x7f);
+    const QByteArray id3 = mp3Bytes.left(10 + size);
+
+    const QString flac = m_dir.filePath(QStringLiteral("vorbis.flac"));
+    QCOMPARE(TestMedia::Run(QStringLiteral("flac"),
+                            {"--silent", "-f", "--tag=TITLE=From Vorbis",
+                             "--tag=ALBUM=Vorbis album", "--picture=" + m_png, "-o", flac, m_wav})
+                 .exitCode,
+             0);
+    QFile flacFile(flac);
+    QVERIFY(flacFile.open(QIODevice::ReadOnly));
+    const QByteArray flacBytes = flacFile.readAll();
+    flacFile.close();
+    const QString both = m_dir.filePath(QStringLiteral("id3-then-vorbis.flac"));
+    QFile out(both);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(id3 + flacBytes);
+    out.close();
+
+    TTagReader reader;
+    TTagInfo info;
+    QCOMPARE(reader.ReadTags(both, info), TagContainer::FLAC);
+    QCOMPARE(info.Title, QStringLiteral("From Vorbis"));
+    QCOMPARE(info.Album, QStringLiteral("Vorbis album"));
+    QCOMPARE(info.Artist, QStringLiteral("ID3 artist"));
+    QCOMPARE(info.Date, QStringLiteral("1999"));
+    QCOMPARE(info.ImageType, QStringLiteral("png")); // the FLAC's own picture
+    QVERIFY(reader.PictureData().startsWith("\x89PNG"));
+
+    // Without a picture of its own the FLAC gets the ID3v2 tag's.
+    QCOMPARE(TestMedia::Run(QStringLiteral("metaflac"), {"--remove", "--block-type=PICTURE", flac})
+                 .exitCode,
+             0);
+    QVERIFY(flacFile.open(QIODevice::ReadOnly));
+    const QByteArray plainFlac = flacFile.readAll();
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(id3 + plainFlac);
+    out.close();
+    TTagInfo plain;
+    QCOMPARE(reader.ReadTags(both, plain), TagContainer::FLAC);
+    QCOMPARE(plain.Title, QStringLiteral("From Vorbis"));
+    QCOMPARE(plain.ImageType, QStringLiteral("jpg"));
+    QVERIFY(reader.PictureData().startsWith("\xff\xd8"));
 }
 
 void TestTagReader::fileWithoutTagKeepsTheRecord()

@@ -165,6 +165,10 @@ void TestTagRules::artistFallbacks_data()
                                                       << "|AC|||AC|AC";
     QTest::newRow("nothing") << "|||||"
                              << "|||||";
+    QTest::newRow("an album artist of its own gets no other person's sort name") << "A|AA||||"
+                                                                                 << "A|AA||||";
+    QTest::newRow("nor the album composer's when it is not the album artist") << "A|AA|||AC|"
+                                                                              << "A|AA|||AC|";
 }
 
 void TestTagRules::artistFallbacks()
@@ -184,6 +188,17 @@ void TestTagRules::artistFallbacks()
                                     info.Composer, info.AlbumComposer, info.AlbumArtistSort}
                             .join(QLatin1Char('|'));
     QCOMPARE(got, expected);
+
+    // The artist's sort name serves the album artist only when they are one.
+    TTagInfo same;
+    same.Artist = QStringLiteral("The Band");
+    same.ArtistSort = QStringLiteral("Band, The");
+    TTagInfo other = same;
+    other.AlbumArtist = QStringLiteral("Various Artists");
+    ApplyArtistFallbacks(same);
+    ApplyArtistFallbacks(other);
+    QCOMPARE(same.AlbumArtistSort, QStringLiteral("Band, The"));
+    QCOMPARE(other.AlbumArtistSort, QString());
 }
 
 void TestTagRules::normalize()
