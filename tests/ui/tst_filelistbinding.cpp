@@ -46,6 +46,8 @@ private Q_SLOTS:
     void audioTrackChooserFollowsRows();
     void headerClicksSortAndRemoveKeepsEntries();
     void moveButtonsKeepSelection();
+    void removingManyRowsAtOnce_data();
+    void removingManyRowsAtOnce();
     void clearAsksAndEmptiesChooser();
     void droppedFilesAndFolders();
     void openDirectoryShowsTheFile();
@@ -250,6 +252,73 @@ void TestFileListBinding::moveButtonsKeepSelection()
     verifyInStep();
     QCOMPARE(list()->topLevelItem(0)->text(ColFileName), QStringLiteral("b song.mp3"));
     QCOMPARE(list()->topLevelItem(1)->text(ColFileName), QStringLiteral("c tune.flac"));
+}
+
+// Select All then Delete (and a partial selection) on lists of many rows,
+// with a two-stream video row current: each row leaving the control must
+// not make the audio-track chooser read an entry that is already gone.
+void TestFileListBinding::removingManyRowsAtOnce_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("everyOther");
+    for (int rows : {1, 2, 16, 100}) {
+        QTest::addRow("select all, %d rows", rows) << rows << false;
+        QTest::addRow("every other row, %d rows", rows) << rows << true;
+    }
+}
+
+void TestFileListBinding::removingManyRowsAtOnce()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, everyOther);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    addThroughMenu({m_mkv, m_mp3});
+    QCOMPARE(m_binding->model().count(), 2);
+    {
+        // Each row its own copy of its texts, so that a row removed is freed.
+        const QVector<FileListItem> made = m_binding->model().items();
+        QVector<FileListItem> many;
+        for (int i = 0; i < rows; ++i) {
+            FileListItem item = made.at(i % 2);
+            for (QString &text : item.Entry.TrackDescriptions)
+                text = QString(text.constData(), text.size());
+            many.append(item);
+        }
+        m_binding->model().clear();
+        m_binding->model().append(many);
+    }
+    verifyInStep();
+
+    // Even rows are the video, odd rows the mp3; the last video row chosen
+    // is the current row.
+    QComboBox *chooser = m_form->converter()->AudioTrackList;
+    QList<int> chosen;
+    for (int row = 0; row < rows; ++row) {
+        if (!everyOther || row % 2 == 0)
+            chosen.append(row);
+    }
+    if (everyOther) {
+        selectRows(chosen);
+    } else {
+        m_form->menus()->SelectAll1->trigger();
+        QCOMPARE(list()->selectedItems().size(), rows);
+    }
+    const int current = (rows - 1) - (rows - 1) % 2;
+    list()->setCurrentItem(list()->topLevelItem(current), 0, QItemSelectionModel::NoUpdate);
+    m_binding->FileListClick();
+    QCOMPARE(chooser->count(), 2);
+
+    m_form->menus()->Remove1->trigger();
+    verifyInStep();
+    QCOMPARE(m_binding->model().count(), rows - int(chosen.size()));
+    for (const FileListItem &left : m_binding->model().items())
+        QCOMPARE(left.Entry.SourceFile, m_mp3); // every video row went
+    const int focused = m_binding->focusedRow();
+    if (focused < 0)
+        QCOMPARE(chooser->count(), 0);
+    else
+        QCOMPARE(chooser->count(), 1);
 }
 
 void TestFileListBinding::clearAsksAndEmptiesChooser()
