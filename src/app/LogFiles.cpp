@@ -119,6 +119,8 @@ QStringList ReadLogLines(const QString &path)
 
 void DeleteLogs(const QString &folder)
 {
+    if (folder.isEmpty())
+        return; // not the working folder's files
     const QDir dir(folder);
     for (const QString &name : AllLogFileNames()) {
         const QString path = dir.filePath(name);

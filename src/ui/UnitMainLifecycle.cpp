@@ -104,7 +104,7 @@ void TMainForm::runShownSteps()
     DebugMessage(QStringLiteral("debug test message."));
     DebugMessage(QStringLiteral("Portable: ") + QStringLiteral("False"));
 
-    DeleteLogs(m_ctx.folders.settingsDir);
+    DeleteLogs(m_ctx.folders.logDir);
     m_encoding->LoadPresets(m_ctx.folders.programDir);
     LoadSettings();
     // A run killed with the program left its partial outputs in the output
@@ -131,6 +131,8 @@ void TMainForm::runShownSteps()
         PrepareTempFolder(tempFolder(), *m_ctx.log);
     raise();
     activateWindow();
+    for (const QString &warning : std::as_const(m_ctx.startupWarnings))
+        m_ctx.prompt->message(QStringLiteral("Warning"), warning, UserPrompt::Icon::Warning);
     if (WarnIfTempFolderMissing(tempFolder(), *m_ctx.prompt))
         OpenSettingsWindow(0);
 }
