@@ -5,11 +5,16 @@
 // SIGTERM. The program is copied into a test program folder that holds every
 // tool, so that it starts without a message box of its own.
 #include "app/Branding.h"
+#include "app/SettingsFolderCheck.h"
+#include "builders/CodecList.h"
+#include "ui/BottomControls.h"
+#include "ui/UnitMain.h"
 #include "fixtures/MainWindowFixture.h"
 #include "fixtures/TestMedia.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QProcess>
 #include <QTest>
 
@@ -25,6 +30,7 @@ private Q_SLOTS:
     void initTestCase();
     void startUpFinishes_data();
     void startUpFinishes();
+    void warningsAreSaidInTheWindow();
 
 private:
     QTemporaryDir m_dir;
@@ -155,6 +161,34 @@ void TestStartupSettingsFiles::startUpFinishes()
     QTRY_VERIFY(QFileInfo(logDir + QStringLiteral("/log_main.txt")).isFile());
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner);
+}
+
+// In the window: the start-up check's texts come in "Warning" boxes once
+// the window is shown, one each, and the window goes on with the defaults.
+void TestStartupSettingsFiles::warningsAreSaidInTheWindow()
+{
+    World world;
+    const AppFolders folders = world.folders();
+    QVERIFY(QDir().mkpath(folders.settingsDir));
+    QCOMPARE(::mkfifo(QFile::encodeName(folders.settingsFile()).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folders.customFile()));
+    const SettingsFolderCheck check = CheckSettingsFolder(folders, Title);
+    QCOMPARE(check.logDir, folders.settingsDir);
+    QCOMPARE(check.warnings.size(), 2);
+
+    MainFormContext context = world.context();
+    context.startupWarnings = check.warnings;
+    {
+        TMainForm form(context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const QString &warning : check.warnings)
+            QCOMPARE(world.prompt.calls.count(QStringLiteral("message|Warning|") + warning), 1);
+        QVERIFY(world.prompt.calls.constFirst().contains(folders.settingsFile()));
+        QCOMPARE(form.bottom()->AudioCodecList->currentIndex(), CodecIndexForKind(etLAME));
+        form.close();
+    }
+    QCOMPARE(kindAt(folders.settingsFile()), mode_t(S_IFIFO));
 }
 
 QTEST_MAIN(TestStartupSettingsFiles)
