@@ -53,6 +53,7 @@ AppFolders AppFolders::forTitle(const QString &title, const QString &programDir)
     while (folders.programDir.size() > 1 && folders.programDir.endsWith(QLatin1Char('/')))
         folders.programDir.chop(1);
     folders.settingsDir = SettingsFolder(title);
+    folders.logDir = folders.settingsDir;
     folders.documentsOutputDir = DocumentsOutputFolder(title);
     folders.defaultTempDir = DefaultTempFolder(title);
     return folders;

@@ -8,6 +8,9 @@
 struct AppFolders {
     QString programDir;         // the executable's folder, no trailing "/"
     QString settingsDir;        // settings.ini, pos.ini, custom.ini, the logs
+    // Where the logs are: the settings folder, unless start-up found that no
+    // file can be made there (SettingsFolderCheck).
+    QString logDir;
     QString documentsOutputDir; // the default output folder
     QString defaultTempDir;     // the default of the temporary-folder setting
 

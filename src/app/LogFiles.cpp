@@ -9,7 +9,18 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <sys/stat.h>
+
 namespace {
+
+// A log file is opened only when it is a regular file or is not there yet:
+// opening a FIFO would wait for its other end for ever, a device could be
+// read without end.
+bool RegularOrMissing(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode);
+}
 
 QByteArray ByteOrderMark(LogEncoding encoding)
 {
@@ -86,6 +97,8 @@ bool EnsureLogFolder(const QString &folder)
 
 bool AppendLogLines(const QString &path, const QStringList &lines, LogEncoding encoding)
 {
+    if (!RegularOrMissing(path))
+        return false;
     const bool creating = !QFileInfo::exists(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -97,6 +110,8 @@ bool AppendLogLines(const QString &path, const QStringList &lines, LogEncoding e
 
 bool WriteLogText(const QString &path, const QStringList &lines, LogEncoding encoding)
 {
+    if (!RegularOrMissing(path))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -105,6 +120,8 @@ bool WriteLogText(const QString &path, const QStringList &lines, LogEncoding enc
 
 QStringList ReadLogLines(const QString &path)
 {
+    if (!RegularOrMissing(path))
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -119,6 +136,8 @@ QStringList ReadLogLines(const QString &path)
 
 void DeleteLogs(const QString &folder)
 {
+    if (folder.isEmpty())
+        return; // not the working folder's files
     const QDir dir(folder);
     for (const QString &name : AllLogFileNames()) {
         const QString path = dir.filePath(name);

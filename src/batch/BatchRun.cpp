@@ -7,6 +7,7 @@
 #include "batch/ConsolePrompt.h"
 #include "batch/HeldLog.h"
 #include "app/LogFiles.h"
+#include "app/SettingsFolderCheck.h"
 #include "app/StartupSteps.h"
 #include "app/TempFolderGuard.h"
 #include "app/ToolTable.h"
@@ -221,9 +222,12 @@ int BatchRun::checkStartup(const RunInputs &inputs)
 
 int BatchRun::prepareFolders(RunInputs &inputs)
 {
-    m_folders.createSettingsDir();
-    DeleteLogs(m_folders.settingsDir);
-    m_fileLog = std::make_unique<FileLogWriter>(m_folders.settingsDir);
+    const SettingsFolderCheck settingsCheck = CheckSettingsFolder(m_folders, ApplicationTitle());
+    m_folders.logDir = settingsCheck.logDir;
+    for (const QString &warning : settingsCheck.warnings)
+        err(warning);
+    DeleteLogs(m_folders.logDir);
+    m_fileLog = std::make_unique<FileLogWriter>(m_folders.logDir);
     m_log = std::make_unique<BatchLog>(*m_fileLog);
     m_runLog = std::make_unique<HeldLog>(*m_log);
 
@@ -410,7 +414,7 @@ void BatchRun::setUpRun()
 
     // The slot logs and the compression report are written; the settings
     // are not saved, so the options stay out of them.
-    m_reports = std::make_unique<RunReportFiles>(m_folders.settingsDir, *m_fileLog);
+    m_reports = std::make_unique<RunReportFiles>(m_folders.logDir, *m_fileLog);
     m_scheduler = std::make_unique<RunScheduler>(&m_prompt, m_runLog.get());
     m_scheduler->setReports(m_reports.get());
     connect(m_scheduler.get(), &RunScheduler::totalProgressLabelChanged, this,
@@ -559,7 +563,7 @@ void BatchRun::printSummary(const BatchOutputReport &outputs)
                                                      'f', 1) +
         QStringLiteral(" (converted ") + FormatHms(run.totalDuration) + QStringLiteral(" in ") +
         FormatHms(ms / 1000) + QStringLiteral(")"));
-    out(QStringLiteral("Logs: ") + m_folders.settingsDir);
+    out(QStringLiteral("Logs: ") + m_folders.logDir);
 }
 
 void BatchRun::removeWorkFolder()

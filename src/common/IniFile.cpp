@@ -1,15 +1,40 @@
 #include "common/IniFile.h"
 
+#include "common/BoundedFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
+namespace
+{
+
+// True when something other than a regular file (after links) is at path.
+bool occupiedByOther(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+} // namespace
+
 IniFile::IniFile(const QString &path) : m_path(path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    parseBytes(file.readAll());
+    const BoundedFileRead read = ReadBoundedFile(path, MaxFileBytes);
+    if (read.problem == BoundedFileProblem::None)
+        parseBytes(read.data);
+    else
+        m_keepExisting = read.problem != BoundedFileProblem::Missing;
+}
+
+QString IniFile::unusableReason(const QString &path)
+{
+    const BoundedFileRead read = ReadBoundedFile(path, MaxFileBytes);
+    if (read.problem == BoundedFileProblem::Missing)
+        return QString();
+    return BoundedFileProblemText(path, read.problem, MaxFileBytes, read.errorText);
 }
 
 IniFile IniFile::fromBytes(const QByteArray &data, const QString &path)
@@ -259,7 +284,7 @@ QString IniFile::toText() const
 
 bool IniFile::save() const
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || m_keepExisting || occupiedByOther(m_path))
         return false;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

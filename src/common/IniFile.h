@@ -24,6 +24,12 @@
 // The file is read once when constructed (UTF-8, a UTF-8 or UTF-16 byte-order
 // mark is honoured) and written by save() (UTF-8, atomically). A damaged file
 // reads as far as it makes sense; nothing throws.
+//
+// Only a regular file is read: a FIFO, a device, a folder or a file that is
+// too large is never opened (opening a FIFO waits for a writer for ever), and
+// reads as an empty file, so every value has its default. Such a file, and a
+// file that exists but cannot be read, is never written over either: save()
+// fails and leaves it as it is (it holds what the program could not read).
 class IniFile
 {
 public:
@@ -36,6 +42,13 @@ public:
     static IniFile fromBytes(const QByteArray &data, const QString &path);
 
     QString path() const { return m_path; }
+
+    // Why the file at path cannot be used (it is not a regular file, it is
+    // too large, it cannot be read); empty when it can, or when it does not
+    // exist. Nothing is opened but a regular file.
+    static QString unusableReason(const QString &path);
+    // The largest file read.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
     QString readString(const QString &section, const QString &key,
                        const QString &defaultValue = QString()) const;
@@ -78,4 +91,6 @@ private:
 
     QString m_path;
     QVector<Line> m_lines;
+    // The file at m_path was there but could not be read: keep it as it is.
+    bool m_keepExisting = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/GeneralSettings.h"
+#include "app/SettingsFolderCheck.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
 #include "app/UnitLog.h"
@@ -71,7 +72,7 @@ DesktopServiceActions::SoundPlayer finishingSoundPlayer()
 
 void CreateOtherWindows(TMainForm &mainForm, const MainFormContext &context)
 {
-    auto *logForm = new TLogForm(context.folders.settingsDir, *context.prompt, &mainForm);
+    auto *logForm = new TLogForm(context.folders.logDir, *context.prompt, &mainForm);
     mainForm.setLogForm(logForm);
     if (auto *fileLog = dynamic_cast<FileLogWriter *>(context.log))
         QObject::connect(fileLog, &FileLogWriter::outputLineAdded, logForm,
@@ -159,7 +160,13 @@ int RunSonicMill(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(context.folders.programDir + QStringLiteral("/icon.png")));
 
     context.folders = AppFolders::forRunningProgram(ApplicationTitle());
-    FileLogWriter log(context.folders.settingsDir);
+    const SettingsFolderCheck settingsCheck =
+        CheckSettingsFolder(context.folders, ApplicationTitle());
+    context.folders.logDir = settingsCheck.logDir;
+    context.startupWarnings = settingsCheck.warnings;
+    for (const QString &warning : settingsCheck.warnings)
+        DebugMessage(warning);
+    FileLogWriter log(context.folders.logDir);
     context.commandLinePaths = paths;
     context.toolSearchPath = qEnvironmentVariable("PATH");
     context.prompt = &prompt;

@@ -71,8 +71,10 @@ void FileListBinding::connectSignals()
     for (QAction *a : {m->Clear1, m->Clear3})
         connect(a, &QAction::triggered, this, &FileListBinding::RemoveAllBtnClick);
     connect(c->RemoveAllBtn, &QToolButton::clicked, this, &FileListBinding::RemoveAllBtnClick);
-    // Selection changes cover clicks on rows and on empty space alike.
-    connect(c->FileList, &QTreeWidget::itemSelectionChanged, this, &FileListBinding::FileListClick);
+    // Selection changes cover clicks on rows and on empty space alike. They
+    // come once a list change is complete in the control as well, never
+    // for a row the list no longer has.
+    connect(m_tree, &FileListTree::selectionChanged, this, &FileListBinding::FileListClick);
     connect(c->FileList->header(), &QHeaderView::sectionClicked, this,
             &FileListBinding::FileListColumnClick);
     connect(c->AudioTrackList, &QComboBox::currentIndexChanged, this,

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -33,9 +34,30 @@ QIcon stateIcon(int image)
 
 } // namespace
 
+class FileListTree::Applying
+{
+public:
+    explicit Applying(FileListTree &tree) : m_tree(tree) { ++m_tree.m_applying; }
+    ~Applying()
+    {
+        if (--m_tree.m_applying == 0 &&
+            std::exchange(m_tree.m_selectionChangedWhileApplying, false))
+            Q_EMIT m_tree.selectionChanged();
+    }
+    Applying(const Applying &) = delete;
+    Applying &operator=(const Applying &) = delete;
+
+private:
+    FileListTree &m_tree;
+};
+
 FileListTree::FileListTree(FileListModel &model, QTreeWidget &tree, QObject *parent)
     : QObject(parent), m_model(model), m_tree(tree)
 {
+    connect(&tree, &QTreeWidget::itemSelectionChanged, this,
+            &FileListTree::onControlSelectionChanged);
+    connect(&tree, &QTreeWidget::currentItemChanged, this,
+            &FileListTree::onControlSelectionChanged);
     connect(&model, &FileListModel::rowsAppended, this, &FileListTree::onAppended);
     connect(&model, &FileListModel::rowsRemoved, this, &FileListTree::onRemoved);
     connect(&model, &FileListModel::rowsSwapped, this, &FileListTree::onSwapped);
@@ -62,8 +84,22 @@ void FileListTree::SetStateImage(QTreeWidgetItem *item, int image)
     item->setData(ColFileName, KindRole, image);
 }
 
+void FileListTree::onControlSelectionChanged()
+{
+    if (m_applying > 0)
+        m_selectionChangedWhileApplying = true;
+    else
+        Q_EMIT selectionChanged();
+}
+
+bool FileListTree::inStep() const
+{
+    return m_applying == 0 && m_tree.topLevelItemCount() == m_model.count();
+}
+
 void FileListTree::onAppended(int first, int count)
 {
+    const Applying applying(*this);
     QList<QTreeWidgetItem *> items;
     items.reserve(count);
     for (int row = first; row < first + count; ++row)
@@ -73,6 +109,11 @@ void FileListTree::onAppended(int first, int count)
 
 void FileListTree::onRemoved(const QList<int> &descending)
 {
+    const Applying applying(*this);
+    if (m_model.isEmpty()) {
+        m_tree.clear(); // every row went: in one step
+        return;
+    }
     for (int row : descending)
         delete m_tree.takeTopLevelItem(row);
     renumber(descending.isEmpty() ? 0 : descending.constLast());
@@ -80,6 +121,7 @@ void FileListTree::onRemoved(const QList<int> &descending)
 
 void FileListTree::onSwapped(int upper, int lower)
 {
+    const Applying applying(*this);
     QTreeWidgetItem *item = m_tree.takeTopLevelItem(lower);
     m_tree.insertTopLevelItem(upper, item);
     renumber(upper);
@@ -87,6 +129,7 @@ void FileListTree::onSwapped(int upper, int lower)
 
 void FileListTree::rebuild()
 {
+    const Applying applying(*this);
     m_tree.clear();
     onAppended(0, m_model.count());
     showHeaderImages();
@@ -126,6 +169,8 @@ void FileListTree::renumber(int from)
 QList<int> FileListTree::selectedRows() const
 {
     QList<int> rows;
+    if (!inStep())
+        return rows;
     for (QTreeWidgetItem *item : m_tree.selectedItems())
         rows.append(m_tree.indexOfTopLevelItem(item));
     std::sort(rows.begin(), rows.end());
@@ -134,6 +179,8 @@ QList<int> FileListTree::selectedRows() const
 
 void FileListTree::selectRows(const QList<int> &rows)
 {
+    // One selection change for the whole new selection.
+    const Applying applying(*this);
     m_tree.clearSelection();
     for (int row : rows) {
         if (QTreeWidgetItem *item = m_tree.topLevelItem(row))
@@ -147,6 +194,8 @@ void FileListTree::selectRows(const QList<int> &rows)
 
 int FileListTree::focusedRow() const
 {
+    if (!inStep())
+        return -1;
     QTreeWidgetItem *current = m_tree.currentItem();
     if (current && current->isSelected())
         return m_tree.indexOfTopLevelItem(current);

@@ -11,6 +11,12 @@ class QTreeWidgetItem;
 // change is applied to the widget's items at the same indexes. Each row
 // carries its entry's index (in the Bitrate column, renumbered after every
 // change) and its kind; the header shows the sort image.
+//
+// A model change reaches the control row by row (removing 100 rows takes 100
+// rows out of the widget, each one moving its selection and current row);
+// while it does, the control holds rows the list has already lost. So the
+// selection signal is held back until the whole change is in the control,
+// then given once, and the row queries answer no row while the two differ.
 class FileListTree : public QObject
 {
     Q_OBJECT
@@ -32,8 +38,20 @@ public:
     void selectRows(const QList<int> &rows);
     // The current row when it is selected, else the first selected; -1 when none.
     int focusedRow() const;
+    // True when the control has exactly the list's rows (not so while a
+    // model change is being applied to it).
+    bool inStep() const;
+
+Q_SIGNALS:
+    // The selected rows or the current row changed (a click, a key, a
+    // model change); the control and the list are in step when it comes.
+    void selectionChanged();
 
 private:
+    // Holds back selectionChanged while a model change is applied.
+    class Applying;
+    void onControlSelectionChanged();
+
     QTreeWidgetItem *makeItem(int row) const;
     void onAppended(int first, int count);
     void onRemoved(const QList<int> &descending);
@@ -45,4 +63,6 @@ private:
 
     FileListModel &m_model;
     QTreeWidget &m_tree;
+    int m_applying = 0;
+    bool m_selectionChangedWhileApplying = false;
 };

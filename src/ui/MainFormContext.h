@@ -23,6 +23,10 @@ struct MainFormContext {
     AppFolders folders;
     QStringList commandLinePaths; // added to the file list when the window is shown
     QString toolSearchPath;       // the PATH the tools are looked up on
+    // Problems start-up found before the window (settings files that are
+    // not read, a settings folder that cannot be written): each is said in
+    // a "Warning" box once the window is shown.
+    QStringList startupWarnings;
 
     UserPrompt *prompt = nullptr;
     DesktopActions *desktop = nullptr;

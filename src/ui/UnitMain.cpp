@@ -66,6 +66,19 @@ TMainForm::TMainForm(const MainFormContext &context, QWidget *parent)
 TMainForm::~TMainForm()
 {
     runDestructionSteps();
+    // The controllers watch events of the window's widgets and call back into
+    // the window; the widgets still get events while the base class destroys
+    // them, when the window is no longer a TMainForm. The watching ends here.
+    const QList<QObject *> watchers{m_commands, m_encoding, m_player, m_fileList,
+                                    findChild<TrimmerController *>()};
+    QList<QObject *> watched = findChildren<QObject *>();
+    watched.append(this);
+    for (QObject *object : std::as_const(watched)) {
+        for (QObject *watcher : watchers)
+            object->removeEventFilter(watcher);
+    }
+    // The record of the floating panels (the panels are widgets of the window).
+    delete std::exchange(m_panels, nullptr);
 }
 
 QString TMainForm::title() const

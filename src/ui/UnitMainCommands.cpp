@@ -170,7 +170,7 @@ void MainCommands::Contacttechnicalsupport1Click()
 void MainCommands::SeeLogtxt1Click()
 {
     if (m_form.context().desktop)
-        OpenLogFolder(*m_form.context().desktop, m_form.context().folders.settingsDir);
+        OpenLogFolder(*m_form.context().desktop, m_form.context().folders.logDir);
 }
 
 void MainCommands::DownloadNeroAACTools1Click()

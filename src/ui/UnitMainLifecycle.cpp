@@ -108,7 +108,7 @@ void TMainForm::runShownSteps()
     DebugMessage(QStringLiteral("debug test message."));
     DebugMessage(QStringLiteral("Portable: ") + QStringLiteral("False"));
 
-    DeleteLogs(m_ctx.folders.settingsDir);
+    DeleteLogs(m_ctx.folders.logDir);
     m_encoding->LoadPresets(m_ctx.folders.programDir);
     LoadSettings();
     checkTempFolderPlacement();
@@ -138,6 +138,8 @@ void TMainForm::runShownSteps()
 
     raise();
     activateWindow();
+    for (const QString &warning : std::as_const(m_ctx.startupWarnings))
+        m_ctx.prompt->message(QStringLiteral("Warning"), warning, UserPrompt::Icon::Warning);
     if (WarnIfTempFolderMissing(tempFolder(), *m_ctx.prompt))
         OpenSettingsWindow(0);
 }

@@ -80,7 +80,7 @@ RunController::RunController(TMainForm &form) : QObject(&form), m_form(form)
     m_merge = new MergeController(form, *m_scheduler, m_taskbar.get(), this);
     if (ctx.log) {
         m_reports = std::make_unique<RunReportFiles>(
-            ctx.folders.settingsDir, *ctx.log, [this] { m_form.SaveSettings(); },
+            ctx.folders.logDir, *ctx.log, [this] { m_form.SaveSettings(); },
             logWriteHooks(form));
         m_scheduler->setReports(m_reports.get());
     }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 using namespace LogTestFiles;
@@ -144,6 +146,8 @@ void TestLogWriter::unwritableFolderDropsLinesQuietly_data()
     QTest::newRow("folder cannot be created under a file") << QStringLiteral("under-file");
     QTest::newRow("log file name taken by a folder") << QStringLiteral("name-taken");
     QTest::newRow("read-only folder") << QStringLiteral("read-only");
+    // Opening a FIFO would wait for a reader for ever: it is not opened.
+    QTest::newRow("log file name taken by a FIFO") << QStringLiteral("fifo");
 }
 
 void TestLogWriter::unwritableFolderDropsLinesQuietly()
@@ -156,6 +160,11 @@ void TestLogWriter::unwritableFolderDropsLinesQuietly()
         folder = dir.filePath(QStringLiteral("plain/logs"));
     } else if (setup == QLatin1String("name-taken")) {
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/log_main.txt")));
+    } else if (setup == QLatin1String("fifo")) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/log_main.txt")).constData(),
+                          0600),
+                 0);
     } else {
         if (geteuid() == 0)
             QSKIP("permissions do not bind the superuser");
@@ -169,6 +178,8 @@ void TestLogWriter::unwritableFolderDropsLinesQuietly()
 
     const QFileInfo mainLog(folder + QStringLiteral("/log_main.txt"));
     QVERIFY(!mainLog.isFile());
+    if (setup == QLatin1String("fifo"))
+        QCOMPARE(ReadLogLines(mainLog.filePath()), QStringList());
     if (setup == QLatin1String("read-only")) {
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

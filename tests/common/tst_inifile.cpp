@@ -1,7 +1,16 @@
 #include "common/IniFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class TestIniFile : public QObject
 {
@@ -14,6 +23,8 @@ private Q_SLOTS:
     void writingKeepsOrderAndSections();
     void damagedFileReadsWhatMakesSense();
     void saveFailsQuietlyOnReadOnlyFolder();
+    void onlyRegularFilesAreReadOrWritten_data();
+    void onlyRegularFilesAreReadOrWritten();
 };
 
 void TestIniFile::reading_data()
@@ -115,6 +126,95 @@ void TestIniFile::saveFailsQuietlyOnReadOnlyFolder()
     IniFile ini(QStringLiteral("/proc/sonicmill-no-such/settings.ini"));
     ini.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
     QVERIFY(!ini.save());
+}
+
+namespace
+{
+// The kind of what is at path (after links): its stat mode's type bits.
+mode_t kindAt(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+} // namespace
+
+// A settings file that is a FIFO, a folder, a device, too large or
+// unreadable reads as empty (a FIFO is never opened: that would wait for a
+// writer for ever), is named as unusable, and is never written over.
+void TestIniFile::onlyRegularFilesAreReadOrWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << "fifo" << "is not a regular file";
+    QTest::newRow("folder") << "folder" << "is not a regular file";
+    QTest::newRow("link to a device") << "device" << "is not a regular file";
+    QTest::newRow("too large") << "large" << "is larger than 16 MB";
+    QTest::newRow("unreadable") << "unreadable" << "cannot be read: Permission denied";
+}
+
+void TestIniFile::onlyRegularFilesAreReadOrWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\nCodec=3\n");
+        if (kind == QLatin1String("large"))
+            QVERIFY(file.resize(IniFile::MaxFileBytes + 1)); // sparse: quick
+        file.close();
+        if (kind == QLatin1String("unreadable")) {
+            if (::geteuid() == 0)
+                QSKIP("the superuser reads every file");
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        }
+    }
+    const mode_t before = kindAt(path);
+
+    // Read on a thread: should a reader wait on the FIFO, the test opens its
+    // other end to let it go, and fails instead of hanging.
+    std::atomic_bool done{false};
+    IniFile ini;
+    std::thread reader([&] {
+        ini = IniFile(path);
+        done = true;
+    });
+    const bool inTime = QTest::qWaitFor([&] { return done.load(); }, 5000);
+    if (!inTime) {
+        const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    QVERIFY2(inTime, "reading the file waited");
+
+    QVERIFY(ini.sections().isEmpty());
+    QCOMPARE(ini.readInteger(QStringLiteral("Settings"), QStringLiteral("Codec"), 6), 6);
+    QCOMPARE(IniFile::unusableReason(path), path + QLatin1Char(' ') + reason);
+    ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("Codec"), 7);
+    QVERIFY(!ini.save());
+    QCOMPARE(kindAt(path), before);
+    if (kind == QLatin1String("device"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+
+    // A regular file, and no file at all, are fine.
+    const QString plain = dir.filePath(QStringLiteral("custom.ini"));
+    QCOMPARE(IniFile::unusableReason(plain), QString());
+    IniFile fresh(plain);
+    fresh.writeInteger(QStringLiteral("a"), QStringLiteral("b"), 1);
+    QVERIFY(fresh.save());
+    QCOMPARE(IniFile::unusableReason(plain), QString());
+    QCOMPARE(IniFile(plain).readInteger(QStringLiteral("a"), QStringLiteral("b"), 0), 1);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -15,6 +15,8 @@
 #include "ui/FileListTree.h"
 #include "ui/MainMenus.h"
 #include "ui/UnitMain.h"
+#include "ui/UnitMainPlayer.h"
+#include "extras/UnitPlayer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,6 +48,9 @@ private Q_SLOTS:
     void audioTrackChooserFollowsRows();
     void headerClicksSortAndRemoveKeepsEntries();
     void moveButtonsKeepSelection();
+    void removingManyRowsAtOnce_data();
+    void removingManyRowsAtOnce();
+    void listOperationsDuringAPreviewAndAHandOver();
     void clearAsksAndEmptiesChooser();
     void droppedFilesAndFolders();
     void openDirectoryShowsTheFile();
@@ -67,6 +72,7 @@ private:
 
 void TestFileListBinding::initTestCase()
 {
+    qputenv("SONICMILL_AUDIO_OUTPUT", "null");
     QVERIFY(m_media.isValid());
     m_mp3 = m_media.filePath(QStringLiteral("b song.mp3"));
     m_flac = m_media.filePath(QStringLiteral("c tune.flac"));
@@ -250,6 +256,141 @@ void TestFileListBinding::moveButtonsKeepSelection()
     verifyInStep();
     QCOMPARE(list()->topLevelItem(0)->text(ColFileName), QStringLiteral("b song.mp3"));
     QCOMPARE(list()->topLevelItem(1)->text(ColFileName), QStringLiteral("c tune.flac"));
+}
+
+// Select All then Delete (and a partial selection) on lists of many rows,
+// with a two-stream video row current: each row leaving the control must
+// not make the audio-track chooser read an entry that is already gone.
+void TestFileListBinding::removingManyRowsAtOnce_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("everyOther");
+    for (int rows : {1, 2, 16, 100}) {
+        QTest::addRow("select all, %d rows", rows) << rows << false;
+        QTest::addRow("every other row, %d rows", rows) << rows << true;
+    }
+}
+
+void TestFileListBinding::removingManyRowsAtOnce()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, everyOther);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    addThroughMenu({m_mkv, m_mp3});
+    QCOMPARE(m_binding->model().count(), 2);
+    {
+        // Each row its own copy of its texts, so that a row removed is freed.
+        const QVector<FileListItem> made = m_binding->model().items();
+        QVector<FileListItem> many;
+        for (int i = 0; i < rows; ++i) {
+            FileListItem item = made.at(i % 2);
+            for (QString &text : item.Entry.TrackDescriptions)
+                text = QString(text.constData(), text.size());
+            many.append(item);
+        }
+        m_binding->model().clear();
+        m_binding->model().append(many);
+    }
+    verifyInStep();
+
+    // Even rows are the video, odd rows the mp3; the last video row chosen
+    // is the current row.
+    QComboBox *chooser = m_form->converter()->AudioTrackList;
+    QList<int> chosen;
+    for (int row = 0; row < rows; ++row) {
+        if (!everyOther || row % 2 == 0)
+            chosen.append(row);
+    }
+    if (everyOther) {
+        selectRows(chosen);
+    } else {
+        m_form->menus()->SelectAll1->trigger();
+        QCOMPARE(list()->selectedItems().size(), rows);
+    }
+    const int current = (rows - 1) - (rows - 1) % 2;
+    list()->setCurrentItem(list()->topLevelItem(current), 0, QItemSelectionModel::NoUpdate);
+    m_binding->FileListClick();
+    QCOMPARE(chooser->count(), 2);
+
+    m_form->menus()->Remove1->trigger();
+    verifyInStep();
+    QCOMPARE(m_binding->model().count(), rows - int(chosen.size()));
+    for (const FileListItem &left : m_binding->model().items())
+        QCOMPARE(left.Entry.SourceFile, m_mp3); // every video row went
+    const int focused = m_binding->focusedRow();
+    if (focused < 0)
+        QCOMPARE(chooser->count(), 0);
+    else
+        QCOMPARE(chooser->count(), 1);
+}
+
+// Sorting, moving and removing while the preview plays a row keep the played
+// row with its entry; a hand-over that arrives while Clear's question is
+// open is in the list, in step, whatever the answer; Select All and Delete
+// with the played row among them stops the preview.
+void TestFileListBinding::listOperationsDuringAPreviewAndAHandOver()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    if (!m_form->player()->player().initialised())
+        QSKIP("no preview player");
+    addThroughMenu({m_mkv, m_mp3, m_flac});
+    {
+        const QVector<FileListItem> made = m_binding->model().items();
+        QVector<FileListItem> many;
+        for (int i = 0; i < 16; ++i)
+            many.append(made.at(i % 3));
+        m_binding->model().clear();
+        m_binding->model().append(many);
+    }
+    PlayerController *player = m_form->player();
+    const auto playedRow = [&] {
+        QList<int> rows;
+        for (int row = 0; row < list()->topLevelItemCount(); ++row) {
+            if (list()->topLevelItem(row)->data(ColFileName, FileListTree::KindRole).toInt() == 4)
+                rows.append(row);
+        }
+        return rows;
+    };
+    selectRows({4}); // an mp3
+    player->Play1Click();
+    QCOMPARE(player->playingIndex(), 4);
+
+    clickHeader(ColTitle);
+    verifyInStep();
+    QCOMPARE(playedRow(), QList<int>{player->playingIndex()});
+    QCOMPARE(m_binding->model().item(player->playingIndex()).Entry.SourceFile, m_mp3);
+
+    selectRows({player->playingIndex()});
+    const int before = player->playingIndex();
+    m_form->menus()->Up1->trigger();
+    QCOMPARE(player->playingIndex(), qMax(before - 1, 0));
+    QCOMPARE(playedRow(), QList<int>{player->playingIndex()});
+    selectRows({0, 1});
+    if (player->playingIndex() > 1) {
+        const int played = player->playingIndex();
+        m_form->menus()->Remove1->trigger();
+        QCOMPARE(player->playingIndex(), played - 2);
+        QCOMPARE(m_binding->model().item(player->playingIndex()).Entry.SourceFile, m_mp3);
+    }
+    verifyInStep();
+
+    const int rows = m_binding->model().count();
+    m_world->prompt.whileAsking = [this] { m_form->ReceiveHandedOverPath(m_flac); };
+    m_world->prompt.answerYes = false;
+    m_form->menus()->Clear1->trigger();
+    m_world->prompt.whileAsking = nullptr;
+    QCOMPARE(m_binding->model().count(), rows + 1);
+    QCOMPARE(m_binding->model().items().constLast().Entry.SourceFile, m_flac);
+    verifyInStep();
+
+    m_form->menus()->SelectAll1->trigger();
+    m_form->menus()->Remove1->trigger();
+    verifyInStep();
+    QCOMPARE(m_binding->model().count(), 0);
+    QCOMPARE(player->playingIndex(), -1);
+    QCOMPARE(m_form->converter()->AudioTrackList->count(), 0);
 }
 
 void TestFileListBinding::clearAsksAndEmptiesChooser()
