@@ -66,6 +66,10 @@ TMainForm::TMainForm(const MainFormContext &context, QWidget *parent)
 TMainForm::~TMainForm()
 {
     runDestructionSteps();
+    // The panels' widgets are the window's children; the struct holding
+    // them is the window's own.
+    delete m_panels;
+    m_panels = nullptr;
 }
 
 QString TMainForm::title() const
