@@ -13,8 +13,10 @@ testdata=()
 if [ -n "${SONICMILL_TESTDATA_DIR:-}" ]; then
   testdata=("-DSONICMILL_TESTDATA_DIR=$SONICMILL_TESTDATA_DIR")
 fi
+# -O1 with line tables only: about half the compile time of -O2 -g, and the
+# sanitizers' reports still name every file and line.
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSONICMILL_SANITIZE=ON "${testdata[@]}"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSONICMILL_SANITIZE=ON "${testdata[@]}"
 cmake --build "$root/build-asan" --parallel "$(nproc)"
 cd "$root/build-asan"
 export QT_QPA_PLATFORM=offscreen
