@@ -20,9 +20,23 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$root/build-asan" --parallel "$(nproc)"
 cd "$root/build-asan"
 export QT_QPA_PLATFORM=offscreen
-# The child processes the tests start (the program, its companions, the
-# stand-ins) inherit these and report into the same test's output.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=0:check_initialization_order=1"
+# Every process the tests start (the program, its companions, the stand-ins,
+# the helpers) inherits these and writes any report into reports/, so that a
+# finding in a child whose failure a test expects is not lost either.
+reports="$PWD/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:log_path=$reports/asan"
 export LSAN_OPTIONS="suppressions=$here/sanitizers/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+status=0
+ctest --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+if [ -n "$(ls -A "$reports")" ]; then
+  for report in "$reports"/*; do
+    echo "== $report"
+    cat "$report"
+  done
+  echo "The sanitizers reported the findings above." >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"
