@@ -17,7 +17,9 @@ fi
 # sanitizers' reports still name every file and line.
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSONICMILL_SANITIZE=ON "${testdata[@]}"
-cmake --build "$root/build-asan" --parallel "$(nproc)"
+# Everything but the benchmarks.
+cmake --build "$root/build-asan" --parallel "$(nproc)" --target src/all tools/all resources/all \
+  sonicmill_icons tests/all
 cd "$root/build-asan"
 export QT_QPA_PLATFORM=offscreen
 # Every process the tests start (the program, its companions, the stand-ins,
