@@ -1,7 +1,9 @@
 // Adding a library of short tagged files with Add Folder Tree: files per
 // second for the list with one thread and with N threads, side by side with
 // the mediainfo command run over the same folder in the same run (medians of
-// interleaved rounds), then the memory a large list takes: a folder of cue
+// interleaved rounds; the CPU time counts the helper processes that read the
+// files for the worker threads), then the memory a large list takes (of the
+// list's process, without its helpers): a folder of cue
 // sheets whose tracks make the rows, added in a child process that reports
 // its rows and its peak resident size.
 //
@@ -37,6 +39,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -170,6 +173,34 @@ double cpuSeconds(int who)
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of this process's helpers that read files for its worker
+// threads (they run for the life of the process, so no rusage counts them).
+double helperCpuSeconds()
+{
+    double seconds = 0;
+    const QString self = QString::number(getpid());
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!cmdline.open(QIODevice::ReadOnly) ||
+            !cmdline.readAll().startsWith("sonicmill-mediainfo") || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(stat.readAll());
+        // Fields after the name: state, ppid, ..., utime (12th), stime (13th).
+        const QStringList fields = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(' ');
+        if (fields.value(1) == self)
+            seconds += (fields.value(11).toDouble() + fields.value(12).toDouble()) / ticks;
+    }
+    return seconds;
+}
+
+// CPU seconds of this process and its helpers.
+double ownCpuSeconds()
+{
+    return cpuSeconds(RUSAGE_SELF) + helperCpuSeconds();
+}
+
 struct Timing {
     double wall = 0;
     double cpu = 0;
@@ -188,13 +219,13 @@ Timing addFolderTree(const QString &root, int threads, int &rows)
     FileListAdder adder(model, &log, nullptr);
     adder.setSettings(benchSettings());
     adder.setThreads(threads);
-    const double cpu = cpuSeconds(RUSAGE_SELF);
+    const double cpu = ownCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     adder.addFolderTree(root);
     const double seconds = timer.nsecsElapsed() / 1e9;
     rows = model.count();
-    return {seconds, cpuSeconds(RUSAGE_SELF) - cpu};
+    return {seconds, ownCpuSeconds() - cpu};
 }
 
 Timing mediainfoCommand(const QString &root)

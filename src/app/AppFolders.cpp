@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace
 {
 QString withSlash(const QString &folder)
@@ -29,6 +31,12 @@ QString DocumentsOutputFolder(const QString &title)
 }
 
 QString DefaultTempFolder(const QString &title)
+{
+    // One folder per user: the system's temporary folder is shared by all.
+    return titled(QDir::tempPath(), title + QLatin1Char('-') + QString::number(::geteuid()));
+}
+
+QString SharedTempFolderOfOldVersions(const QString &title)
 {
     return titled(QDir::tempPath(), title);
 }

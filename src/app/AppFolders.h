@@ -28,6 +28,10 @@ struct AppFolders {
 // The single definitions of the per-title folders, for the settings defaults.
 QString SettingsFolder(const QString &title);
 QString DocumentsOutputFolder(const QString &title);
+// The system temporary folder + "/" + title + "-" + the user id + "/".
 QString DefaultTempFolder(const QString &title);
+// The default of earlier versions, shared by all users: the system temporary
+// folder + "/" + title + "/". A stored value equal to it reads as the default.
+QString SharedTempFolderOfOldVersions(const QString &title);
 // The user's documents folder (default of the last folder used for adding).
 QString UserDocumentsFolder();

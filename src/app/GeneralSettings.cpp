@@ -1,5 +1,6 @@
 #include "app/GeneralSettings.h"
 
+#include <QDir>
 #include <QtGlobal>
 
 int DefaultProcessIndex(int cpuCount)
@@ -9,7 +10,13 @@ int DefaultProcessIndex(int cpuCount)
 
 GeneralSettings GeneralSettings::readFrom(const IniFile &ini)
 {
-    return ReadSettingsFields(ini, GeneralSettingsFields());
+    GeneralSettings settings = ReadSettingsFields(ini, GeneralSettingsFields());
+    // The earlier default, one folder for every user of the machine, was
+    // never the user's choice: the private default takes its place.
+    const QString shared = SharedTempFolderOfOldVersions(ApplicationTitle());
+    if (QDir::cleanPath(settings.tempFolder) == QDir::cleanPath(shared))
+        settings.tempFolder = DefaultTempFolder(ApplicationTitle());
+    return settings;
 }
 
 void GeneralSettings::writeTo(IniFile &ini) const

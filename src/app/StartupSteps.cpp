@@ -1,8 +1,10 @@
 #include "app/StartupSteps.h"
 
+#include "app/AppFolders.h"
 #include "app/Branding.h"
 #include "app/LogWriter.h"
 #include "app/PlatformActions.h"
+#include "app/TempFolderGuard.h"
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -62,8 +66,15 @@ void OpenSideStart(const QString &programDir, DesktopActions &desktop)
 
 bool PrepareTempFolder(const QString &tempFolder, LogWriter &log)
 {
-    if (!folderExists(tempFolder) && !tempFolder.isEmpty())
-        QDir().mkdir(tempFolder);
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(tempFolder));
+    if (!tempFolder.isEmpty() && !folderExists(tempFolder) && !QFileInfo(tempFolder).isSymLink())
+        ::mkdir(path.constData(), 0700);
+    // The default folder is the user's own, and private even when an
+    // earlier version made it readable by others.
+    const bool isDefault =
+        ComparableFolder(tempFolder) == ComparableFolder(DefaultTempFolder(ApplicationTitle()));
+    if (isDefault && TempFolderOwnershipRefusal(tempFolder).isEmpty())
+        ::chmod(path.constData(), 0700);
     if (folderExists(tempFolder))
         return true;
     log.writeLog(LogChannel::Main, QStringLiteral("Cannot find temp folder: ") + tempFolder);
@@ -72,11 +83,14 @@ bool PrepareTempFolder(const QString &tempFolder, LogWriter &log)
 
 bool WarnIfTempFolderMissing(const QString &tempFolder, UserPrompt &prompt)
 {
-    if (folderExists(tempFolder))
+    const QString refusal = TempFolderOwnershipRefusal(tempFolder);
+    if (folderExists(tempFolder) && refusal.isEmpty())
         return false;
     prompt.message(
         QStringLiteral("Warning"),
-        QStringLiteral("Temporary files folder doesn't exist. Please specify a valid path."),
+        refusal.isEmpty()
+            ? QStringLiteral("Temporary files folder doesn't exist. Please specify a valid path.")
+            : refusal,
         UserPrompt::Icon::Error);
     return true;
 }

@@ -31,12 +31,16 @@ void DeleteSelfUpdate(const QString &programDir, UserPrompt &prompt);
 // Opens program folder + "/sidestart" with the desktop when it is there.
 void OpenSideStart(const QString &programDir, DesktopActions &desktop);
 
-// Creates the temporary folder when it is missing (one level); when it still
-// does not exist, logs "Cannot find temp folder: " + folder on the main log.
-// True when the folder exists afterwards.
+// Creates the temporary folder when it is missing (one level, mode 0700, never
+// through a symbolic link); the default folder is made private (0700) when
+// the user owns it. When it still does not exist, logs "Cannot find temp
+// folder: " + folder on the main log. True when the folder exists afterwards
+// (its owner is not checked here: TempFolderOwnershipRefusal).
 bool PrepareTempFolder(const QString &tempFolder, LogWriter &log);
 
-// Shows the warning about a missing temporary folder when it does not exist.
-// True when the warning was shown: the window then disables itself and opens
+// Shows the warning about a missing temporary folder when it does not exist,
+// or the reason a folder is refused when it is a symbolic link or not the
+// user's own (TempFolderOwnershipRefusal). True when the warning was shown:
+// the window then disables itself and opens
 // the settings window on its first page.
 bool WarnIfTempFolderMissing(const QString &tempFolder, UserPrompt &prompt);

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// Every file in the temporary folder is deleted at start-up, at every Start
-// and on closing. A folder that is, or holds, a folder with the user's files
-// or the program's own would lose them, so such a folder is refused as the
-// temporary folder wherever the value comes from (the folder dialog, a
-// settings file edited by hand, a run's start).
+// The temporary folder holds the program's scratch files. The program
+// cleans only what it made there (its work folders and GUID-named files),
+// yet a folder that is, holds or lies inside a folder with the user's files
+// or the program's own still is no place for them: such a folder is refused
+// wherever the value comes from (the settings file, the folder dialog, a
+// run's start, batch mode). So is a folder the user does not own, or a
+// symbolic link: whoever controls it controls the run's files.
 struct TempFolderSurroundings {
     QString programDir;
     QString settingsDir;
@@ -18,13 +20,29 @@ struct TempFolderSurroundings {
     // The fixed folders of the running program: program, settings, home.
     static TempFolderSurroundings forProgram(const QString &programDir,
                                              const QString &settingsDir);
+    // Adds the folder of each path (a file's folder, a folder itself).
+    void addSourcesOf(const QStringList &paths);
 };
 
 // Empty when the folder may be the temporary folder; otherwise the message
-// that says why not. An empty text is refused too (it names the working
-// folder). The program folder gets "Please select a folder other than " +
-// title + "'s program folder.".
+// that says why not: TempFolderPlacementRefusal, then
+// TempFolderOwnershipRefusal.
 QString TempFolderRefusal(const QString &folder, const TempFolderSurroundings &around);
+
+// The folder's place: an empty text (it names the working folder), the root,
+// the program folder (title + "'s program folder"), or a folder that is,
+// holds or lies inside the home, settings, output or a source folder.
+QString TempFolderPlacementRefusal(const QString &folder, const TempFolderSurroundings &around);
+
+// An existing folder must be a real folder (not a symbolic link, not a file)
+// owned by the user the program runs as. A folder that does not exist yet
+// passes: the program makes it private.
+QString TempFolderOwnershipRefusal(const QString &folder);
+
+// Said once when a stored temporary folder is refused and the default one
+// is used in its place.
+QString TempFolderFallbackMessage(const QString &stored, const QString &refusal,
+                                  const QString &defaultFolder);
 
 // The path a folder text names, for comparisons: absolute, clean, with links
 // resolved where the folder exists; no trailing "/" except for the root.

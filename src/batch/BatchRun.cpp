@@ -20,6 +20,7 @@
 #include "engine/RunJournal.h"
 #include "engine/RunReportFiles.h"
 #include "engine/RunScheduler.h"
+#include "engine/TempFolderCleaner.h"
 #include "engine/UnitEncoder.h"
 #include "extras/MergeMode.h"
 #include "extras/MergeRunner.h"
@@ -145,8 +146,7 @@ int BatchRun::prepare()
         code = checkStartup(inputs);
     if (code != 0)
         return code;
-    prepareFolders(inputs);
-    return 0;
+    return prepareFolders(inputs);
 }
 
 int BatchRun::applyOptions(RunInputs &inputs) const
@@ -219,7 +219,7 @@ int BatchRun::checkStartup(const RunInputs &inputs)
     return 0;
 }
 
-void BatchRun::prepareFolders(RunInputs &inputs)
+int BatchRun::prepareFolders(RunInputs &inputs)
 {
     m_folders.createSettingsDir();
     DeleteLogs(m_folders.settingsDir);
@@ -232,30 +232,47 @@ void BatchRun::prepareFolders(RunInputs &inputs)
     if (!m_options.outputFolder.isEmpty() && !m_options.dryRun)
         QDir().mkpath(m_options.outputFolder);
 
-    // The run cleans its temporary folder at start and end; a folder of its
-    // own inside the one of the settings keeps a window's run (or another
-    // batch run) that shares it out of reach. Nothing else of the shared
-    // folder is deleted here: only what runs that were killed left behind.
-    // A temporary folder that is or holds the home, settings or program
-    // folder (a settings file edited by hand) gives way to the default one.
-    const QString refusal = TempFolderRefusal(
-        inputs.general.tempFolder,
-        TempFolderSurroundings::forProgram(m_folders.programDir, m_folders.settingsDir));
-    if (!refusal.isEmpty()) {
-        err(QStringLiteral("The temp folder ") + inputs.general.tempFolder +
-            QStringLiteral(" is not used: ") + refusal);
+    // A temporary folder that is, holds or lies inside the home, settings,
+    // program, output or a source's folder (a settings file edited by hand)
+    // gives way to the default one. One that is not the user's own (a link,
+    // another user's folder) is no place for the run's files: the run does
+    // not start.
+    TempFolderSurroundings around =
+        TempFolderSurroundings::forProgram(m_folders.programDir, m_folders.settingsDir);
+    if (!inputs.main.sameAsSource)
+        around.outputFolder = inputs.main.outputFolder;
+    around.addSourcesOf(m_options.sources);
+    // The default folder has nowhere to fall back to; nothing of the user's
+    // there is cleaned, the run works in a folder of its own inside it.
+    const QString placement = TempFolderPlacementRefusal(inputs.general.tempFolder, around);
+    const bool isDefault = ComparableFolder(inputs.general.tempFolder) ==
+                           ComparableFolder(m_folders.defaultTempDir);
+    if (!placement.isEmpty() && !isDefault) {
+        err(TempFolderFallbackMessage(inputs.general.tempFolder, placement,
+                                      m_folders.defaultTempDir));
         inputs.general.tempFolder = m_folders.defaultTempDir;
     }
     const QString base = withoutTrailingSlash(inputs.general.tempFolder);
     PrepareTempFolder(base, *m_log);
+    const QString ownership = TempFolderOwnershipRefusal(base);
+    if (!ownership.isEmpty()) {
+        err(ownership);
+        return ExitFailed;
+    }
+    // The run works in a folder of its own inside it, which keeps a window's
+    // run (or another batch run) that shares the folder out of reach.
+    // Nothing else of the shared folder is deleted here: only what runs that
+    // were killed left behind, and the program's GUID-named files.
     RemoveLeftoverRuns(base, m_log.get());
-    m_workFolder = base + QLatin1Char('/') + BatchWorkFolderName(::getpid());
-    QDir().mkdir(m_workFolder);
-    // Marks the folder as this process's until the run's own journal
-    // replaces the mark, so that a later process with the same id does not
-    // keep it alive.
-    WriteRunJournal(m_workFolder, QStringList());
+    CleanTempFolder(base, m_folders.programDir, false, m_log.get());
+    m_workFolder = MakeWorkFolder(base, BatchWorkFolderName(::getpid()));
+    if (m_workFolder.isEmpty()) {
+        err(QStringLiteral("Cannot find and create temp folder ") + base + QLatin1Char('/') +
+            BatchWorkFolderName(::getpid()));
+        return ExitFailed;
+    }
     inputs.general.tempFolder = m_workFolder + QLatin1Char('/');
+    return 0;
 }
 
 int BatchRun::addSources()
@@ -538,7 +555,7 @@ void BatchRun::removeWorkFolder()
         return;
     if (m_scheduler && m_scheduler->state() == RunScheduler::RunState::Idle)
         m_scheduler->CleanTempFolder(false);
-    QDir(m_workFolder).removeRecursively();
+    RemoveWorkFolder(m_workFolder, m_folders.programDir, nullptr);
     m_workFolder.clear();
 }
 

@@ -63,7 +63,7 @@ private:
     int prepare();
     int applyOptions(RunInputs &inputs) const;
     int checkStartup(const RunInputs &inputs);
-    void prepareFolders(RunInputs &inputs);
+    int prepareFolders(RunInputs &inputs);
     int addSources();
     int ripDisc();
     int start();

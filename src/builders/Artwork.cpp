@@ -1,15 +1,20 @@
 #include "builders/Artwork.h"
 
 #include "app/LogWriter.h"
-#include "common/UnitImageResize.h"
+#include "builders/GuidNames.h"
+#include "builders/RenameList.h"
 #include "common/BoundedFile.h"
 #include "common/CommandLine.h"
+#include "common/PathExtensions.h"
+#include "common/UnitImageResize.h"
 #include "common/UnitTagTypes.h"
+#include "engine/RunJournal.h"
 #include "intake/UnitArtworkExtractor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace
 {
@@ -257,30 +262,121 @@ bool ArtworkGoesToOutputFolder(const GeneralSettings &general)
     return general.artwork && general.artworkMode == ExtractArtworkMode;
 }
 
-void ExtractArtworkToOutput(const GeneralSettings &general, const ToolTable &tools,
-                            const QString &sourcePath, const QString &imageType,
-                            const QString &outputFolder, const QString &finalOutputPath,
-                            LogWriter *log)
+ArtworkPlacer::ArtworkPlacer(const GeneralSettings &general, const ToolTable &tools,
+                             int existingFileAction, LogWriter *log)
+    : m_general(general), m_tools(tools), m_existingFileAction(existingFileAction), m_log(log)
 {
-    if (!ArtworkGoesToOutputFolder(general))
-        return;
-    ExtractEmbeddedPicture(sourcePath, imageType, withoutExtension(finalOutputPath), tools, log);
-    if (general.copyExternalArtwork)
-        CopyExternalArtwork(QFileInfo(sourcePath).absolutePath(), outputFolder,
-                            ArtworkLimitBytes(general), log);
 }
 
-QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder,
-                                qint64 limitBytes, LogWriter *log)
+void ArtworkPlacer::writeMain(const QString &line)
 {
-    QStringList copied;
+    if (m_log)
+        m_log->writeLog(LogChannel::Main, line);
+}
+
+void ArtworkPlacer::placeBeside(const QString &sourcePath, const QString &imageType,
+                                const QString &outputFolder, const QString &finalOutputPath)
+{
+    if (!ArtworkGoesToOutputFolder(m_general))
+        return;
+    extractBeside(sourcePath, imageType, finalOutputPath);
+    if (m_general.copyExternalArtwork)
+        copyExternal(QFileInfo(sourcePath).absolutePath(), outputFolder);
+}
+
+QString ArtworkPlacer::extractBeside(const QString &sourcePath, const QString &imageType,
+                                     const QString &finalOutputPath)
+{
+    if (!HasEmbeddedPicture(imageType) || !m_tools.has(ToolRole::PictureTool))
+        return {};
+    const QString folder = QFileInfo(finalOutputPath).path();
+    // The picture tool names the file by the picture's type, which is the
+    // entry's as it was read: that name is in the journal before it is written.
+    const QString base = NewIntermediateOutputPath(folder, QString());
+    AddToRunJournal(m_general.tempFolder, {base + QLatin1Char('.') + imageType});
+    const QString written = ExtractEmbeddedPicture(sourcePath, imageType, base, m_tools, m_log);
+    if (written.isEmpty())
+        return {};
+    if (FileExtension(written) != QLatin1Char('.') + imageType)
+        AddToRunJournal(m_general.tempFolder, {written});
+    return publish(written, withoutExtension(finalOutputPath) + FileExtension(written));
+}
+
+QStringList ArtworkPlacer::copyExternal(const QString &sourceFolder, const QString &outputFolder)
+{
+    const QString target = withoutTrailingSlash(outputFolder);
+    QStringList placed;
+    // Pictures never go over themselves (an output beside its source).
+    if (QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return placed;
+    const qint64 limit = ArtworkLimitBytes(m_general);
     for (const QString &picture : FolderAlbumPictures(sourceFolder)) {
-        const QString target =
-            withoutTrailingSlash(outputFolder) + QLatin1Char('/') + QFileInfo(picture).fileName();
-        if (QFileInfo::exists(target))
+        const QString key = QFileInfo(picture).absoluteFilePath() + QLatin1Char('\n') +
+                            QFileInfo(target).absoluteFilePath();
+        if (m_copied.contains(key))
             continue;
-        if (copyPicture(picture, target, limitBytes, log))
-            copied.append(target);
+        m_copied.insert(key);
+        const QString written =
+            NewIntermediateOutputPath(target, QLatin1Char('.') + QFileInfo(picture).suffix());
+        AddToRunJournal(m_general.tempFolder, {written});
+        if (!copyPicture(picture, written, limit, m_log)) {
+            removeWritten(written);
+            continue;
+        }
+        const QString name =
+            publish(written, target + QLatin1Char('/') + QFileInfo(picture).fileName());
+        if (!name.isEmpty())
+            placed.append(name);
     }
-    return copied;
+    return placed;
+}
+
+// The rename tool moves the written picture to its name under the policy:
+// the path it took, or empty when it was skipped or could not be moved
+// (then the written file is gone too).
+QString ArtworkPlacer::publish(const QString &written, const QString &finalPath)
+{
+    RenameList list;
+    list.mode = ExistingFileMode(m_existingFileAction + 1);
+    list.intermediatePath = written;
+    list.finalPath = finalPath;
+    const QString listPath =
+        withoutTrailingSlash(m_general.tempFolder) + QStringLiteral("/renamepicture.txt");
+    QString error;
+    if (m_general.tempFolder.isEmpty() || !m_tools.has(ToolRole::RenameTool)) {
+        error = QStringLiteral("no temporary folder or rename tool");
+    } else if (WriteRenameList(listPath, list, &error)) {
+        QProcess tool;
+        tool.start(m_tools.path(ToolRole::RenameTool), {QStringLiteral(" "), listPath});
+        const bool ended = tool.waitForFinished(30000);
+        // One line per step; a name may end in blanks, so lines are not trimmed.
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        error = QString::fromUtf8(tool.readAllStandardError()).trimmed();
+        if (ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0) {
+            const QString moved = QStringLiteral("Renamed ") + written + QStringLiteral(" to ");
+            for (const QString &line : lines) {
+                if (line.startsWith(moved))
+                    return line.mid(moved.size());
+            }
+            // "<picture> already exists, so it is skipped."
+            for (const QString &line : lines)
+                writeMain(line);
+            return {};
+        }
+        if (!ended)
+            tool.kill();
+        if (error.isEmpty())
+            error = tool.errorString();
+    }
+    writeMain(QStringLiteral("Could not place the picture ") + finalPath + QStringLiteral(": ") +
+              error);
+    removeWritten(written);
+    return {};
+}
+
+void ArtworkPlacer::removeWritten(const QString &written)
+{
+    if (QFileInfo(written).isFile())
+        QFile::remove(written);
 }

@@ -3,6 +3,7 @@
 #include "app/GeneralSettings.h"
 #include "app/ToolTable.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -103,19 +104,48 @@ bool ArtworkIsEmbedded(const GeneralSettings &general);
 // artwork" with "Extract artwork to output folder").
 bool ArtworkGoesToOutputFolder(const GeneralSettings &general);
 
-// Places artwork next to an output while its job is built, when
-// ArtworkGoesToOutputFolder: the source's embedded picture is extracted
-// beside the final output under the output's name (its extension replaced by
-// the picture's), and with "Copy external artwork too" the source folder's
-// album pictures are copied into the output folder.
-void ExtractArtworkToOutput(const GeneralSettings &general, const ToolTable &tools,
-                            const QString &sourcePath, const QString &imageType,
-                            const QString &outputFolder, const QString &finalOutputPath,
-                            LogWriter *log = nullptr);
+// Places artwork next to outputs while a run's jobs are built, when
+// ArtworkGoesToOutputFolder: the source's embedded picture beside the final
+// output under the output's name (its extension replaced by the picture's),
+// and with "Copy external artwork too" the source folder's album pictures in
+// the output folder under their own names (each once per run and folder).
+//
+// A picture is written under a GUID name in the output folder, listed in
+// the run's journal (in the work folder, the temporary folder), and then
+// given its name by the rename tool under the run's existing-file policy,
+// as an output is: a file that was there stays with "Skip it" (the new
+// picture is dropped), the new picture takes the next free indexed name
+// with "Add index to new files" (cover_1.jpg, ...), and only "Overwrite it"
+// replaces it. Nothing is written by halves under a picture's name.
+class ArtworkPlacer
+{
+public:
+    ArtworkPlacer(const GeneralSettings &general, const ToolTable &tools, int existingFileAction,
+                  LogWriter *log = nullptr);
 
-// Copies every album picture of the source folder with a common extension
-// into the output folder under its own name, each read within limitBytes (the
-// ones that are not regular files of that size are skipped and logged). A
-// file of that name already there is kept. Gives the pictures copied.
-QStringList CopyExternalArtwork(const QString &sourceFolder, const QString &outputFolder,
-                                qint64 limitBytes, LogWriter *log = nullptr);
+    // Both kinds of picture for one output (nothing unless
+    // ArtworkGoesToOutputFolder).
+    void placeBeside(const QString &sourcePath, const QString &imageType,
+                     const QString &outputFolder, const QString &finalOutputPath);
+    // The source's embedded picture beside the output; its final path, or
+    // empty when none was placed.
+    QString extractBeside(const QString &sourcePath, const QString &imageType,
+                          const QString &finalOutputPath);
+    // Every album picture of the source folder with a common extension,
+    // each read within the artwork bound (the ones that are not regular
+    // files of that size are skipped and logged), into the output folder;
+    // none into the folder it lies in, none a second time in this run. Gives
+    // the final paths of the pictures placed.
+    QStringList copyExternal(const QString &sourceFolder, const QString &outputFolder);
+
+private:
+    QString publish(const QString &written, const QString &finalPath);
+    void removeWritten(const QString &written);
+    void writeMain(const QString &line);
+
+    GeneralSettings m_general;
+    ToolTable m_tools;
+    int m_existingFileAction = 0;
+    LogWriter *m_log = nullptr;
+    QSet<QString> m_copied; // source picture + "\n" + output folder
+};

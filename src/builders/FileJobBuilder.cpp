@@ -15,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <filesystem>
 #include <system_error>
@@ -105,12 +104,6 @@ QString EntryDisplayName(const FileListEntry &entry)
         QStringLiteral(" - "));
 }
 
-QString NewTemporaryWav(const QString &tempFolder)
-{
-    return tempFolder + QLatin1Char('/') +
-           QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".wav");
-}
-
 QString MergeListLine(const QString &wavPath)
 {
     QString path = wavPath;
@@ -140,7 +133,9 @@ struct FileJobBuilder::Job {
 
 FileJobBuilder::FileJobBuilder(const FileJobSettings &settings,
                                const QVector<FileListEntry> &entries, LogWriter *log)
-    : m_settings(settings), m_tagSettings(settings.tagSettings()), m_entries(entries), m_log(log)
+    : m_settings(settings), m_tagSettings(settings.tagSettings()),
+      m_artwork(settings.general, settings.tools, settings.naming.existingFileAction, log),
+      m_entries(entries), m_log(log)
 {
 }
 
@@ -202,14 +197,12 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     reserve(job.finalPath, companions);
     job.companions = companions;
     const QString outputFolder = QFileInfo(job.finalPath).path();
-    const QString firstWav = NewTemporaryWav(m_settings.tempFolder);
-    job.intermediatePath =
-        outputFolder + QLatin1Char('/') + QFileInfo(firstWav).completeBaseName() + job.extension;
+    job.intermediatePath = NewIntermediateOutputPath(outputFolder, job.extension);
     if (!m_settings.writesNothing)
         createOutputFolder(outputFolder);
     if (!m_settings.writesNothing && ArtworkGoesToOutputFolder(m_settings.general)) {
-        ExtractArtworkToOutput(m_settings.general, m_settings.tools, entry.SourceFile,
-                               entry.Tags.ImageType, outputFolder, job.finalPath, m_log);
+        m_artwork.placeBeside(entry.SourceFile, entry.Tags.ImageType, outputFolder,
+                              job.finalPath);
     }
     job.facts = CurrentSourceFacts(entry);
     job.audioOnly = job.facts.audioOnly;

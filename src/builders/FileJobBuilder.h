@@ -6,7 +6,9 @@
 #include "builders/CustomOptions.h"
 #include "builders/DecodeStage.h"
 #include "builders/EffectsSettings.h"
+#include "builders/Artwork.h"
 #include "builders/FinishingStages.h"
+#include "builders/GuidNames.h"
 #include "builders/OutputNaming.h"
 #include "engine/RunInterfaces.h"
 #include "intake/FileListEntry.h"
@@ -57,10 +59,6 @@ struct FileJobSettings {
 // The name of an entry in the progress list: the source's file name; for a
 // cue track its number, performer, album and title joined with " - ".
 QString EntryDisplayName(const FileListEntry &entry);
-
-// A fresh temporary WAV: temporary folder + "/" + a new GUID in its
-// registry form (braces, upper case) + ".wav".
-QString NewTemporaryWav(const QString &tempFolder);
 
 // "file '<path>'", a line of the merge list; a quote in the path is written
 // as the concat list's escape '\''.
@@ -113,6 +111,7 @@ private:
 
     FileJobSettings m_settings;
     TagSettings m_tagSettings; // m_settings.tagSettings(), taken once
+    ArtworkPlacer m_artwork;   // pictures beside the outputs
     QVector<FileListEntry> m_entries;
     bool m_entriesComplete = true;
     LogWriter *m_log = nullptr;

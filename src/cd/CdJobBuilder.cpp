@@ -2,6 +2,8 @@
 
 #include "app/LogWriter.h"
 #include "builders/CodecList.h"
+#include "builders/CopyStage.h"
+#include "builders/DecodeStage.h"
 #include "builders/FinishingStages.h"
 #include "builders/RenameList.h"
 #include "builders/TagSwitches.h"
@@ -123,20 +125,27 @@ void CdJobBuilder::BuildCdTrackJob(int row, int trackCount, TEncoder &slot, RunD
     const JobValues values{track.WavPath, QString::number(row), DisplayName(track),
                            QString::number(track.DurationSeconds)};
     const bool wavOutput = s.codec == etWAV;
-    // The encoder writes output folder + "/" + the WAV's name + extension;
-    // WAV output has no encoder: the ripped WAV itself is moved to the final
-    // path by the rename stage.
-    const QString intermediate =
-        wavOutput ? track.WavPath
-                  : outputFolder + QLatin1Char('/') + QFileInfo(track.WavPath).completeBaseName() +
-                        extension;
+    // The encoder writes a GUID-named file in the output folder, never a
+    // name of the user's ("1.mp3") nor one another rip into the folder uses;
+    // the run's journal lists it and the rename stage gives it the final
+    // name under the existing-file policy. WAV output has no encoder: the
+    // ripped WAV is copied from the run's own folder to such a file, so that
+    // the rename is one step inside the output folder there too.
+    const QString intermediate = NewIntermediateOutputPath(outputFolder, extension);
     QVector<EncoderStage> stages;
     QString currentWav = track.WavPath;
     QString tempFiles;
     TagSettings tagSettings = s.tagSettings();
     const QString tags = BuildTrackTagSwitches(s.codec, tagValuesOf(track), row, trackCount,
                                                tagSettings);
-    if (!wavOutput) {
+    if (wavOutput) {
+        CopyRequest copy;
+        copy.source = track.WavPath;
+        copy.extension = extension;
+        copy.sourcePcmSwitch = SourcePcmSwitch(16); // the rip's samples
+        copy.output = intermediate;
+        stages.append(CopyStage(copy, values, s.tools.path(ToolRole::DecoderTool)));
+    } else {
         AppendLossyWavStage(s, values, stages, currentWav, tempFiles);
         EncodeValues encode;
         encode.input = currentWav;

@@ -2,7 +2,11 @@
 
 #include "app/GeneralSettings.h"
 #include "app/LogWriter.h"
+#include "cd/CdTracks.h"
 #include "cd/DiscLookup.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 DiscTrackRecords TrackRecordsFromLookup(const DiscToc &toc, const DiscLookupOutcome &outcome,
                                         const QString &tempFolder)
@@ -34,6 +38,11 @@ DiscTrackRecords BuildDiscTrackRecords(const DiscToc &toc, const GeneralSettings
 {
     DiscLookup lookup;
     lookup.Chooser = chooser;
+    // The cover lives with the rip's WAVs in the run's own folder, which a
+    // run's start does not clean; never under a fixed name in a shared one.
+    const QString ripStage = RipStageFolder(tempFolder);
+    if (!tempFolder.isEmpty() && (QFileInfo(ripStage).isDir() || QDir().mkdir(ripStage)))
+        lookup.CoverFile = DiscLookup::CoverFileIn(ripStage);
     const DiscLookupOutcome outcome = lookup.lookupAndWait(toc, settings);
     if (log) {
         for (const QString &line : outcome.log)

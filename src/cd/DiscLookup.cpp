@@ -30,9 +30,12 @@ DiscLookup::DiscLookup(QObject *parent)
 
 DiscLookup::~DiscLookup() { cancel(); }
 
-QString DiscLookup::DefaultCoverFile()
+QString DiscLookup::CoverFileIn(const QString &folder)
 {
-    return QDir::tempPath() + QStringLiteral("/cdcover.jpg");
+    QString base = folder;
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/cdcover.jpg");
 }
 
 void DiscLookup::start(const DiscToc &toc, const GeneralSettings &settings)
@@ -43,7 +46,7 @@ void DiscLookup::start(const DiscToc &toc, const GeneralSettings &settings)
     m_outcome = DiscLookupOutcome();
     m_outcome.cddbDiscId = CddbDiscId(toc);
     // The cover of an earlier disc never stands for this one.
-    if (QFileInfo::exists(CoverFile))
+    if (!CoverFile.isEmpty() && QFileInfo::exists(CoverFile))
         QFile::remove(CoverFile);
     if (settings.discLookup == GeneralSettingsLists::LookupCddb) {
         askCddb();
@@ -140,7 +143,7 @@ void DiscLookup::onCddb(const CddbLookupResult &result)
 
 void DiscLookup::fetchCover()
 {
-    if (!m_settings.cdDownloadCover || m_toc.trackCount() < 1) {
+    if (!m_settings.cdDownloadCover || m_toc.trackCount() < 1 || CoverFile.isEmpty()) {
         done();
         return;
     }

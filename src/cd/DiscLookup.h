@@ -75,10 +75,11 @@ public:
     ~DiscLookup() override;
 
     ReleaseChooser *Chooser = nullptr; // not owned; none means take the first
-    QString CoverFile = DefaultCoverFile();
+    // Where the cover is saved; none is fetched while it is empty.
+    QString CoverFile;
 
-    // "cdcover.jpg" in the system's temporary folder.
-    static QString DefaultCoverFile();
+    // folder + "/cdcover.jpg": the cover's place in a run's own folder.
+    static QString CoverFileIn(const QString &folder);
 
     void start(const DiscToc &toc, const GeneralSettings &settings);
     void cancel();

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,13 +33,7 @@ OutputVerdict failed(const QString &reason)
 
 QString writtenByThisRun(const OutputCheckInput &input)
 {
-    const QString &path = input.job.finalPath;
-    if (input.hasRename) {
-        if (IdentityOf(path) == input.renamed)
-            return QString();
-        return QStringLiteral("the file there was not written by this run");
-    }
-    const QFileInfo info(path);
+    const QFileInfo info(input.job.finalPath);
     if (info.lastModified().toMSecsSinceEpoch() + ClockSlackMs >= input.notBeforeMs)
         return QString();
     return QStringLiteral("the file there is older than this run");
@@ -76,23 +72,63 @@ int flushError(const QByteArray &path, int flags)
 }
 
 // A verified output is on the disk, not only in memory: a power failure
-// after the run cannot take back what it reported. Done here, on the
-// checking thread, once the job's tools are through with the file: the
-// file's data, and its folder so that the name the rename gave it
-// stays too (a file system that cannot flush a folder says EINVAL; a
-// folder the user may write in but not list cannot be opened: both pass).
-QString notOnDisk(const QString &path)
+// after the run cannot take back what it reported. Done on the checking
+// thread, once the job's tools are through with the file: the file's data
+// (before its rename), and its folder so that the name the rename gave it
+// stays too (a file system that cannot flush a folder says EINVAL; a folder
+// the user may write in but not list cannot be opened: both pass).
+QString notOnDiskText(int error)
 {
-    int error = flushError(QFile::encodeName(path), 0);
-    if (error == 0) {
-        error = flushError(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY);
-        if (error == EINVAL || error == EACCES)
-            error = 0;
-    }
     if (error == 0)
         return QString();
     return QStringLiteral("it could not be written to the disk: ") +
            QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString dataNotOnDisk(const QString &path)
+{
+    return notOnDiskText(flushError(QFile::encodeName(path), 0));
+}
+
+QString nameNotOnDisk(const QString &path)
+{
+    int error = flushError(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY);
+    if (error == EINVAL || error == EACCES)
+        error = 0;
+    return notOnDiskText(error);
+}
+
+// The path of the entry of folder that is the file identity names; empty
+// when there is none. The inode numbers come from the listing itself, so a
+// folder of thousands of files costs one pass and a stat per candidate.
+QString nameOfFile(const QString &folder, const FileIdentity &identity)
+{
+    if (!identity.valid)
+        return QString();
+    const QByteArray encoded = QFile::encodeName(folder);
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(encoded.constData()), ::closedir);
+    if (!dir)
+        return QString();
+    while (const dirent *entry = ::readdir(dir.get())) {
+        if (quint64(entry->d_ino) != identity.inode)
+            continue;
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+        if (IdentityOf(path) == identity)
+            return path;
+    }
+    return QString();
+}
+
+// Empty when the file at path decodes to what the job's source promises.
+QString audioProblem(const QString &path, const JobRecord &job)
+{
+    const MeasuredAudio audio = MeasureAudio(path);
+    if (!audio.ok)
+        return QStringLiteral("it does not decode: ") + audio.error;
+    QString problem = LengthMismatch(audio.seconds, job.expectedMs, QStringLiteral("it"));
+    if (problem.isEmpty() && !job.exactSamplesOf.isEmpty())
+        problem = sampleMismatch(audio, job);
+    return problem;
 }
 
 } // namespace
@@ -138,15 +174,82 @@ OutputVerdict CheckOutput(const OutputCheckInput &input)
     const QString stale = writtenByThisRun(input);
     if (!stale.isEmpty())
         return failed(stale);
-    const MeasuredAudio audio = MeasureAudio(path);
-    if (!audio.ok)
-        return failed(QStringLiteral("it does not decode: ") + audio.error);
-    QString problem = LengthMismatch(audio.seconds, input.job.expectedMs, QStringLiteral("it"));
-    if (problem.isEmpty() && !input.job.exactSamplesOf.isEmpty())
-        problem = sampleMismatch(audio, input.job);
+    QString problem = audioProblem(path, input.job);
     if (problem.isEmpty())
-        problem = notOnDisk(path);
-    if (!problem.isEmpty())
-        return failed(problem);
+        problem = dataNotOnDisk(path);
+    if (problem.isEmpty())
+        problem = nameNotOnDisk(path);
+    if (!problem.isEmpty()) {
+        OutputVerdict verdict = failed(problem);
+        verdict.remains = true;
+        return verdict;
+    }
     return OutputVerdict{OutputVerdict::State::Verified, QString()};
+}
+
+IntermediateCheck CheckIntermediate(const JobRecord &job)
+{
+    IntermediateCheck check;
+    const QString &path = job.intermediatePath;
+    // The identity first: what is measured below is this file or, were it
+    // replaced meanwhile, the rename's confirmation finds another one.
+    check.identity = IdentityOf(path);
+    if (!check.identity.valid || !QFileInfo(path).isFile()) {
+        check.verdict = failed(QStringLiteral("it was not created"));
+        return check;
+    }
+    QString problem = audioProblem(path, job);
+    if (problem.isEmpty())
+        problem = dataNotOnDisk(path);
+    check.verdict = problem.isEmpty() ? OutputVerdict{OutputVerdict::State::Verified, QString()}
+                                      : failed(problem);
+    return check;
+}
+
+RenameOutcome ReadRenameOutcome(const QStringList &toolLines, const JobRecord &job)
+{
+    const QString renamed =
+        QStringLiteral("Renamed ") + job.intermediatePath + QStringLiteral(" to ");
+    const QString inPlace = QStringLiteral("Already in place: ");
+    const QString skipped = QStringLiteral(" already exists, so it is skipped.");
+    for (const QString &line : toolLines) {
+        if (line.startsWith(renamed))
+            return RenameOutcome{false, line.mid(renamed.size())};
+        if (line.startsWith(inPlace))
+            return RenameOutcome{false, line.mid(inPlace.size())};
+        if (line.endsWith(skipped))
+            return RenameOutcome{true, line.chopped(skipped.size())};
+    }
+    return RenameOutcome{false, job.finalPath};
+}
+
+PublishedOutput ConfirmPublished(const JobRecord &job, const FileIdentity &verified,
+                                 const RenameOutcome &rename)
+{
+    if (rename.skipped) {
+        return PublishedOutput{
+            failed(QStringLiteral("skipped: ") + rename.path +
+                   QStringLiteral(" turned up during the run and was kept")),
+            QString()};
+    }
+    QString path = rename.path;
+    const FileIdentity there = IdentityOf(path);
+    if (!(there == verified)) {
+        path = nameOfFile(QFileInfo(job.finalPath).path(), verified);
+        if (path.isEmpty()) {
+            return PublishedOutput{
+                failed(there.valid ? QStringLiteral("the file at ") + rename.path +
+                                         QStringLiteral(" is not the one this run checked")
+                                   : QStringLiteral("it is not at ") + rename.path +
+                                         QStringLiteral(", where its rename put it")),
+                QString()};
+        }
+    }
+    const QString problem = nameNotOnDisk(path);
+    if (!problem.isEmpty()) {
+        OutputVerdict verdict = failed(problem);
+        verdict.remains = true; // renamed already: the file is there
+        return PublishedOutput{verdict, path};
+    }
+    return PublishedOutput{OutputVerdict{OutputVerdict::State::Verified, QString()}, path};
 }

@@ -5,8 +5,9 @@
 #include <QVector>
 
 // What became of one expected output of a run. An output is verified only
-// when this run wrote it (its rename or final write happened in this run), it
-// decodes, and the audio it holds is as long as its source entry's.
+// when this run wrote it (the file its rename moved there, or its final
+// write happened in this run), it decodes, and the audio it holds is as long
+// as its source entry's.
 struct OutputVerdict {
     enum class State { Pending, Verified, Failed };
     State state = State::Pending;
@@ -14,6 +15,10 @@ struct OutputVerdict {
     // "holds 79.0 s of audio, the source 120.0 s", "converted, but its tags
     // could not be written: ..."). Empty unless failed.
     QString reason;
+    // A failed output is still at the job's final path. Only a job whose
+    // tools write that path directly can leave one there: a job with a rename
+    // stage never gives a failed output its name.
+    bool remains = false;
 };
 
 // One job of a run: the output it should produce and what the check found.

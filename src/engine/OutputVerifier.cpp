@@ -44,14 +44,14 @@ void OutputVerifier::stageStarting(const EncoderStage &stage)
     Watch &watch = m_watch[stage.job];
     if (watch.startedMs < 0)
         watch.startedMs = QDateTime::currentMSecsSinceEpoch();
-    if (StageRoleOf(stage) == StageRole::Finish) {
-        watch.hasRename = true;
-        watch.renamed = IdentityOf(m_run->jobs.at(stage.job).intermediatePath);
-    }
 }
 
-QString OutputVerifier::checkStage(const EncoderStage &stage)
+QString OutputVerifier::checkStage(const EncoderStage &stage, const QStringList &toolLines)
 {
+    if (knowsJob(stage.job) && StageRoleOf(stage) == StageRole::Finish) {
+        m_watch[stage.job].renameLines = toolLines;
+        return QString();
+    }
     // The decode stage is ffmpeg's, or flac's for a FLAC source.
     if (!knowsJob(stage.job) || (stage.kind != etFFMpeg && stage.kind != etFLAC) ||
         stage.label != QLatin1String("Decoding"))
@@ -100,24 +100,103 @@ void OutputVerifier::stageFailed(int job, const QString &label, const QString &d
         watch.decorate = QStringLiteral("converted, but ") + what + detail;
 }
 
+void OutputVerifier::finishGate(const EncoderStage &stage,
+                                std::function<void(const QString &)> answer)
+{
+    if (!knowsJob(stage.job)) {
+        answer(QString());
+        return;
+    }
+    Watch &watch = m_watch[stage.job];
+    if (watch.decided) {
+        answer(m_run->jobs.at(stage.job).verdict.reason);
+        return;
+    }
+    // Audio whose tags or ReplayGain values are missing is no result: it is
+    // not published either.
+    if (!watch.decorate.isEmpty()) {
+        refuse(stage.job, watch.decorate);
+        answer(watch.decorate);
+        return;
+    }
+    const JobRecord record = m_run->jobs.at(stage.job);
+    const quint64 generation = m_generation;
+    const int job = stage.job;
+    ++m_pending;
+    m_pool.start([this, generation, job, record, answer = std::move(answer)] {
+        const IntermediateCheck check = CheckIntermediate(record);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, job, check, answer] { deliverGate(generation, job, check, answer); },
+            Qt::QueuedConnection);
+    });
+}
+
+void OutputVerifier::deliverGate(quint64 generation, int job, const IntermediateCheck &check,
+                                 const std::function<void(const QString &)> &answer)
+{
+    if (generation != m_generation || !knowsJob(job)) {
+        answer(QStringLiteral("the run ended before its output was checked"));
+        return;
+    }
+    Watch &watch = m_watch[job];
+    if (check.verdict.state == OutputVerdict::State::Verified) {
+        watch.passedGate = true;
+        watch.verified = check.identity;
+        answer(QString());
+    } else {
+        refuse(job, check.verdict.reason);
+        answer(check.verdict.reason);
+    }
+    checkDone();
+}
+
+// A job's output that is not published: its files go, its verdict says why.
+void OutputVerifier::refuse(int job, const QString &reason)
+{
+    m_watch[job].decided = true;
+    removeIntermediate(m_run->jobs.at(job));
+    setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, reason});
+}
+
+void OutputVerifier::checkDone()
+{
+    if (--m_pending == 0)
+        Q_EMIT checksDone();
+}
+
 void OutputVerifier::jobEnded(int job)
 {
     if (!knowsJob(job))
         return;
     const Watch &watch = m_watch.at(job);
     const JobRecord &record = m_run->jobs.at(job);
+    if (watch.decided)
+        return;
     if (!watch.fatal.isEmpty()) {
         removeIntermediate(record);
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, watch.fatal});
         return;
     }
-    OutputCheckInput input;
-    input.job = record;
-    input.renamed = watch.renamed;
-    input.hasRename = watch.hasRename;
-    input.notBeforeMs = watch.startedMs;
     const quint64 generation = m_generation;
     ++m_pending;
+    if (watch.passedGate) {
+        const FileIdentity verified = watch.verified;
+        const RenameOutcome rename = ReadRenameOutcome(watch.renameLines, record);
+        m_pool.start([this, generation, job, record, verified, rename] {
+            const PublishedOutput published = ConfirmPublished(record, verified, rename);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, job, published] {
+                    deliverPublished(generation, job, published);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+    OutputCheckInput input;
+    input.job = record;
+    input.notBeforeMs = watch.startedMs;
     m_pool.start([this, generation, job, input] {
         const OutputVerdict verdict = CheckOutput(input);
         QMetaObject::invokeMethod(
@@ -132,11 +211,40 @@ void OutputVerifier::deliver(quint64 generation, int job, const OutputVerdict &v
         return;
     const QString &decorate = m_watch.at(job).decorate;
     if (verdict.state == OutputVerdict::State::Verified && !decorate.isEmpty())
-        setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate});
+        setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, decorate, true});
     else
         setVerdict(job, verdict);
-    if (--m_pending == 0)
-        Q_EMIT checksDone();
+    checkDone();
+}
+
+void OutputVerifier::deliverPublished(quint64 generation, int job, const PublishedOutput &published)
+{
+    if (generation != m_generation || !knowsJob(job))
+        return;
+    if (!published.path.isEmpty())
+        publishAt(job, published.path);
+    setVerdict(job, published.verdict);
+    checkDone();
+}
+
+// The output's real path replaces the planned one wherever the run names it
+// (the verdict, the summary, the compression report): the rename may have
+// taken another index when a file of the planned name turned up meanwhile.
+void OutputVerifier::publishAt(int job, const QString &path)
+{
+    JobRecord &record = m_run->jobs[job];
+    if (record.finalPath == path)
+        return;
+    if (m_log) {
+        m_log->writeLog(LogChannel::Main,
+                        record.finalPath +
+                            QStringLiteral(" was taken during the run; the output is ") + path);
+    }
+    for (TCompressionFileNamesPair &pair : m_run->compressionPairs) {
+        if (pair.OutputPath == record.finalPath && pair.SourcePath == record.source)
+            pair.OutputPath = path;
+    }
+    record.finalPath = path;
 }
 
 void OutputVerifier::setVerdict(int job, const OutputVerdict &verdict)

@@ -7,14 +7,27 @@
 #include <QThreadPool>
 #include <QVector>
 
+#include <functional>
+
 class LogWriter;
 struct RunData;
 
 // Follows every job of a run through its stages and gives each expected
-// output its verdict when its job ends: a job whose audio stage failed is
-// failed at once (its half-written output removed); any other job's output is
-// checked off the GUI thread (written by this run, decodes, right length).
-// The worker slots report to it through the scheduler.
+// output its verdict. A job whose audio stage failed is failed at once (its
+// half-written output removed).
+//
+// Verify, then publish: a job with a Finish stage (its rename) reaches the
+// gate before that stage starts. There its intermediate is checked off the
+// GUI thread (written, decodes, right length, flushed to disk); only a
+// verified intermediate is renamed. One that fails, or whose tags or
+// ReplayGain values could not be written, is removed with its companions and
+// never takes the final name: the slot skips the rename. After the rename the
+// output is confirmed where the rename tool says it put it (the same file,
+// by device and inode) and that path becomes the job's final path. Any
+// writer that builds its job that way gets the same promise.
+//
+// A job without a Finish stage writes its final path itself: its output is
+// checked there when its job ends.
 class OutputVerifier : public QObject
 {
     Q_OBJECT
@@ -29,7 +42,12 @@ public:
     // decoded WAV holds the source's length); how much the stage's job has
     // written (for the stall watch).
     void stageStarting(const EncoderStage &stage);
-    QString checkStage(const EncoderStage &stage);
+    QString checkStage(const EncoderStage &stage, const QStringList &toolLines);
+    // The gate before a Finish stage: answer gets an empty text when the
+    // stage may run, otherwise why the output is not published (its verdict
+    // is then set and its files are removed). answer is called later, on the
+    // GUI thread.
+    void finishGate(const EncoderStage &stage, std::function<void(const QString &)> answer);
     qint64 activity(const EncoderStage &stage) const;
     // A stage of a job failed (fatal: the job's audio is lost).
     void stageFailed(int job, const QString &label, const QString &detail, bool fatal);
@@ -50,8 +68,10 @@ Q_SIGNALS:
 private:
     struct Watch {
         qint64 startedMs = -1; // when its first stage started (ms since the epoch)
-        FileIdentity renamed;  // the intermediate as its rename began
-        bool hasRename = false;
+        FileIdentity verified; // the intermediate the gate verified
+        bool passedGate = false;
+        bool decided = false;  // its verdict was given at the gate
+        QStringList renameLines; // what its rename tool printed
         QString fatal;    // why its audio is lost
         QString decorate; // what could not be added to good audio
     };
@@ -61,6 +81,12 @@ private:
     bool knowsJob(int job);
     void removeIntermediate(const JobRecord &record);
     void deliver(quint64 generation, int job, const OutputVerdict &verdict);
+    void deliverGate(quint64 generation, int job, const IntermediateCheck &check,
+                     const std::function<void(const QString &)> &answer);
+    void deliverPublished(quint64 generation, int job, const PublishedOutput &published);
+    void refuse(int job, const QString &reason);
+    void checkDone();
+    void publishAt(int job, const QString &path);
     void setVerdict(int job, const OutputVerdict &verdict);
 
     LogWriter *m_log = nullptr;

@@ -96,7 +96,7 @@ void RunScheduler::runPostAction()
             reportSpeed();
         if (m_reports) {
             m_reports->saveSettings();
-            m_reports->writeCompressionReport(m_run.compressionPairs);
+            m_reports->writeCompressionReport(m_run.reportedPairs());
         }
         if (action == PostEncodeAction::OpenOutputFolder && !m_settings.sameAsSource)
             OpenOutputFolder();
@@ -144,6 +144,13 @@ bool RunScheduler::VerifyOutputs()
             writeMain(QStringLiteral("Cannot find output file ") + path);
             writeMain(QStringLiteral("    ") + job.verdict.reason);
             missing += QStringLiteral("\n\r-") + name;
+        } else if (!job.verdict.remains) {
+            // The file at that name is not this run's output (one that was
+            // there before, or one another program put there).
+            writeMain(QStringLiteral("Output file was not written: ") + path);
+            writeMain(QStringLiteral("    ") + job.verdict.reason);
+            missing += QStringLiteral("\n\r-") + name + QStringLiteral(" (") + job.verdict.reason +
+                       QLatin1Char(')');
         } else {
             writeMain(QStringLiteral("Output file failed its check: ") + path);
             writeMain(QStringLiteral("    ") + job.verdict.reason);

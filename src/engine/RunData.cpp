@@ -1,5 +1,7 @@
 #include "engine/RunInterfaces.h"
 
+#include <QSet>
+
 QStringList RunData::expectedOutputs() const
 {
     QStringList paths;
@@ -27,4 +29,21 @@ RunOutcomeCounts RunData::counts() const
         }
     }
     return counts;
+}
+
+TCompressionFileNamesPairs RunData::reportedPairs() const
+{
+    QSet<QString> notWritten;
+    for (const JobRecord &job : jobs) {
+        if (job.verdict.state == OutputVerdict::State::Failed && !job.verdict.remains)
+            notWritten.insert(job.finalPath);
+    }
+    if (notWritten.isEmpty())
+        return compressionPairs;
+    TCompressionFileNamesPairs pairs;
+    for (const TCompressionFileNamesPair &pair : compressionPairs) {
+        if (!notWritten.contains(pair.OutputPath))
+            pairs.append(pair);
+    }
+    return pairs;
 }

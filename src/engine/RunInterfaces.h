@@ -26,6 +26,10 @@ struct RunData {
     void clear() { *this = RunData(); }
     // The final output path of every job, in build order.
     QStringList expectedOutputs() const;
+    // The compression pairs of the outputs that are there: a failed job's
+    // pair goes unless its failed file is at the path (a file at that name
+    // is then not this run's, and its size says nothing of the run).
+    TCompressionFileNamesPairs reportedPairs() const;
     RunOutcomeCounts counts() const;
 };
 

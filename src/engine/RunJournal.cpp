@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -19,6 +20,7 @@ const QByteArray JournalHeader = QByteArrayLiteral("run journal 1");
 const QString JournalPrefix = QStringLiteral("run-");
 const QString JournalSuffix = QStringLiteral(".journal");
 const QString BatchPrefix = QStringLiteral("batch-");
+const QString WindowPrefix = QStringLiteral("window-");
 
 QString withoutTrailingSlashes(QString path)
 {
@@ -182,6 +184,61 @@ QString BatchWorkFolderName(qint64 pid)
     return BatchPrefix + QString::number(pid);
 }
 
+QString WindowWorkFolderName(qint64 pid)
+{
+    return WindowPrefix + QString::number(pid);
+}
+
+qint64 WorkFolderPid(const QString &name)
+{
+    const qint64 batch = pidInName(name, BatchPrefix, QString());
+    return batch != 0 ? batch : pidInName(name, WindowPrefix, QString());
+}
+
+bool IsWorkFolder(const QString &path)
+{
+    const QString folder = withoutTrailingSlashes(path);
+    if (WorkFolderPid(QFileInfo(folder).fileName()) == 0)
+        return false;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+QString MakeWorkFolder(const QString &tempFolder, const QString &name)
+{
+    const QString base = withoutTrailingSlashes(tempFolder);
+    if (base.isEmpty() || WorkFolderPid(name) != ::getpid())
+        return QString();
+    const QString folder = base + QLatin1Char('/') + name;
+    // A folder of that name that is there already is this process's own
+    // only when it made it (a journal with its start time names it).
+    if (IsWorkFolder(folder)) {
+        const Journal journal =
+            readJournal(folder + QLatin1Char('/') + RunJournalFileName(::getpid()));
+        if (journal.valid && journal.pid == ::getpid() &&
+            journal.startTime == ReadProcStat(::getpid()).startTime)
+            return folder;
+        if (!QDir(folder).removeRecursively())
+            return QString();
+    }
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 || !IsWorkFolder(folder))
+        return QString();
+    // The mark: this process's journal, replaced by each run's own.
+    if (!WriteRunJournal(folder, QStringList()))
+        return QString();
+    return folder;
+}
+
+bool IsScratchFileName(const QString &fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"
+                       "[0-9A-Fa-f]{12}\\}(\\.[^/]*)?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
 bool IsIntermediateOutputName(const QString &fileName)
 {
     static const QRegularExpression pattern(
@@ -230,20 +287,37 @@ bool WriteRunJournal(const QString &workFolder, const RunData &run)
     return WriteRunJournal(workFolder, RunJournalPaths(run));
 }
 
-bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob)
+namespace
+{
+
+bool appendPaths(const QString &workFolder, const QStringList &paths, bool createMissing)
 {
     const QString folder = withoutTrailingSlashes(workFolder);
     if (folder.isEmpty())
         return false;
     QByteArray text;
-    for (const QString &path : RunJournalPaths(run, firstJob))
+    for (const QString &path : paths)
         text += "output " + escapePath(path) + '\n';
     if (text.isEmpty())
         return true;
     QFile file(folder + QLatin1Char('/') + RunJournalFileName(::getpid()));
-    if (!file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.exists())
+        return createMissing && WriteRunJournal(folder, paths);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     return file.write(text) == text.size() && file.flush();
+}
+
+} // namespace
+
+bool AppendRunJournal(const QString &workFolder, const RunData &run, int firstJob)
+{
+    return appendPaths(workFolder, RunJournalPaths(run, firstJob), false);
+}
+
+bool AddToRunJournal(const QString &workFolder, const QStringList &paths)
+{
+    return appendPaths(workFolder, paths, true);
 }
 
 int RemoveLeftoverRuns(const QString &tempFolder, LogWriter *log)
@@ -270,12 +344,13 @@ int RemoveLeftoverRuns(const QString &tempFolder, LogWriter *log)
         QFile::remove(entry.filePath());
     }
 
-    // Each batch run works in a folder of its own, its journal inside.
-    const QFileInfoList batchFolders = folder.entryInfoList(
-        {BatchPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo &entry : batchFolders) {
-        const qint64 pid = pidInName(entry.fileName(), BatchPrefix, QString());
-        if (pid == 0 || entry.isSymLink() || !ownedByThisUser(entry))
+    // Each process works in a folder of its own, its journal inside.
+    const QFileInfoList workFolders =
+        folder.entryInfoList({BatchPrefix + QLatin1Char('*'), WindowPrefix + QLatin1Char('*')},
+                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &entry : workFolders) {
+        const qint64 pid = WorkFolderPid(entry.fileName());
+        if (pid == 0 || !IsWorkFolder(entry.filePath()))
             continue;
         const QFileInfo journalFile(entry.filePath() + QLatin1Char('/') + RunJournalFileName(pid));
         Journal journal;

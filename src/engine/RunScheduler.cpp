@@ -113,7 +113,12 @@ RunScheduler::~RunScheduler()
 void RunScheduler::watchJobs(TEncoder *slot)
 {
     OutputVerifier *verifier = m_verifier;
-    slot->setStageCheck([verifier](const EncoderStage &stage) { return verifier->checkStage(stage); });
+    slot->setStageCheck([verifier](const EncoderStage &stage, const QStringList &toolLines) {
+        return verifier->checkStage(stage, toolLines);
+    });
+    slot->setFinishGate([verifier](const EncoderStage &stage, TEncoder::GateAnswer answer) {
+        verifier->finishGate(stage, std::move(answer));
+    });
     slot->setActivityProbe(
         [verifier](const EncoderStage &stage) { return verifier->activity(stage); });
     connect(slot, &TEncoder::stageStarted, verifier,

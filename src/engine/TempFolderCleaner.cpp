@@ -4,11 +4,14 @@
 #include "app/LogWriter.h"
 #include "app/TempFolderGuard.h"
 #include "common/Debug.h"
+#include "engine/RunJournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 QString RipStageFolderName()
 {
@@ -86,22 +89,32 @@ int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
     if (!refusal.isEmpty())
         cleanup.write(LogChannel::Main, QStringLiteral("Temp folder not cleaned: ") + refusal);
     const QString base = withoutTrailingSlashes(tempFolder);
+    // A work folder is the program's own: every file in it is one of its
+    // scratch files. Anywhere else only the names the program gives its
+    // scratch files are its own; whatever else is there is left alone.
+    const bool ownFolder = !tempFolder.isEmpty() && IsWorkFolder(base);
     if (!tempFolder.isEmpty()) {
         for (const QFileInfo &entry : folderEntries(tempFolder)) {
             QCoreApplication::processEvents();
             if (entry.fileName() == RipStageFolderName())
                 continue;
             const QString path = base + QLatin1Char('/') + entry.fileName();
-            if (entry.isFile())
+            if (!ownFolder) {
+                if (IsScratchFileName(entry.fileName()) && entry.isFile() && !entry.isSymLink() &&
+                    entry.ownerId() == ::geteuid())
+                    cleanup.deleteFile(path);
+                continue;
+            }
+            if (entry.isFile() || entry.isSymLink())
                 cleanup.deleteFile(path);
             else
                 cleanup.write(LogChannel::Main, QStringLiteral("Cannot find to delete: ") + path);
         }
-        if (includeRipStage) {
+        if (includeRipStage && ownFolder) {
             const QString ripStage = base + QLatin1Char('/') + RipStageFolderName();
             for (const QFileInfo &entry : folderEntries(ripStage)) {
                 QCoreApplication::processEvents();
-                if (entry.isFile())
+                if (entry.isFile() || entry.isSymLink())
                     cleanup.deleteFile(ripStage + QLatin1Char('/') + entry.fileName());
             }
         }
@@ -112,4 +125,13 @@ int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
     cleanup.write(LogChannel::Main, QStringLiteral("Finished deleting temp files."));
     cleanup.write(LogChannel::Main, QString());
     return cleanup.count;
+}
+
+int RemoveWorkFolder(const QString &workFolder, const QString &programFolder, LogWriter *log)
+{
+    if (workFolder.isEmpty() || !IsWorkFolder(withoutTrailingSlashes(workFolder)))
+        return 0;
+    const int count = CleanTempFolder(workFolder, programFolder, true, log);
+    QDir(workFolder).removeRecursively();
+    return count;
 }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <signal.h>
 #include <unistd.h>
@@ -122,6 +123,8 @@ void TEncoder::Reset()
     m_stopped = false;
     m_sourcesCleared = false;
     m_currentRow = -1;
+    m_gatePending = false;
+    m_gatePassed = -1;
 }
 
 void TEncoder::AddStage(const EncoderStage &stage)
@@ -177,7 +180,7 @@ qint64 TEncoder::ProcessHandle() const
 
 bool TEncoder::stageRunning() const
 {
-    return m_process->state() != QProcess::NotRunning || m_startFailurePending;
+    return m_process->state() != QProcess::NotRunning || m_startFailurePending || m_gatePending;
 }
 
 void TEncoder::StartFirst()
@@ -217,8 +220,11 @@ void TEncoder::addRowForCurrentStage()
 
 void TEncoder::startStage()
 {
+    if (waitForGate())
+        return;
     const EncoderStage &stage = m_stages.at(m_currentIndex);
     m_lastLine.clear();
+    m_stageLines.clear();
     m_reader = ConsoleReader();
     ++m_attempt;
     m_stallKill = false;
@@ -233,6 +239,48 @@ void TEncoder::startStage()
     m_lastProbe = m_activityProbe ? m_activityProbe(stage) : -1;
     if (m_stallTimeoutMs > 0)
         m_stallTimer->start();
+}
+
+// Verify, then publish: a job's Finish stage (the rename that gives its
+// output the final name) waits for the gate, which checks the output first.
+// The slot runs nothing meanwhile; its tool is not started until the answer.
+bool TEncoder::waitForGate()
+{
+    const EncoderStage &stage = m_stages.at(m_currentIndex);
+    if (!m_finishGate || stage.job < 0 || m_gatePassed == m_currentIndex ||
+        StageRoleOf(stage) != StageRole::Finish)
+        return false;
+    m_gatePending = true;
+    const quint64 attempt = ++m_attempt;
+    const QPointer<TEncoder> self(this);
+    // Always answered from the event loop, never from inside this call.
+    m_finishGate(stage, [self, attempt](const QString &refusal) {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, attempt, refusal] {
+                if (self)
+                    self->gateAnswered(attempt, refusal);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TEncoder::gateAnswered(quint64 attempt, const QString &refusal)
+{
+    if (attempt != m_attempt || !m_gatePending)
+        return;
+    m_gatePending = false;
+    if (m_stopped)
+        return;
+    if (refusal.isEmpty()) {
+        m_gatePassed = m_currentIndex;
+        startStage();
+        return;
+    }
+    endStage(StageEnd::Refused, -1, refusal);
 }
 
 // A command line longer than the system takes would fail in execve with a
@@ -268,8 +316,23 @@ void TEncoder::readOutput()
     const QVector<HandedLine> lines = m_reader.feed(chunk);
     for (const HandedLine &line : lines)
         m_captured.add(line);
+    keepStageLines(lines);
     // One parse per chunk: the status shows the line as it stands now.
     OnLine(lines.last().text);
+}
+
+// The last lines of the running stage, for the check of what it did.
+void TEncoder::keepStageLines(const QVector<HandedLine> &lines)
+{
+    constexpr int Kept = 16;
+    for (const HandedLine &line : lines) {
+        if (line.continuesPrevious && !m_stageLines.isEmpty())
+            m_stageLines.last() = line.text;
+        else
+            m_stageLines.append(line.text);
+    }
+    if (m_stageLines.size() > Kept)
+        m_stageLines.erase(m_stageLines.begin(), m_stageLines.end() - Kept);
 }
 
 void TEncoder::OnLine(const QString &line)
@@ -342,7 +405,7 @@ void TEncoder::endStage(StageEnd how, int code, const QString &reason)
     const bool inList = m_currentIndex >= 0 && m_currentIndex < m_stages.size();
     QString detail = reason;
     if (inList && how == StageEnd::Exited && code == 0 && m_stageCheck && !m_stopped) {
-        const QString problem = m_stageCheck(m_stages.at(m_currentIndex));
+        const QString problem = m_stageCheck(m_stages.at(m_currentIndex), m_stageLines);
         if (!problem.isEmpty()) {
             how = StageEnd::CheckFailed;
             detail = problem;
@@ -412,6 +475,7 @@ QString TEncoder::failureText(StageEnd how, int code, const QString &reason) con
         return tool + QStringLiteral("Stalled: no output and no progress for ") + reason +
                QStringLiteral(" s; stopped");
     case StageEnd::CheckFailed:
+    case StageEnd::Refused:
         return reason;
     case StageEnd::Stopped:
         break;
@@ -424,6 +488,12 @@ QString TEncoder::failureText(StageEnd how, int code, const QString &reason) con
 void TEncoder::reportFailure(StageEnd how, int code, const QString &reason)
 {
     const EncoderStage &stage = m_stages.at(m_currentIndex);
+    if (how == StageEnd::Refused) {
+        // The gate gave the job its verdict already.
+        writeMain(stage.displayName + QStringLiteral(": its output is not given its final name: ") +
+                  reason + QLatin1Char('.'));
+        return;
+    }
     const bool fatal = StageRoleOf(stage) != StageRole::Decorate;
     const QString detail = failureText(how, code, reason);
     writeMain(stage.displayName + QStringLiteral(": ") + stage.label + QStringLiteral(" failed: ") +
@@ -472,7 +542,7 @@ void TEncoder::showStageResult(StageEnd how, int code, const QString &reason)
         status = QStringLiteral("Stopped");
     else if (how == StageEnd::Exited && code == 0)
         status = QStringLiteral("Done ") + CurrentLabel().toLower();
-    else
+    else if (how != StageEnd::Refused)
         writeMain(failureText(how, code, reason));
     if (!m_progressList || m_currentRow < 0)
         return;
@@ -522,6 +592,13 @@ void TEncoder::RequestStop()
     m_stopped = true;
     m_sourcesCleared = true;
     m_state = StateIdle;
+    if (m_gatePending) {
+        // Nothing runs: the stage waiting for its gate ends as stopped.
+        m_gatePending = false;
+        ++m_attempt;
+        endStage(StageEnd::Stopped, 0, {});
+        return;
+    }
     if (m_startFailurePending) {
         // Nothing runs: the stage that could not start ends as stopped now.
         m_startFailurePending = false;

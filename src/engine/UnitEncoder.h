@@ -37,7 +37,10 @@ public:
         StartFailed,
         CommandTooLong,
         Stalled,
-        CheckFailed
+        CheckFailed,
+        // The Finish gate kept the stage from running: its job's output
+        // failed its check and is not published.
+        Refused
     };
 
     // How the progress list follows the stages: a new row for every stage, or
@@ -50,7 +53,14 @@ public:
         std::function<int(TEncoderType kind, const QString &lastLine, const QString &duration)>;
     // Checks what a stage that exited 0 produced; a non-empty answer is the
     // reason the stage counts as failed.
-    using StageCheck = std::function<QString(const EncoderStage &stage)>;
+    // toolLines: the last lines the stage's tool printed.
+    using StageCheck =
+        std::function<QString(const EncoderStage &stage, const QStringList &toolLines)>;
+    // Asked before a job's Finish stage (its rename) starts; the answer comes
+    // later: empty, and the stage runs; otherwise the reason its output is
+    // not published, and the stage is skipped (counted as ended, not run).
+    using GateAnswer = std::function<void(const QString &refusal)>;
+    using FinishGate = std::function<void(const EncoderStage &stage, GateAnswer answer)>;
     // A number that changes while a stage makes progress on disk (the size
     // of the files its job writes); the stall watch reads it.
     using ActivityProbe = std::function<qint64(const EncoderStage &stage)>;
@@ -65,6 +75,7 @@ public:
     // How long a stopped tool may take to end after SIGTERM before SIGKILL.
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
     void setStageCheck(StageCheck check) { m_stageCheck = std::move(check); }
+    void setFinishGate(FinishGate gate) { m_finishGate = std::move(gate); }
     void setActivityProbe(ActivityProbe probe) { m_activityProbe = std::move(probe); }
     // A stage whose tool neither prints nor changes the activity probe for
     // this long is stopped as stalled; 0 turns the watch off.
@@ -135,6 +146,9 @@ Q_SIGNALS:
 
 private:
     void startStage();
+    bool waitForGate();
+    void gateAnswered(quint64 attempt, const QString &refusal);
+    void keepStageLines(const QVector<HandedLine> &lines);
     void addRowForCurrentStage();
     void readOutput();
     void processFinished(int exitCode, QProcess::ExitStatus status);
@@ -182,6 +196,10 @@ private:
     int m_stopGraceMs = 2000;
 
     StageCheck m_stageCheck;
+    FinishGate m_finishGate;
+    bool m_gatePending = false; // waiting for the gate's answer
+    int m_gatePassed = -1;      // the stage whose gate said yes
+    QStringList m_stageLines;   // the running stage's last lines
     ActivityProbe m_activityProbe;
     QTimer *m_stallTimer = nullptr;
     qint64 m_stallTimeoutMs = 0;

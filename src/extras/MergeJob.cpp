@@ -3,7 +3,9 @@
 #include "app/LogWriter.h"
 #include "builders/CodecList.h"
 #include "builders/EncoderTemplates.h"
+#include "builders/FinishingStages.h"
 #include "builders/OutputNaming.h"
+#include "builders/RenameList.h"
 #include "builders/TagStage.h"
 #include "common/CommandLine.h"
 #include "engine/OutputCheck.h"
@@ -116,12 +118,15 @@ MergeJobResult BuildMergeJob(const MergeJobInput &input, TEncoder &mergeSlot, Ru
         return result;
     result.built = true;
     result.outputPath = *resolved;
+    const QString outputFolder = QFileInfo(result.outputPath).path();
+    result.intermediatePath = NewIntermediateOutputPath(outputFolder, extension);
     if (!s.writesNothing)
-        createFolder(QFileInfo(result.outputPath).path(), log);
+        createFolder(outputFolder, log);
 
     JobRecord record;
     record.source = input.chosenName;
     record.finalPath = result.outputPath;
+    record.intermediatePath = result.intermediatePath;
     record.companionExtensions = companions;
     record.expectedMs = input.mergedLengthMs;
     run.jobs.append(record);
@@ -135,7 +140,7 @@ MergeJobResult BuildMergeJob(const MergeJobInput &input, TEncoder &mergeSlot, Ru
     // merged WAV in the temporary folder, which the encoder reads.
     EncoderStage concat = mergeStage(input, QStringLiteral("Merging to wav"));
     concat.arguments = MergeConcatArguments(MergeTempPath(s.tempFolder, MergeListFileName),
-                                            wavOutput ? result.outputPath : mergedWav);
+                                            wavOutput ? result.intermediatePath : mergedWav);
     concat.executable = s.tools.path(ToolRole::DecoderTool);
     concat.kind = etFFMpeg;
     concat.duration = seconds;
@@ -148,7 +153,7 @@ MergeJobResult BuildMergeJob(const MergeJobInput &input, TEncoder &mergeSlot, Ru
                                 seconds};
     if (!wavOutput) {
         const EncodeValues encode =
-            MergeEncodeValues(mergedWav, result.outputPath,
+            MergeEncodeValues(mergedWav, result.intermediatePath,
                               s.customOptions.text(CodecIndexForKind(codec)),
                               s.naming.existingFileAction);
         EncoderStage stage = EncodeStage(codec, s.codecSettings, encode, values, QString(), s.tools);
@@ -164,9 +169,21 @@ MergeJobResult BuildMergeJob(const MergeJobInput &input, TEncoder &mergeSlot, Ru
         const QString tagFile = MergeTempPath(s.tempFolder, MergeTagFileName);
         if (!WriteMergeTagFile(tagFile, codec, s.general, input.tags))
             writeMain(log, QStringLiteral("Could not write the tag file ") + tagFile);
-        EncoderStage stage = TagToolStage(tagFile, result.outputPath, values, s.tools);
+        EncoderStage stage = TagToolStage(tagFile, result.intermediatePath, values, s.tools);
         stage.job = result.job;
         mergeSlot.AddStage(stage);
     }
+
+    RenameList list;
+    list.mode = ExistingFileMode(s.naming.existingFileAction + 1);
+    list.intermediatePath = result.intermediatePath;
+    list.finalPath = result.outputPath;
+    const QString listPath = MergeTempPath(s.tempFolder, MergeRenameListName);
+    QString error;
+    if (!s.writesNothing && !WriteRenameList(listPath, list, &error))
+        writeMain(log, QStringLiteral("Could not write the rename list ") + listPath +
+                           QStringLiteral(": ") + error);
+    result.publishStage = RenameStage(listPath, values, s.tools.path(ToolRole::RenameTool));
+    result.publishStage.job = result.job;
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builders/FileJobBuilder.h"
+#include "engine/EncoderStage.h"
 #include "extras/MergeTags.h"
 
 #include <QString>
@@ -45,22 +46,34 @@ struct MergeJobInput {
     qint64 mergedLengthMs = -1;
 };
 
+// The rename list of the merged output in the temporary folder.
+inline const QString MergeRenameListName = QStringLiteral("renamemerge.txt");
+
 // What BuildMergeJob built.
 struct MergeJobResult {
     bool built = false;  // false: the output exists and "Skip it" skipped it
-    QString outputPath;  // the merged file
+    QString outputPath;  // the merged file's final path
+    // The GUID-named file in the merged file's folder that the merge's
+    // tools write (listed in the run's journal until it is renamed).
+    QString intermediatePath;
     int job = -1;        // its index in RunData::jobs
-    // The stage that writes the output path (the encoder; the concat stage
-    // for WAV, which writes the output itself); -1 when nothing was built.
+    // The stage that writes the intermediate file (the encoder; the concat
+    // stage for WAV, which writes the output itself); -1 when nothing was built.
     int writerStage = -1;
+    // The rename stage that gives the intermediate file its final name under
+    // the existing-file policy. It is not in the merge slot: the merge runner
+    // adds it once the intermediate file has been checked, so only a verified
+    // merge ever takes the final name (or replaces a file there).
+    EncoderStage publishStage;
 };
 
 // BuildMergeJob: the output path by the existing-file policy, its folder,
 // then the merge slot's stages: "Merging to wav" (ffmpeg's concat), the
-// codec's encoder writing the output directly (none for WAV: the concat
-// writes the output), and with "Write these tags to merged file", "Copy tags
-// from source" and the tag tool present, the tag tool over "mergetag.txt".
-// Every stage's file index is "-1", its source the chosen name, its job the
-// merged output's record (added to the run's expected outputs).
+// codec's encoder writing the intermediate file (none for WAV: the concat
+// writes it), and with "Write these tags to merged file", "Copy tags from
+// source" and the tag tool present, the tag tool over "mergetag.txt". The
+// rename list is written and the rename stage kept in the result. Every
+// stage's file index is "-1", its source the chosen name, its job the merged
+// output's record (added to the run's expected outputs).
 MergeJobResult BuildMergeJob(const MergeJobInput &input, TEncoder &mergeSlot, RunData &run,
                              LogWriter *log);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OutputCheck.h"
 #include "engine/OutputVerdict.h"
 
 #include <QObject>
@@ -16,11 +17,16 @@ class TaskbarProgress;
 int MergeTotalPercent(int done, int count, int current);
 
 // The merge phase of a run: once the scheduler has started the merge slot,
-// the merge timer (500 ms) shows its progress; when every stage has ended,
-// the merged output gets its verdict (written by this run, decodes, as long
-// as its pieces) and the run completes as any run does. Stop ends the timer;
-// what the stopped writer had half written goes with the stopped jobs' files. The window and
-// batch mode both use it; they show what its signals report.
+// the merge timer (500 ms) shows its progress. The merge's tools write a
+// GUID-named intermediate file beside the final one; when they have ended,
+// that file is checked (written by this run, decodes, as long as its
+// pieces) and only a verified one is given its final name by the rename
+// stage, which the runner then adds to the merge slot; so a failed merge
+// (a crash, a full disk, a short file) never takes the final name nor
+// replaces a file there, and is removed. Then the run completes as any run
+// does. Stop ends the timer; the scheduler removes what the stopped writer
+// had half written with the stopped jobs' files. The window and batch mode
+// both use it; they show what its signals report.
 class MergeRunner : public QObject
 {
     Q_OBJECT
@@ -50,9 +56,13 @@ private:
     void onStageFailed(int job, const QString &label, const QString &detail, bool fatal);
     void onStopped();
     void finish();
+    void checkIntermediate();
     void deliver(quint64 generation, const OutputVerdict &verdict);
+    void publish();
+    OutputVerdict published();
     void removeHalfWritten();
     int jobIndex() const;
+    int stageCount() const;
 
     RunScheduler &m_scheduler;
     LogWriter *m_log = nullptr;
@@ -67,4 +77,9 @@ private:
     qint64 m_mergeStartedMs = -1;
     QString m_fatal;    // why the merged audio is lost
     QString m_decorate; // what could not be added to it
+    // Writing: the merge's own stages run, then the intermediate file is
+    // checked; Publishing: it was verified and its rename stage runs.
+    enum class Phase { Writing, Publishing };
+    Phase m_phase = Phase::Writing;
+    FileIdentity m_checked; // the verified intermediate file
 };

@@ -1,6 +1,6 @@
 #include "intake/MediaInfoLibrary.h"
 
-#include "common/LibrarySymbol.h"
+#include "intake/MediaInfoHelpers.h"
 
 // The dynamic-loading header binds the MediaInfo_* entry points through
 // function pointers it declares static; it is included here only. The wide
@@ -11,14 +11,14 @@
 #include <MediaInfoDLL/MediaInfoDLL.h>
 
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
-#include <QVector>
 
-#include <dlfcn.h>
+#include <csignal>
+#include <cstdlib>
 #include <locale.h>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -61,137 +61,96 @@ private:
     locale_t m_previous = locale_t(nullptr);
 };
 
-} // namespace
+QThread *g_loadingThread = nullptr;
 
-// The entry points of one loaded copy of the library.
-struct MediaInfoApi {
-    MEDIAINFO_New create = nullptr;
-    MEDIAINFO_Delete destroy = nullptr;
-    MEDIAINFO_Open open = nullptr;
-    MEDIAINFO_Close close = nullptr;
-    MEDIAINFO_Get get = nullptr;
-    MEDIAINFO_Option option = nullptr;
-    MEDIAINFO_Inform inform = nullptr;
-    // True for a copy in a namespace of its own, whose C library reads file
-    // names as UTF-8 for good; the shared copy needs the per-open scope.
-    bool ownCLibrary = false;
-};
-
-namespace
+// What one open of a file gave, as a helper sends it: every parameter of the
+// general, video and audio streams that has a value.
+MediaInfoSnapshot snapshotOf(void *handle, bool opened)
 {
-
-MediaInfoApi g_sharedApi;
-
-// libmediainfo guards its global configuration with one lock that every
-// parse takes many times over; two threads reading files through the same
-// copy spend their time handing that lock back and forth and are slower
-// than one. Each worker thread therefore gets a copy of the library in a
-// link-map namespace of its own (with its own configuration and lock).
-// The copies are few (each takes some of the C library's static TLS), are
-// handed back when their thread ends and reused by the next one; a thread
-// that finds none free, or a system that cannot make one, uses the shared
-// copy, which is always correct, only slower.
-constexpr int kMaxSeparateCopies = 4;
-
-class SeparateCopies
-{
-public:
-    static SeparateCopies &instance()
-    {
-        // Never destroyed: worker threads may hand their copy back while the
-        // program ends.
-        static SeparateCopies *copies = new SeparateCopies;
-        return *copies;
-    }
-
-    const MediaInfoApi *acquire()
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_free.isEmpty())
-            return m_free.takeLast();
-        if (m_failed || m_made >= kMaxSeparateCopies)
-            return nullptr;
-        const MediaInfoApi *api = load();
-        if (!api) {
-            m_failed = true;
-            return nullptr;
+    MediaInfoSnapshot snapshot;
+    snapshot.opened = opened;
+    if (!opened)
+        return snapshot;
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto streamKind = static_cast<MediaInfo_stream_C>(kind);
+        const size_t streams = MediaInfo_Count_Get(handle, streamKind, size_t(-1));
+        for (size_t number = 0; number < streams; ++number) {
+            QHash<QString, QString> values;
+            const size_t parameters = MediaInfo_Count_Get(handle, streamKind, number);
+            for (size_t i = 0; i < parameters; ++i) {
+                // Most parameters are empty; they are passed over unconverted.
+                const MediaInfo_Char *text =
+                    MediaInfo_GetI(handle, streamKind, number, i, MediaInfo_Info_Text);
+                if (!text || !*text)
+                    continue;
+                const QString value = fromWide(text);
+                const QString name =
+                    fromWide(MediaInfo_GetI(handle, streamKind, number, i, MediaInfo_Info_Name));
+                if (!values.contains(name))
+                    values.insert(name, value);
+            }
+            snapshot.streams[kind].append(values);
         }
-        ++m_made;
-        return api;
     }
-
-    void release(const MediaInfoApi *api)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_free.append(api);
-    }
-
-private:
-    static const MediaInfoApi *load()
-    {
-        void *module = dlmopen(LM_ID_NEWLM, "libmediainfo.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!module)
-            return nullptr;
-        auto api = new MediaInfoApi;
-        using SetLocale = char *(*)(int, const char *);
-        SetLocale setLocale = nullptr;
-        // The copy's own C library turns wide file names into bytes; file
-        // names are UTF-8 whatever the user's locale says.
-        if (!BindSymbol(module, "MediaInfo_New", api->create) ||
-            !BindSymbol(module, "MediaInfo_Delete", api->destroy) ||
-            !BindSymbol(module, "MediaInfo_Open", api->open) ||
-            !BindSymbol(module, "MediaInfo_Close", api->close) ||
-            !BindSymbol(module, "MediaInfo_Get", api->get) ||
-            !BindSymbol(module, "MediaInfo_Option", api->option) ||
-            !BindSymbol(module, "MediaInfo_Inform", api->inform) ||
-            !BindSymbol(module, "setlocale", setLocale) || !setLocale(LC_CTYPE, "C.UTF-8")) {
-            delete api;
-            dlclose(module);
-            return nullptr;
-        }
-        api->ownCLibrary = true;
-        return api;
-    }
-
-    QMutex m_mutex;
-    QVector<const MediaInfoApi *> m_free;
-    int m_made = 0;
-    bool m_failed = false;
-};
-
-// The copy a thread uses: the shared one on the thread that loaded the
-// library, a separate one (while there are any) on every other thread.
-class ThreadCopy
-{
-public:
-    ThreadCopy()
-    {
-        if (QThread::currentThread() != g_loadingThread)
-            m_separate = SeparateCopies::instance().acquire();
-    }
-    ~ThreadCopy()
-    {
-        if (m_separate)
-            SeparateCopies::instance().release(m_separate);
-    }
-    ThreadCopy(const ThreadCopy &) = delete;
-    ThreadCopy &operator=(const ThreadCopy &) = delete;
-
-    const MediaInfoApi *api() const { return m_separate ? m_separate : &g_sharedApi; }
-
-    static QThread *g_loadingThread;
-
-private:
-    const MediaInfoApi *m_separate = nullptr;
-};
-
-QThread *ThreadCopy::g_loadingThread = nullptr;
-
-const MediaInfoApi *threadApi()
-{
-    thread_local ThreadCopy copy;
-    return copy.api();
+    return snapshot;
 }
+
+// A helper's life: one request after the other until the program closes the
+// socket. The helper is a process of its own and reads one file at a time,
+// so the library's global options are its alone.
+void serveHelperRequests(int fd)
+{
+    // File names are UTF-8 whatever the user's locale says.
+    setlocale(LC_CTYPE, "C.UTF-8");
+    const bool loaded = MediaInfoDLL_Load() == 1 && MediaInfoDLL_IsLoaded();
+    QByteArray payload;
+    while (ReadFrame(fd, payload)) {
+        MediaInfoRequest request;
+        if (!DecodeRequest(payload, request))
+            return;
+        MediaInfoSnapshot snapshot;
+        if (loaded) {
+            MediaInfo_Option(nullptr, L"ReadByHuman", request.plain ? L"0" : L"1");
+            void *handle = MediaInfo_New();
+            if (handle) {
+                const bool opened = MediaInfo_Open(handle, wide(request.path).c_str()) != 0;
+                snapshot = snapshotOf(handle, opened);
+                MediaInfo_Close(handle);
+                MediaInfo_Delete(handle);
+            }
+        }
+        if (!WriteFrame(fd, EncodeSnapshot(snapshot)))
+            return;
+    }
+}
+
+// A process started as a helper serves its requests and ends here, before
+// the program's main() runs.
+struct HelperEntry {
+    HelperEntry()
+    {
+        const char *fd = std::getenv(kMediaInfoHelperVariable);
+        if (!fd)
+            return;
+        const int socket = std::atoi(fd);
+        unsetenv(kMediaInfoHelperVariable);
+        // Descriptors the program left open for its own children (a lock, a
+        // pipe) are not the helper's to keep.
+        closefrom(socket + 1);
+        // Named in the process list for what it does ("exe" otherwise).
+        prctl(PR_SET_NAME, "sonicmill-mi");
+        // A Ctrl+C or hang-up from the terminal is for the program, which
+        // may go on adding; the helper ends when the program closes it.
+        for (const int s : {SIGINT, SIGQUIT, SIGHUP})
+            std::signal(s, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        serveHelperRequests(socket);
+        std::_Exit(0);
+    }
+};
+const HelperEntry g_helperEntry;
 
 } // namespace
 
@@ -201,16 +160,8 @@ QString LoadMediaInfoLibrary()
         const size_t result = MediaInfoDLL_Load();
         g_loadState =
             (result == 1 && MediaInfoDLL_IsLoaded()) ? LoadState::Loaded : LoadState::Failed;
-        if (g_loadState == LoadState::Loaded) {
-            g_sharedApi.create = MediaInfo_New;
-            g_sharedApi.destroy = MediaInfo_Delete;
-            g_sharedApi.open = MediaInfo_Open;
-            g_sharedApi.close = MediaInfo_Close;
-            g_sharedApi.get = MediaInfo_Get;
-            g_sharedApi.option = MediaInfo_Option;
-            g_sharedApi.inform = MediaInfo_Inform;
-            ThreadCopy::g_loadingThread = QThread::currentThread();
-        }
+        if (g_loadState == LoadState::Loaded)
+            g_loadingThread = QThread::currentThread();
     }
     return g_loadState == LoadState::Loaded ? QString()
                                             : QStringLiteral("Cannot load libmediainfo!");
@@ -223,10 +174,12 @@ bool MediaInfoLibraryLoaded()
 
 MediaInfoFile::MediaInfoFile()
 {
-    if (LoadMediaInfoLibrary().isEmpty()) {
-        m_api = threadApi();
-        m_handle = m_api->create();
-    }
+    if (!LoadMediaInfoLibrary().isEmpty())
+        return;
+    if (QThread::currentThread() == g_loadingThread)
+        m_handle = MediaInfo_New();
+    else
+        m_byHelper = true;
 }
 
 MediaInfoFile::MediaInfoFile(const QString &path) : MediaInfoFile()
@@ -236,59 +189,86 @@ MediaInfoFile::MediaInfoFile(const QString &path) : MediaInfoFile()
 
 MediaInfoFile::~MediaInfoFile()
 {
-    if (!m_handle)
-        return;
-    m_api->close(m_handle);
-    m_api->destroy(m_handle);
+    close();
+    if (m_handle)
+        MediaInfo_Delete(m_handle);
+}
+
+void MediaInfoFile::close()
+{
+    if (m_handle && m_opened)
+        MediaInfo_Close(m_handle);
+    m_snapshot.reset();
+    m_opened = false;
+}
+
+bool MediaInfoFile::openHere(const QString &path)
+{
+    Utf8FileNameScope utf8;
+    m_opened = MediaInfo_Open(m_handle, wide(path).c_str()) != 0;
+    MediaInfo_Option(nullptr, L"Complete", L"1");
+    return m_opened;
 }
 
 bool MediaInfoFile::open(const QString &path)
 {
-    if (!m_handle)
+    if (!hasInstance())
         return false;
-    if (m_opened) {
-        m_api->close(m_handle);
-        m_opened = false;
-    }
+    close();
     // The library opens folders and special files too; only plain files are
     // sources.
     if (!QFileInfo(path).isFile())
         return false;
-    if (m_api->ownCLibrary) {
-        m_opened = m_api->open(m_handle, wide(path).c_str()) != 0;
-    } else {
-        Utf8FileNameScope utf8;
-        m_opened = m_api->open(m_handle, wide(path).c_str()) != 0;
+    if (m_byHelper) {
+        auto snapshot = std::make_unique<MediaInfoSnapshot>();
+        if (ReadThroughHelper(path, false, *snapshot)) {
+            m_opened = snapshot->opened;
+            m_snapshot = std::move(snapshot);
+            return m_opened;
+        }
+        // No helper can be started here: this thread reads the file through
+        // the program's own library, which is safe with an instance of its
+        // own, only slower while other threads do the same.
+        m_byHelper = false;
+        m_handle = MediaInfo_New();
+        if (!m_handle)
+            return false;
     }
-    m_api->option(nullptr, L"Complete", L"1");
-    return m_opened;
+    return openHere(path);
 }
 
 bool MediaInfoFile::openPlain(const QString &path)
 {
-    // The option belongs to the whole copy; a separate copy serves one
-    // thread at a time, so it is set back before anyone else can open.
-    if (!m_handle || !m_api->ownCLibrary)
+    if (!m_byHelper)
         return false;
-    m_api->option(nullptr, L"ReadByHuman", L"0");
-    const bool opened = open(path);
-    m_api->option(nullptr, L"ReadByHuman", L"1");
-    return opened;
+    close();
+    if (!QFileInfo(path).isFile())
+        return false;
+    auto snapshot = std::make_unique<MediaInfoSnapshot>();
+    if (!ReadThroughHelper(path, true, *snapshot))
+        return false;
+    m_opened = snapshot->opened;
+    m_snapshot = std::move(snapshot);
+    return m_opened;
 }
 
 QString MediaInfoFile::get(MediaStream kind, int number, const QString &parameter) const
 {
-    if (!m_handle || number < 0)
+    if (number < 0)
         return QString();
-    return fromWide(m_api->get(m_handle, static_cast<MediaInfo_stream_C>(kind),
-                               static_cast<size_t>(number), wide(parameter).c_str(),
-                               MediaInfo_Info_Text, MediaInfo_Info_Name));
+    if (m_snapshot)
+        return m_snapshot->get(kind, number, parameter);
+    if (!m_handle)
+        return QString();
+    return fromWide(MediaInfo_Get(m_handle, static_cast<MediaInfo_stream_C>(kind),
+                                  static_cast<size_t>(number), wide(parameter).c_str(),
+                                  MediaInfo_Info_Text, MediaInfo_Info_Name));
 }
 
 QString MediaInfoFile::inform() const
 {
     if (!m_handle)
         return QString();
-    m_api->option(nullptr, L"Complete", L"");
-    return fromWide(m_api->inform(m_handle, 0));
+    MediaInfo_Option(nullptr, L"Complete", L"");
+    return fromWide(MediaInfo_Inform(m_handle, 0));
 }

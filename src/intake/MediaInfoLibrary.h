@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The stream kinds the program asks libmediainfo about.
 enum class MediaStream { General = 0, Video = 1, Audio = 2 };
 
@@ -12,13 +14,14 @@ enum class MediaStream { General = 0, Video = 1, Audio = 2 };
 QString LoadMediaInfoLibrary();
 bool MediaInfoLibraryLoaded();
 
-struct MediaInfoApi;
+struct MediaInfoSnapshot;
 
 // One libmediainfo instance for one file: created on construction, closed
 // and released on destruction (also when a step failed). Without the library
-// there is no instance and every answer is empty. Threads other than the one
-// that loaded the library read files through copies of the library of their
-// own where the system allows it, so that several threads read files at once.
+// there is no instance and every answer is empty. On the thread that loaded
+// the library the instance is this process's own; on any other thread the
+// file is read by a helper process (see MediaInfoHelpers.h), so that several
+// threads read files at once without sharing the library's global state.
 class MediaInfoFile
 {
 public:
@@ -28,25 +31,31 @@ public:
     MediaInfoFile(const MediaInfoFile &) = delete;
     MediaInfoFile &operator=(const MediaInfoFile &) = delete;
 
-    bool hasInstance() const { return m_handle != nullptr; }
+    bool hasInstance() const { return m_handle != nullptr || m_byHelper; }
     // Opens the file and asks for complete information. False when there is
     // no instance or the library cannot read the file.
     bool open(const QString &path);
     // Opens the file without the library's readable texts ("/String"
-    // parameters read empty), which is much less work. Only on a thread that
-    // has a copy of the library of its own; false (and nothing opened)
-    // elsewhere or when the library cannot read the file.
+    // parameters read empty), which is much less work. Only where a helper
+    // reads the file; false (and nothing opened) elsewhere or when the
+    // library cannot read the file.
     bool openPlain(const QString &path);
     bool isOpen() const { return m_opened; }
 
     // The text of one parameter ("Duration", "Format", ...) of one stream;
     // empty when unknown.
     QString get(MediaStream kind, int number, const QString &parameter) const;
-    // The whole report in the library's text form, lines ended by LF.
+    // The whole report in the library's text form, lines ended by LF; empty
+    // where a helper read the file.
     QString inform() const;
 
 private:
-    const MediaInfoApi *m_api = nullptr;
+    void close();
+    bool openHere(const QString &path);
+
     void *m_handle = nullptr;
+    // A helper reads the file; its answer is kept here.
+    bool m_byHelper = false;
+    std::unique_ptr<MediaInfoSnapshot> m_snapshot;
     bool m_opened = false;
 };

@@ -119,8 +119,9 @@ void FileListBinding::prepareAdding()
     const QString probe = m_probeTool.isEmpty() ? Tools().path(ToolRole::ProbeTool) : m_probeTool;
     const QString picture =
         m_pictureTool.isEmpty() ? Tools().path(ToolRole::PictureTool) : m_pictureTool;
-    const GeneralSettings general =
+    GeneralSettings general =
         m_form.context().general ? *m_form.context().general : GeneralSettings();
+    general.tempFolder = m_form.workFolder(); // the probes' output files
     m_adder->setSettings(AddSourceSettings::from(general, probe, picture));
     m_adder->setLastDir(m_form.lastFolder());
 }

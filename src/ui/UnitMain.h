@@ -88,6 +88,11 @@ public:
     // the page shown last); closing it enables the main window again.
     void OpenSettingsWindow(int page);
 
+    // This window's own folder inside the temporary folder ("window-<pid>",
+    // mode 0700), made when first asked for: every scratch file of its runs,
+    // probes, CD rips and covers goes there, and it goes whole on closing.
+    QString workFolder() const;
+
     QString lastFolder() const { return m_lastFolder; }
     void setLastFolder(const QString &folder) { m_lastFolder = folder; }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
@@ -133,6 +138,7 @@ private:
     void runClosingSteps();
     void runDestructionSteps();
     QString tempFolder() const;
+    void checkTempFolderPlacement();
     void addHandedOverPath(const QString &path);
     void addPathsHandedOverDuringRun();
 
@@ -141,6 +147,7 @@ private:
     bool m_shownOnce = false;
     bool m_closingDone = false;
     QString m_lastFolder;
+    mutable QStringList m_workFolders; // the work folders made, removed on closing
     QStringList m_handedOverDuringRun;
     int m_storedPresetIndex = 0;
 

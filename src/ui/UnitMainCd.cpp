@@ -2,6 +2,7 @@
 #include "ui/UnitSettings.h"
 
 #include "app/GeneralSettings.h"
+#include "app/TempFolderGuard.h"
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "builders/RunAssembly.h"
@@ -199,7 +200,7 @@ void CdRipperController::ReadDisc()
     // Several releases holding the disc: the person picks one in a list.
     DialogReleaseChooser chooser(&m_form);
     const DiscTrackRecords records = BuildDiscTrackRecords(
-        toc.toc, general, general.tempFolder, m_form.context().log, &chooser);
+        toc.toc, general, m_form.workFolder(), m_form.context().log, &chooser);
     m_session->setTracks(records.tracks);
     for (int i = 0; i < m_session->tracks().size(); ++i) {
         const TTrackInfo &t = m_session->tracks().at(i);
@@ -338,6 +339,9 @@ bool CdRipperController::ripChecks()
     const RunInputs inputs = m_form.run()->currentInputs();
     if (!folderUsable(inputs.general.tempFolder))
         return fail(QStringLiteral("Cannot find and create temp folder1!"));
+    const QString notOwn = TempFolderOwnershipRefusal(inputs.general.tempFolder);
+    if (!notOwn.isEmpty())
+        return fail(notOwn);
     if (!inputs.main.sameAsSource && !folderUsable(inputs.main.outputFolder))
         return fail(QStringLiteral("Cannot create output folder!"));
     if (inputs.codecKind() == etNeroAAC &&
@@ -441,7 +445,8 @@ void CdRipperController::onRipFinished()
     r->RipProgregressBar->setValue(r->RipProgregressBar->maximum());
     // The ripped tracks go to the engine: one job per ticked track, over the
     // smaller of the ticked count and the process count.
-    const RunInputs inputs = m_form.run()->currentInputs();
+    RunInputs inputs = m_form.run()->currentInputs();
+    inputs.general.tempFolder = m_form.workFolder();
     m_builder = std::make_unique<CdJobBuilder>(AssembleFileJobSettings(inputs),
                                                m_session->tracks(), m_form.context().log);
     m_form.run()->scheduler().StartConversion(AssembleRunSettings(inputs), *m_builder);

@@ -5,6 +5,7 @@
 
 #include "app/GeneralSettings.h"
 #include "app/LogFiles.h"
+#include "app/TempFolderGuard.h"
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
@@ -36,11 +37,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace {
-// The CD ripper's downloaded cover in the system temporary folder.
-QString DownloadedCoverFile()
+QString withoutTrailingSlashes(QString path)
 {
-    return QDir::tempPath() + QStringLiteral("/cdcover.jpg");
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
 }
 } // namespace
 
@@ -107,11 +111,16 @@ void TMainForm::runShownSteps()
     DeleteLogs(m_ctx.folders.settingsDir);
     m_encoding->LoadPresets(m_ctx.folders.programDir);
     LoadSettings();
+    checkTempFolderPlacement();
+    if (m_ctx.log)
+        PrepareTempFolder(tempFolder(), *m_ctx.log);
     // A run killed with the program left its partial outputs in the output
-    // folders; its journal names them. It is read before the cleaning below
-    // deletes it with the other files of the temporary folder.
+    // folders; its journal names them. Work folders of processes that are
+    // gone go whole; of the rest of the temporary folder only the
+    // program's GUID-named files go.
     RemoveLeftoverRuns(tempFolder(), m_ctx.log);
     CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
+    workFolder();
     if (m_ctx.general && m_ctx.general->checkUpdates)
         m_toolWindows->StartUpdateCheck();
 
@@ -127,8 +136,6 @@ void TMainForm::runShownSteps()
         m_cdRipper->CoverImg->setPixmap(cover.scaled(m_cdRipper->CoverImg->size(),
                                                      Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    if (m_ctx.log)
-        PrepareTempFolder(tempFolder(), *m_ctx.log);
     raise();
     activateWindow();
     if (WarnIfTempFolderMissing(tempFolder(), *m_ctx.prompt))
@@ -138,6 +145,55 @@ void TMainForm::runShownSteps()
 QString TMainForm::tempFolder() const
 {
     return m_ctx.general ? m_ctx.general->tempFolder : m_ctx.folders.defaultTempDir;
+}
+
+// A temporary folder that is, holds or lies inside the output folder or
+// the folder of a file named on the command line gives way to the default
+// one before anything there is cleaned (the settings window has already
+// checked the program, settings and home folders when it read the file).
+void TMainForm::checkTempFolderPlacement()
+{
+    if (!m_ctx.general)
+        return;
+    TempFolderSurroundings around =
+        TempFolderSurroundings::forProgram(m_ctx.folders.programDir, m_ctx.folders.settingsDir);
+    const MainSettings main = currentMainSettings();
+    if (!main.sameAsSource)
+        around.outputFolder = main.outputFolder;
+    around.addSourcesOf(m_ctx.commandLinePaths);
+    const QString refusal = TempFolderPlacementRefusal(tempFolder(), around);
+    // The default folder has nowhere to fall back to; nothing of the user's
+    // there is cleaned, and Start says why it cannot be used.
+    const bool isDefault =
+        ComparableFolder(tempFolder()) == ComparableFolder(m_ctx.folders.defaultTempDir);
+    if (refusal.isEmpty() || isDefault)
+        return;
+    const QString stored = tempFolder();
+    m_ctx.general->tempFolder = m_ctx.folders.defaultTempDir;
+    m_ctx.prompt->message(QStringLiteral("Warning"),
+                          TempFolderFallbackMessage(stored, refusal, m_ctx.folders.defaultTempDir),
+                          UserPrompt::Icon::Warning);
+}
+
+QString TMainForm::workFolder() const
+{
+    const QString temp = tempFolder();
+    const QString name = WindowWorkFolderName(::getpid());
+    // The folder follows the setting: another temporary folder gets a work
+    // folder of its own; every one made goes on closing.
+    const QString wanted = withoutTrailingSlashes(temp) + QLatin1Char('/') + name;
+    if (m_workFolders.contains(wanted) && IsWorkFolder(wanted))
+        return wanted;
+    if (!temp.isEmpty() && TempFolderOwnershipRefusal(temp).isEmpty()) {
+        if (m_ctx.log && !QFileInfo(temp).isDir())
+            PrepareTempFolder(temp, *m_ctx.log);
+        const QString made = MakeWorkFolder(temp, name);
+        if (!made.isEmpty() && !m_workFolders.contains(made))
+            m_workFolders.append(made);
+    }
+    // A folder that could not be made is not there: nothing is written into
+    // it, and Start says why the temporary folder cannot be used.
+    return wanted;
 }
 
 void TMainForm::runClosingSteps()
@@ -150,8 +206,10 @@ void TMainForm::runClosingSteps()
     if (m_settingsForm && m_settingsForm->isVisible())
         m_settingsForm->close();
     SaveSettings();
-    CleanTempFolder(tempFolder(), m_ctx.folders.programDir, true, m_ctx.log);
-    QFile::remove(DownloadedCoverFile());
+    // The work folders go whole, the CD ripper's files and cover with them.
+    for (const QString &folder : std::as_const(m_workFolders))
+        RemoveWorkFolder(folder, m_ctx.folders.programDir, m_ctx.log);
+    m_workFolders.clear();
 }
 
 void TMainForm::runDestructionSteps()

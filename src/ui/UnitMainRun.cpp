@@ -169,7 +169,7 @@ void RunController::StartBtnClick()
     // scheduler (see RunScheduler::Start).
     if (isConverting())
         return;
-    const RunInputs inputs = currentInputs();
+    RunInputs inputs = currentInputs();
     const QVector<FileListEntry> entries = FileListEntries(m_form.fileList()->model().items());
     // A codec that cannot encode here, or a temporary folder that holds the
     // output or a source, is refused before any job is built.
@@ -179,6 +179,8 @@ void RunController::StartBtnClick()
             prompt->message(QStringLiteral("Error"), refusal, UserPrompt::Icon::Error);
         return;
     }
+    // The run's scratch files go into the window's own folder inside it.
+    inputs.general.tempFolder = m_form.workFolder();
     if (inputs.method() == RunMethod::MergeAudio) {
         m_merge->start(inputs, entries);
         return;

@@ -64,15 +64,14 @@ void TSettingsForm::loadAndCheck()
         DebugMessage(QStringLiteral("settings.ini: ") + key + QStringLiteral(" is not valid; the default is used."));
     TempFolderSurroundings around =
         TempFolderSurroundings::forProgram(m_folders.programDir, m_folders.settingsDir);
-    const QString refusal = TempFolderRefusal(m_settings.tempFolder, around);
+    // A folder that is not the user's own is said at start-up, when the
+    // main window finds it (it may be the default folder itself).
+    const QString refusal = TempFolderPlacementRefusal(m_settings.tempFolder, around);
     if (!refusal.isEmpty()) {
         const QString stored = m_settings.tempFolder;
         m_settings.tempFolder = m_folders.defaultTempDir;
         m_prompt.message(QStringLiteral("Warning"),
-                         QStringLiteral("The temp folder ") + stored +
-                             QStringLiteral(" in settings.ini is not used. ") + refusal +
-                             QStringLiteral(" The default temp folder ") +
-                             m_folders.defaultTempDir + QStringLiteral(" is used instead."),
+                         TempFolderFallbackMessage(stored, refusal, m_folders.defaultTempDir),
                          UserPrompt::Icon::Warning);
     }
     refreshControls();
@@ -196,9 +195,11 @@ void TSettingsForm::closeEvent(QCloseEvent *event)
 void TSettingsForm::SelectTmpBtnClick()
 {
     m_prompt.message(QStringLiteral("Warning"),
-                     QStringLiteral("You are about to select a temp folder. Make sure you select "
-                                    "an empty directory. Everything in temp folder will be "
-                                    "deleted."),
+                     QStringLiteral("You are about to select a temp folder. ") +
+                         ApplicationTitle() +
+                         QStringLiteral(" keeps its temporary files in a folder of its own "
+                                        "there and deletes only those. Select a folder of "
+                                        "your own that holds no music."),
                      UserPrompt::Icon::Warning);
     if (!m_chooseFolder)
         return;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace
 {
 QString writeFile(const QString &path, const QByteArray &bytes)
@@ -226,7 +228,20 @@ void GeneralSettingsTest::roundTripAndReset()
     // Reset is a default-constructed model: the defaults of a missing file.
     QCOMPARE(savedText(GeneralSettings()),
              savedText(LoadGeneralSettings(home.root() + QStringLiteral("/missing.ini"))));
-    QCOMPARE(GeneralSettings().tempFolder, home.temp() + QStringLiteral("/SonicMill/"));
+    QCOMPARE(GeneralSettings().tempFolder,
+             home.temp() + QStringLiteral("/SonicMill-%1/").arg(::geteuid()));
+    // The shared default of earlier versions, stored by them, reads as the
+    // private one; a folder the user chose stays.
+    const QStringList oldDefaults = {home.temp() + QStringLiteral("/SonicMill/"),
+                                     home.temp() + QStringLiteral("/SonicMill")};
+    for (const QString &stored : oldDefaults) {
+        const QString old = writeFile(home.root() + QStringLiteral("/old.ini"),
+                                      "[Settings]\nTemp=" + stored.toUtf8() + "\n");
+        QCOMPARE(LoadGeneralSettings(old).tempFolder, GeneralSettings().tempFolder);
+    }
+    const QString chosen = writeFile(home.root() + QStringLiteral("/chosen.ini"),
+                                     "[Settings]\nTemp=" + home.temp().toUtf8() + "/Mine/\n");
+    QCOMPARE(LoadGeneralSettings(chosen).tempFolder, home.temp() + QStringLiteral("/Mine/"));
     QCOMPARE(GeneralSettings().cddbServer, DefaultCddbServer);
     QVERIFY(!DefaultCddbServer.isEmpty());
     QVERIFY(DefaultCddbEmail.contains(QLatin1Char('@')));

@@ -90,7 +90,7 @@ void TestOutputTruth::failuresAreReported_data()
         << QStringLiteral("ulimit -f 8\nexec /usr/bin/lame \"$@\"\n") << "one" << toMp3 << 1
         << "0 of 1" << QStringList() << "Encoding failed";
     QTest::newRow("encoder exits 0 with a truncated file")
-        << RealLame + CutToThird << "one" << toMp3 << 1 << "0 of 1" << QStringList{"tone.mp3"}
+        << RealLame + CutToThird << "one" << toMp3 << 1 << "0 of 1" << QStringList()
         << "of audio, the source 6.0 s";
     QTest::newRow("encoder never ends and prints nothing")
         << QStringLiteral("exec sleep 600\n") << "one,stall" << toMp3 << 1 << "0 of 1"

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace
 {
 void touch(const QString &path)
@@ -103,17 +105,21 @@ void StartupStepsTest::tempFolder_data()
 {
     QTest::addColumn<QString>("relative"); // under a scratch folder; "<empty>" for ""
     QTest::addColumn<bool>("exists");      // whether it exists after the step
-    QTest::newRow("already there") << "." << true;
-    QTest::newRow("created, one level") << "SonicMill/" << true;
-    QTest::newRow("two levels missing") << "missing/SonicMill/" << false;
-    QTest::newRow("a file of that name") << "file/" << false;
-    QTest::newRow("no folder at all") << "<empty>" << false;
+    QTest::addColumn<QString>("warning");  // the warning's text when it does not
+    const QString missing =
+        QStringLiteral("Temporary files folder doesn't exist. Please specify a valid path.");
+    QTest::newRow("already there") << "." << true << "";
+    QTest::newRow("created, one level") << "SonicMill/" << true << "";
+    QTest::newRow("two levels missing") << "missing/SonicMill/" << false << missing;
+    QTest::newRow("a file of that name") << "file/" << false << "/file is not a folder.";
+    QTest::newRow("no folder at all") << "<empty>" << false << missing;
 }
 
 void StartupStepsTest::tempFolder()
 {
     QFETCH(QString, relative);
     QFETCH(bool, exists);
+    QFETCH(QString, warning);
     QTemporaryDir scratch;
     touch(scratch.path() + QStringLiteral("/file"));
     const QString folder = relative == QLatin1String("<empty>")
@@ -129,10 +135,16 @@ void StartupStepsTest::tempFolder()
         QVERIFY(prompt.calls.isEmpty());
     } else {
         QCOMPARE(log.main, QStringList{QStringLiteral("Cannot find temp folder: ") + folder});
-        QCOMPARE(prompt.calls,
-                 QStringList{QStringLiteral("message|Warning|Temporary files folder doesn't "
-                                            "exist. Please specify a valid path.")});
+        QCOMPARE(prompt.calls.size(), 1);
+        QVERIFY2(prompt.calls.first().startsWith(QStringLiteral("message|Warning|")) &&
+                     prompt.calls.first().contains(warning),
+                 qPrintable(prompt.calls.first()));
     }
+    // A folder it made is private to the user.
+    if (exists && relative != QLatin1String("."))
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther |
+                                                    QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
 }
 
 void StartupStepsTest::folders()
@@ -142,7 +154,8 @@ void StartupStepsTest::folders()
     QCOMPARE(f.programDir, QStringLiteral("/opt/mill"));
     QCOMPARE(f.settingsDir, home.config() + QStringLiteral("/Tune Mill/"));
     QCOMPARE(f.documentsOutputDir, home.documents() + QStringLiteral("/Tune Mill/"));
-    QCOMPARE(f.defaultTempDir, home.temp() + QStringLiteral("/Tune Mill/"));
+    // One folder per user.
+    QCOMPARE(f.defaultTempDir, home.temp() + QStringLiteral("/Tune Mill-%1/").arg(::geteuid()));
     QCOMPARE(f.settingsFile(), f.settingsDir + QStringLiteral("settings.ini"));
     QCOMPARE(f.placementFile(), f.settingsDir + QStringLiteral("pos.ini"));
 

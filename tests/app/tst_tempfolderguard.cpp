@@ -2,6 +2,7 @@
 #include "app/GeneralSettingsRules.h"
 #include "app/OpenWithEntry.h"
 #include "app/TempFolderGuard.h"
+#include "engine/RunJournal.h"
 #include "engine/TempFolderCleaner.h"
 #include "fixtures/AppHome.h"
 #include "fixtures/Recorders.h"
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 
 // The temporary folder is emptied at every start, run and close: the folders
 // that hold the user's or the program's files are refused as temporary
@@ -39,8 +42,17 @@ private:
 void TempFolderGuardTest::init()
 {
     m_home = std::make_unique<AppHome>();
-    for (const char *dir : {"program", "config/SonicMill", "out/music", "src/album", "scratch"})
+    for (const char *dir : {"program", "config/SonicMill", "out/music", "src/album", "scratch",
+                            "private", "elsewhere"})
         QVERIFY(QDir().mkpath(path(QLatin1String(dir))));
+    QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("linked"))));
+    QFile plain(path(QStringLiteral("a file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    // A folder of another user, where the machine lets the test make one.
+    QVERIFY(QDir().mkpath(path(QStringLiteral("foreign"))));
+    if (::geteuid() == 0)
+        QVERIFY(::chown(QFile::encodeName(path(QStringLiteral("foreign"))).constData(), 65534,
+                        65534) == 0);
 }
 
 void TempFolderGuardTest::cleanup()
@@ -63,8 +75,17 @@ void TempFolderGuardTest::refusals_data()
     QTest::addColumn<QString>("folder"); // "~" is the test's home folder
     QTest::addColumn<QString>("refusal"); // a part of the message; empty: accepted
     QTest::newRow("own empty folder") << "~/scratch" << "";
-    QTest::newRow("new folder below the output folder") << "~/out/music/tmp" << "";
-    QTest::newRow("default under the system temp") << "~/tmp/SonicMill/" << "";
+    QTest::newRow("a fine private folder") << "~/private/" << "";
+    QTest::newRow("new folder below the output folder")
+        << "~/out/music/tmp" << "Please select a folder outside the output folder";
+    QTest::newRow("folder inside a source folder")
+        << "~/src/album/.scratch" << "outside a source folder";
+    QTest::newRow("folder inside the settings folder")
+        << "~/config/SonicMill/tmp" << "outside the settings folder";
+    QTest::newRow("default under the system temp") << "~/tmp/SonicMill-1000/" << "";
+    QTest::newRow("a symbolic link") << "~/linked" << "/linked is a symbolic link.";
+    QTest::newRow("a file") << "~/a file" << "/a file is not a folder.";
+    QTest::newRow("another user's folder") << "~/foreign" << "/foreign belongs to another user.";
     QTest::newRow("empty text") << "" << "Please select a temp folder.";
     QTest::newRow("program folder") << "~/program/"
                                     << "Please select a folder other than SonicMill's program folder.";
@@ -83,6 +104,8 @@ void TempFolderGuardTest::refusals()
 {
     QFETCH(QString, folder);
     QFETCH(QString, refusal);
+    if (refusal.contains(QLatin1String("another user")) && ::geteuid() != 0)
+        QSKIP("making a folder of another user needs root");
     folder.replace(QLatin1Char('~'), m_home->root());
     const QString got = TempFolderRefusal(folder, around());
     if (refusal.isEmpty())
@@ -118,13 +141,15 @@ void TempFolderGuardTest::cleanerLeavesTheHomeFolderAlone()
     QVERIFY(QFile::exists(path(QStringLiteral("letter.txt"))));
     QVERIFY(log.deletion.isEmpty());
     QVERIFY(log.main.filter(QStringLiteral("Temp folder not cleaned: ")).size() == 1);
-    // The folder of its own below is cleaned as before.
-    QFile inside(path(QStringLiteral("scratch/old.wav")));
+    // A work folder of its own below is cleaned as before.
+    const QString work =
+        MakeWorkFolder(path(QStringLiteral("scratch")), WindowWorkFolderName(::getpid()));
+    QVERIFY(!work.isEmpty());
+    QFile inside(work + QStringLiteral("/old.wav"));
     QVERIFY(inside.open(QIODevice::WriteOnly));
     inside.close();
-    QCOMPARE(CleanTempFolder(path(QStringLiteral("scratch")), QStringLiteral("/nonexistent/program"),
-                             true, &log),
-             1);
+    QVERIFY(CleanTempFolder(work, QStringLiteral("/nonexistent/program"), true, &log) >= 1);
+    QVERIFY(!inside.exists());
 }
 
 void TempFolderGuardTest::numberTextsAreRepaired()

@@ -1,3 +1,4 @@
+#include "engine/RunJournal.h"
 #include "fixtures/BatchHome.h"
 #include "fixtures/IntakeMedia.h"
 #include "fixtures/TestMedia.h"
@@ -181,8 +182,10 @@ void TestBatchMerge::dryRunPrintsPreparationAndMergeCommands()
                  concat.contains(arg("mergelist.txt")) && concat.endsWith(arg("merge.wav\"")),
              qPrintable(concat));
     QVERIFY2(!concat.contains(arg("-loglevel panic")), qPrintable(concat));
-    QVERIFY2(lines.value(merging + 2).endsWith(out + arg("/all.mp3\"")),
-             qPrintable(lines.value(merging + 2)));
+    // The encoder writes a GUID-named file beside all.mp3.
+    const QString written = lines.value(merging + 2).section(QLatin1Char('"'), -2, -2);
+    QCOMPARE(QFileInfo(written).path(), out);
+    QVERIFY2(IsIntermediateOutputName(QFileInfo(written).fileName()), qPrintable(written));
     QVERIFY(!QFileInfo::exists(out));
 }
 
@@ -246,8 +249,18 @@ void TestBatchMerge::signalWhileMergingStopsTheMerge()
         QFile file(pids);
         return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').size() - 1 : 0;
     };
-    QVERIFY2(QTest::qWaitFor([&] { return recorded() == 2 && QFileInfo::exists(output); }, 30000),
+    // The encoder writes under a GUID name beside the chosen one.
+    const auto partial = [&] {
+        for (const QString &path : BatchHome::filesUnder(QFileInfo(output).path())) {
+            if (IsIntermediateOutputName(QFileInfo(path).fileName()))
+                return path;
+        }
+        return QString();
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return recorded() == 2 && !partial().isEmpty(); }, 30000),
              run->readAllStandardError().constData());
+    const QString written = partial();
+    QVERIFY(!QFileInfo::exists(output));
     ::kill(pid_t(run->processId()), SIGTERM);
     const BatchResult r = BatchHome::finish(*run, 30000);
     QCOMPARE(r.exitCode, 128 + SIGTERM);
@@ -261,6 +274,7 @@ void TestBatchMerge::signalWhileMergingStopsTheMerge()
                  qPrintable(QString::number(pid)));
     }
     QVERIFY2(!QFileInfo::exists(output), qPrintable(r.all()));
+    QVERIFY2(!QFileInfo::exists(written), qPrintable(r.all()));
     QCOMPARE(BatchHome::filesUnder(home.tempRoot()), QStringList());
 }
 

@@ -291,7 +291,8 @@ void TestBatchPipeline::signalWhileReadingStopsTheRun()
     // The source in work when the signal came may still be added.
     const qsizetype added =
         log.indexOf(QRegularExpression(QStringLiteral("^Added [23] files to the list in <time>$")));
-    const qsizetype cleanup = log.indexOf(QStringLiteral("Started deleting temp files..."));
+    // The run's own cleaning (the start-up's of the shared folder comes first).
+    const qsizetype cleanup = log.lastIndexOf(QStringLiteral("Started deleting temp files..."));
     QVERIFY2(added >= 0 && cleanup > added, qPrintable(log.join(QLatin1Char('\n'))));
     QVERIFY2(log.contains(QStringLiteral("Building the jobs was stopped.")),
              qPrintable(log.join(QLatin1Char('\n'))));

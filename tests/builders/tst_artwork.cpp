@@ -3,6 +3,7 @@
 // artwork placed next to an output.
 
 #include "builders/Artwork.h"
+#include "builders/OutputNaming.h"
 #include "common/CommandLine.h"
 #include "fixtures/CompanionMedia.h"
 #include "fixtures/HostileFiles.h"
@@ -72,6 +73,9 @@ private Q_SLOTS:
 private:
     // A FLAC source in its own folder, with an embedded PNG when asked.
     QString makeSource(const QString &folder, bool embedded);
+    // Pictures beside outputs under "Skip it" (an existing picture stays), the
+    // rename lists in a work folder of the test's unless the test names one.
+    ArtworkPlacer placer(GeneralSettings general, LogWriter *log = nullptr) const;
 
     QTemporaryDir m_dir;
     QString m_embeddedPicture; // the PNG the sources embed
@@ -86,6 +90,15 @@ void TestArtwork::initTestCase()
     QVERIFY(m_tools.has(ToolRole::PictureTool));
     m_embeddedPicture = m_dir.filePath(QStringLiteral("embedded.png"));
     QVERIFY(makePicture(m_embeddedPicture, kEmbeddedSize, Qt::red));
+}
+
+ArtworkPlacer TestArtwork::placer(GeneralSettings general, LogWriter *log) const
+{
+    if (general.tempFolder.isEmpty() || general.tempFolder == GeneralSettings().tempFolder) {
+        general.tempFolder = m_dir.filePath(QStringLiteral("work"));
+        QDir().mkpath(general.tempFolder);
+    }
+    return ArtworkPlacer(general, m_tools, SkipIt, log);
 }
 
 QString TestArtwork::makeSource(const QString &folder, bool embedded)
@@ -326,7 +339,7 @@ void TestArtwork::extractBesideTheOutput()
     general.artwork = true;
     general.artworkMode = 0;
     const QString finalOutput = out + QStringLiteral("/01 - \"song\".v2.mp3");
-    ExtractArtworkToOutput(general, m_tools, source, QStringLiteral("png"), out, finalOutput);
+    placer(general).placeBeside(source, QStringLiteral("png"), out, finalOutput);
     const QString picture = out + QStringLiteral("/01 - \"song\".v2.png");
     QCOMPARE(CompanionMedia::ReadAll(picture), CompanionMedia::ReadAll(m_embeddedPicture));
     QCOMPARE(CompanionMedia::FolderEntries(out),
@@ -344,10 +357,8 @@ void TestArtwork::noPictureNoExtraction()
     general.artwork = true;
     general.artworkMode = 0;
     // The entry's type decides: "fff" means no picture, whatever the file holds.
-    ExtractArtworkToOutput(general, m_tools, source, NoPictureMarker(), out,
-                           out + QStringLiteral("/a.mp3"));
-    ExtractArtworkToOutput(general, m_tools, source, QString(), out,
-                           out + QStringLiteral("/b.mp3"));
+    placer(general).placeBeside(source, NoPictureMarker(), out, out + QStringLiteral("/a.mp3"));
+    placer(general).placeBeside(source, QString(), out, out + QStringLiteral("/b.mp3"));
     QCOMPARE(CompanionMedia::FolderEntries(out), QStringList());
 }
 
@@ -366,8 +377,7 @@ void TestArtwork::copyExternalArtwork()
     general.artwork = true;
     general.artworkMode = 0;
     general.copyExternalArtwork = true;
-    ExtractArtworkToOutput(general, m_tools, source, NoPictureMarker(), out,
-                           out + QStringLiteral("/01.mp3"));
+    placer(general).placeBeside(source, NoPictureMarker(), out, out + QStringLiteral("/01.mp3"));
     QCOMPARE(CompanionMedia::FolderEntries(out),
              (QStringList{QStringLiteral("Cover.jpg"), QStringLiteral("back.png"),
                           QStringLiteral("disc.jpeg")}));
@@ -376,9 +386,12 @@ void TestArtwork::copyExternalArtwork()
              CompanionMedia::ReadAll(folder + QStringLiteral("/Cover.jpg")));
 
     // Into its own folder: nothing is copied over itself.
-    const qint64 limit = ArtworkLimitBytes(general);
-    QCOMPARE(CopyExternalArtwork(folder, folder, limit), QStringList());
-    QCOMPARE(CopyExternalArtwork(folder, out, limit), QStringList());
+    // Into its own folder: nothing is copied over itself; into the other
+    // one, each picture once per run.
+    ArtworkPlacer again = placer(general);
+    QCOMPARE(again.copyExternal(folder, folder), QStringList());
+    QCOMPARE(again.copyExternal(folder, out), QStringList());
+    QCOMPARE(again.copyExternal(folder, out), QStringList());
 }
 
 void TestArtwork::nothingBesideTheOutputWhenEmbedding()
@@ -392,12 +405,10 @@ void TestArtwork::nothingBesideTheOutputWhenEmbedding()
     GeneralSettings general;
     EmbedArtwork(general);
     general.copyExternalArtwork = true;
-    ExtractArtworkToOutput(general, m_tools, source, QStringLiteral("png"), out,
-                           out + QStringLiteral("/01.mp3"));
+    placer(general).placeBeside(source, QStringLiteral("png"), out, out + QStringLiteral("/01.mp3"));
     general.artwork = false;
     general.artworkMode = 0;
-    ExtractArtworkToOutput(general, m_tools, source, QStringLiteral("png"), out,
-                           out + QStringLiteral("/01.mp3"));
+    placer(general).placeBeside(source, QStringLiteral("png"), out, out + QStringLiteral("/01.mp3"));
     QCOMPARE(CompanionMedia::FolderEntries(out), QStringList());
 }
 
@@ -451,8 +462,7 @@ void TestArtwork::unusableCandidatesAreSkipped()
 
     general.artworkMode = 0;
     general.copyExternalArtwork = true;
-    ExtractArtworkToOutput(general, m_tools, source, NoPictureMarker(), out,
-                           out + QStringLiteral("/01.mp3"), &log);
+    placer(general, &log).placeBeside(source, NoPictureMarker(), out, out + QStringLiteral("/01.mp3"));
     QCOMPARE(CompanionMedia::FolderEntries(out), QStringList{QStringLiteral("folder.jpg")});
     QCOMPARE(CompanionMedia::ReadAll(out + QStringLiteral("/folder.jpg")),
              CompanionMedia::ReadAll(good));

@@ -1,11 +1,13 @@
 // The CD job builder: names and display names from the track records, the
 // existing-file policies, the dealing of the selected tracks to the worker
-// slots, the stages per codec with the tag file's track total, and the WAV
-// codec moving the ripped WAV to its final path.
+// slots, the stages per codec with the tag file's track total, the WAV
+// codec copying the ripped WAV to its final path, and the GUID names the
+// tracks are written under.
 
 #include "builders/TagFile.h"
 #include "cd/CdJobBuilder.h"
 #include "cd/CdTracks.h"
+#include "engine/RunJournal.h"
 #include "engine/UnitEncoder.h"
 #include "fixtures/BuilderFixtures.h"
 #include "fixtures/CdImages.h"
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void existingFiles();
     void dealsSelectedTracksAndWritesTheTrackTotal();
     void wavCodecMovesTheRippedWav();
+    void twoRipsIntoOneFolderNeverShareAName();
     void replayGainMeasuresEveryTrack();
 };
 
@@ -199,7 +202,12 @@ void TestCdJobBuilder::wavCodecMovesTheRippedWav()
     TEncoder slot;
     RunData run;
     builder.buildJob(0, 1, slot, run);
-    QCOMPARE(labels(slot), QStringList{QStringLiteral("Renaming:0")});
+    // The ripped WAV is copied to a GUID-named file in the output folder,
+    // which the rename moves.
+    QCOMPARE(labels(slot), (QStringList{QStringLiteral("Extracting:0"), QStringLiteral("Renaming:0")}));
+    const QString intermediate = run.jobs.first().intermediatePath;
+    QCOMPARE(QFileInfo(intermediate).path(), settings.naming.outputFolder);
+    QVERIFY(IsIntermediateOutputName(QFileInfo(intermediate).fileName()));
     QVector<EncoderStage> stages;
     for (int i = 0; i < slot.CommandCount(); ++i)
         stages << slot.stage(i);
@@ -208,6 +216,34 @@ void TestCdJobBuilder::wavCodecMovesTheRippedWav()
     QCOMPARE(run.expectedOutputs(), QStringList{final});
     QVERIFY(QFile::exists(final));
     QCOMPARE(CdImages::WavPcm(final), pcm);
+}
+
+// The encoder writes a GUID-named file in the output folder, never the
+// track-number name ("1.mp3") a user's file may have; two rips of the same
+// track into one folder at once use two names, each in its run's journal.
+void TestCdJobBuilder::twoRipsIntoOneFolderNeverShareAName()
+{
+    QTemporaryDir root;
+    const FileJobSettings settings = Settings(root.path(), RunMethod::EncodeAudio, etLAME);
+    const TTrackInfo t = track(1, QStringLiteral("Song"), settings.tempFolder);
+    QStringList written;
+    for (int rip = 0; rip < 2; ++rip) {
+        CdJobBuilder builder(settings, {t}, nullptr);
+        TEncoder slot;
+        RunData run;
+        builder.buildJob(0, 1, slot, run);
+        QCOMPARE(run.jobs.size(), 1);
+        const QString intermediate = run.jobs.first().intermediatePath;
+        QCOMPARE(QFileInfo(intermediate).path(), settings.naming.outputFolder);
+        QVERIFY2(IsIntermediateOutputName(QFileInfo(intermediate).fileName()),
+                 qPrintable(intermediate));
+        QVERIFY(intermediate.endsWith(QStringLiteral(".mp3")));
+        QCOMPARE(ToolArguments(slot.stage(0)).last(), intermediate);
+        QCOMPARE(RunJournalPaths(run), QStringList{intermediate});
+        QCOMPARE(labels(slot).last(), QStringLiteral("Renaming:0"));
+        written << intermediate;
+    }
+    QVERIFY(written.at(0) != written.at(1));
 }
 
 void TestCdJobBuilder::replayGainMeasuresEveryTrack()

@@ -254,8 +254,8 @@ void TestRunCompletion::stopDuringARun()
     const qint64 group2 = rig.scheduler.slot(2)->ProcessHandle();
     QVERIFY(GroupHasLiveProcess(group1));
     QVERIFY(GroupHasLiveProcess(group2));
-    // A file that appears in the temporary folder during the run.
-    QFile leftover(rig.path(QStringLiteral("temp/leftover.wav")));
+    // A file that appears in the run's own folder during the run.
+    QFile leftover(rig.workFolder + QStringLiteral("/leftover.wav"));
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.close();
 

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void stopKillsTheWholeGroup_data();
     void stopKillsTheWholeGroup();
     void stopWithNothingRunningChangesNothing();
+    void finishGateHoldsTheRename_data();
+    void finishGateHoldsTheRename();
     void realFfmpegDecodeStage();
 
 private:
@@ -353,6 +355,81 @@ void TestUnitEncoder::stopKillsTheWholeGroup()
     slot.encoder.StartFirst();
     QCOMPARE(slot.list.rowCount(), 1);
     QCOMPARE(slot.encoder.ProcessHandle(), qint64(0));
+}
+
+void TestUnitEncoder::finishGateHoldsTheRename_data()
+{
+    QTest::addColumn<QString>("answer"); // "pass", "refuse", "stop"
+    QTest::addColumn<QString>("ran");    // the stages whose tools ran, in order
+    QTest::addColumn<int>("ended");      // stageEnded signals
+    QTest::addColumn<int>("jobsEnded");
+
+    QTest::newRow("passed: the rename runs") << "pass" << "e0 r0 e1 r1 " << 4 << 2;
+    QTest::newRow("refused: the rename is skipped but counted, the next job goes on")
+        << "refuse" << "e0 e1 " << 4 << 2;
+    QTest::newRow("stopped while waiting: nothing more runs, a late answer is dropped")
+        << "stop" << "e0 " << 2 << 0;
+}
+
+// A job's Finish stage (its rename) starts only when the gate says yes; the
+// slot runs nothing while it waits.
+void TestUnitEncoder::finishGateHoldsTheRename()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, ran);
+    QFETCH(int, ended);
+    QFETCH(int, jobsEnded);
+
+    Slot slot;
+    const QString ranFile = m_dir->filePath(QStringLiteral("ran"));
+    for (int job = 0; job < 2; ++job) {
+        for (const QString &step : {QStringLiteral("e"), QStringLiteral("r")}) {
+            const QString name = step + QString::number(job);
+            const QString tool = scriptStatus(name + QStringLiteral(".sh"),
+                                              QStringLiteral("printf '") + name +
+                                                  QStringLiteral(" ' >> \"") + ranFile +
+                                                  QStringLiteral("\""));
+            EncoderStage stage = step == QLatin1String("e")
+                                     ? Stage(tool, QStringLiteral(" "))
+                                     : Stage(tool, QStringLiteral(" "), QStringLiteral("Renaming"),
+                                             QStringLiteral("entry"), etRenameTool);
+            stage.job = job;
+            slot.encoder.AddStage(stage);
+        }
+    }
+    QVector<TEncoder::GateAnswer> answers;
+    slot.encoder.setFinishGate([&answers](const EncoderStage &stage, TEncoder::GateAnswer reply) {
+        QCOMPARE(stage.label, QStringLiteral("Renaming"));
+        answers.append(std::move(reply));
+    });
+    QSignalSpy stages(&slot.encoder, &TEncoder::stageEnded);
+    QSignalSpy jobs(&slot.encoder, &TEncoder::jobEnded);
+    slot.encoder.StartFirst();
+    for (int asked = 0; asked < 2; ++asked) {
+        QVERIFY(QTest::qWaitFor([&] { return answers.size() > asked; }, 20000));
+        if (answer == QLatin1String("stop")) {
+            slot.encoder.StopSlot();
+            answers.at(asked)(QString());
+            QCoreApplication::processEvents();
+            break;
+        }
+        answers.at(asked)(answer == QLatin1String("pass") ? QString()
+                                                           : QStringLiteral("it was not created"));
+    }
+    QVERIFY(waitIdle(slot.encoder));
+    QCoreApplication::processEvents();
+    QFile file(ranFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), ran);
+    QCOMPARE(int(stages.size()), ended);
+    QCOMPARE(int(jobs.size()), jobsEnded);
+    if (answer == QLatin1String("refuse")) {
+        QCOMPARE(slot.log.main.filter(QStringLiteral("entry: its output is not given its final name: "
+                                                     "it was not created."))
+                     .size(),
+                 2);
+        QCOMPARE(slot.list.status(1), QStringLiteral("Error"));
+    }
 }
 
 void TestUnitEncoder::stopWithNothingRunningChangesNothing()

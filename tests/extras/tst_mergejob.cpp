@@ -1,4 +1,6 @@
+#include "builders/RenameList.h"
 #include "builders/TagFile.h"
+#include "engine/RunJournal.h"
 #include "engine/UnitEncoder.h"
 #include "extras/MergeJob.h"
 #include "extras/MergeMode.h"
@@ -159,12 +161,28 @@ private Q_SLOTS:
                  (QStringList{"-y", "-f", "concat", "-safe", "0", "-i",
                               MergeTempPath(s.tempFolder, MergeListFileName), "-threads", "0",
                               "-c", "copy", mergedWav}));
+        // The encoder and the tag tool work on a GUID-named file beside the
+        // final one, which the rename stage (added once it is checked) moves.
+        const QString intermediate = mode.job().intermediatePath;
+        QCOMPARE(QFileInfo(intermediate).path(), QFileInfo(output).path());
+        QVERIFY2(IsIntermediateOutputName(QFileInfo(intermediate).fileName()),
+                 qPrintable(intermediate));
+        QVERIFY(intermediate.endsWith(QStringLiteral(".mp3")));
         const QStringList encode = ToolArguments(merge.stage(1));
         QVERIFY(encode.contains(mergedWav));
-        QCOMPARE(encode.last(), output);
+        QCOMPARE(encode.last(), intermediate);
         QCOMPARE(ToolArguments(merge.stage(2)),
-                 (QStringList{MergeTempPath(s.tempFolder, MergeTagFileName), output}));
+                 (QStringList{MergeTempPath(s.tempFolder, MergeTagFileName), intermediate}));
         QCOMPARE(run.expectedOutputs(), QStringList{output});
+        QCOMPARE(run.jobs.last().intermediatePath, intermediate);
+        QCOMPARE(mode.job().publishStage.label, QStringLiteral("Renaming"));
+        QCOMPARE(mode.job().publishStage.job, mode.job().job);
+        RenameList renameList;
+        QString renameError;
+        QVERIFY(ReadRenameList(ToolArguments(mode.job().publishStage).last(), &renameList,
+                               &renameError));
+        QCOMPARE(renameList.intermediatePath, intermediate);
+        QCOMPARE(renameList.finalPath, output);
         QCOMPARE(run.mergeTotalDuration, qint64(3));
         QVERIFY(qAbs(run.jobs.last().expectedMs - 3000) < 50);
     }
@@ -211,7 +229,8 @@ private Q_SLOTS:
         const MergeJobResult result = BuildMergeJob(input, merge, run, nullptr);
         QCOMPARE(labels(merge), expected);
         if (TEncoderType(codec) == etWAV) {
-            QCOMPARE(ToolArguments(merge.stage(0)).last(), root.filePath(QStringLiteral("m.wav")));
+            QCOMPARE(ToolArguments(merge.stage(0)).last(), result.intermediatePath);
+            QCOMPARE(result.outputPath, root.filePath(QStringLiteral("m.wav")));
             QCOMPARE(result.writerStage, 0);
         }
     }

@@ -257,8 +257,9 @@ void TestCdRipper::titlesAndCoverFromTheLookup()
         return;
     }
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    // The cover lies in the window's own folder, beside the rip's WAVs.
     for (const TTrackInfo &t : tracks)
-        QCOMPARE(t.CoverPath, DiscLookup::DefaultCoverFile());
+        QCOMPARE(t.CoverPath, w.form->workFolder() + QStringLiteral("/RipStage/cdcover.jpg"));
     // The red cover is what the picture shows.
     const QImage shown = p->CoverImg->pixmap().toImage();
     QVERIFY(!shown.isNull());

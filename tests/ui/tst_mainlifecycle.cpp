@@ -1,6 +1,7 @@
 // The main window's creation, shown, closing and destruction steps, its
 // stored settings and the two ways to end the program.
 #include "common/IniFile.h"
+#include "engine/RunJournal.h"
 #include "fixtures/MainWindowFixture.h"
 #include "ui/Application.h"
 #include "ui/MainMenus.h"
@@ -11,12 +12,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace MainWindowFixture;
 
@@ -39,6 +43,10 @@ private Q_SLOTS:
     void trayExitAsksAndSavesOnYes();
     void closingRemovesDownloadedCover();
     void startAndCloseCleanLogsAndTemporaryFolder();
+    void refusedTemporaryFolderFallsBackToTheDefault();
+    void commandLineFileInTheTemporaryFolderIsKept();
+    void foreignTemporaryFolderIsRefused_data();
+    void foreignTemporaryFolderIsRefused();
 
     void missingToolEndsStartUp_data();
     void missingToolEndsStartUp();
@@ -246,34 +254,175 @@ void TestMainLifecycle::trayExitAsksAndSavesOnYes()
 
 void TestMainLifecycle::closingRemovesDownloadedCover()
 {
-    const QString cover = QDir::tempPath() + QStringLiteral("/cdcover.jpg");
-    QVERIFY(cover.startsWith(m_world->root()));
-    QVERIFY(writeStubProgram(cover));
+    // The cover lies in the window's own folder; a file of the old fixed
+    // name in the shared temporary folder is someone else's and stays.
+    const QString shared = QDir::tempPath() + QStringLiteral("/cdcover.jpg");
+    QVERIFY(shared.startsWith(m_world->root()));
+    QVERIFY(writeStubProgram(shared));
     auto window = showForm();
+    const QString cover = window->workFolder() + QStringLiteral("/RipStage/cdcover.jpg");
+    QVERIFY(writeStubProgram(cover));
     QVERIFY(window->close());
     QVERIFY(!QFile::exists(cover));
+    QVERIFY(QFile::exists(shared));
 }
+
+namespace
+{
+// The id of a process that has ended.
+qint64 endedProcessId()
+{
+    QProcess process;
+    process.start(QStringLiteral("true"), QStringList());
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
+} // namespace
 
 void TestMainLifecycle::startAndCloseCleanLogsAndTemporaryFolder()
 {
+    // A temporary folder that holds the user's files beside the program's
+    // own leftovers: a GUID-named file and the work folder of a window
+    // that was killed. Only the program's go, at start-up and on closing.
     const QString tempFolder = m_world->root() + QStringLiteral("/work-temp/");
     m_world->general.tempFolder = tempFolder;
     const QString oldLog = m_world->folders().settingsDir + QStringLiteral("log_main.txt");
-    const QString leftover = tempFolder + QStringLiteral("unrelated.wav");
-    const QString ripLeftover = tempFolder + QStringLiteral("RipStage/01.wav");
-    for (const QString &file : {oldLog, leftover, ripLeftover})
+    const QStringList userFiles = {tempFolder + QStringLiteral("unrelated.wav"),
+                                   tempFolder + QStringLiteral("rename1.txt"),
+                                   tempFolder + QStringLiteral("RipStage/01.wav"),
+                                   tempFolder + QStringLiteral("album/02.flac")};
+    const QString guidLeftover = tempFolder + QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}.wav");
+    const qint64 dead = endedProcessId();
+    QVERIFY(dead > 0);
+    const QString deadWork = tempFolder + WindowWorkFolderName(dead);
+    const QStringList made = userFiles + QStringList{oldLog, guidLeftover,
+                                                     deadWork + QStringLiteral("/RipStage/01.wav")};
+    for (const QString &file : made)
         QVERIFY(writeStubProgram(file));
 
     auto window = showForm();
     QVERIFY(!QFile::exists(oldLog));
-    QVERIFY(!QFile::exists(leftover));
-    QVERIFY(!QFile::exists(ripLeftover));
+    QVERIFY(!QFile::exists(guidLeftover));
+    QVERIFY(!QFileInfo::exists(deadWork));
+    for (const QString &file : userFiles)
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+    // The window's own folder is private.
+    const QString work = window->workFolder();
+    QCOMPARE(work, tempFolder + WindowWorkFolderName(QCoreApplication::applicationPid()));
+    QVERIFY(QFileInfo(work).isDir());
+    QCOMPARE(QFileInfo(work).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner |
+                                               QFile::ExeOwner | QFile::ReadUser |
+                                               QFile::WriteUser | QFile::ExeUser),
+             QFile::Permissions());
 
-    const QString later = tempFolder + QStringLiteral("later.tmp");
+    const QString later = work + QStringLiteral("/later.tmp");
+    const QString laterUser = tempFolder + QStringLiteral("later.txt");
     QVERIFY(writeStubProgram(later));
+    QVERIFY(writeStubProgram(laterUser));
     QVERIFY(window->close());
     QVERIFY(!QFile::exists(later));
+    QVERIFY(!QFileInfo::exists(work));
     QVERIFY(m_world->log.deletion.contains(QStringLiteral("Deleted: ") + later));
+    const QStringList kept = userFiles + QStringList{laterUser};
+    for (const QString &file : kept)
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+}
+
+void TestMainLifecycle::refusedTemporaryFolderFallsBackToTheDefault()
+{
+    // The stored temporary folder is the output folder, and a file named on
+    // the command line lies in it: the default folder is used instead, said
+    // once, and nothing in the output folder is deleted.
+    const QString music = m_world->root() + QStringLiteral("/music");
+    const QStringList files = {music + QStringLiteral("/song.wav"),
+                               music + QStringLiteral("/{6F9619FF-8B86-D011-B42D-00C04FC964FF}.wav")};
+    for (const QString &file : files)
+        QVERIFY(writeStubProgram(file));
+    QDir().mkpath(m_world->folders().settingsDir);
+    QFile ini(m_world->settingsFile());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Settings]\nSameAsSource=0\nOutDir=" + QFile::encodeName(music) + "\n");
+    ini.close();
+    m_world->general.tempFolder = music + QLatin1Char('/');
+    MainFormContext context = m_world->context();
+    context.commandLinePaths = {files.first()};
+    TMainForm window(context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList warnings = m_world->prompt.calls.filter(QStringLiteral("message|Warning|"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("other than the output folder")) &&
+                 warnings.first().contains(m_world->folders().defaultTempDir),
+             qPrintable(warnings.first()));
+    QCOMPARE(m_world->general.tempFolder, m_world->folders().defaultTempDir);
+    QVERIFY(window.workFolder().startsWith(m_world->folders().defaultTempDir));
+    QVERIFY(window.close());
+    for (const QString &file : files)
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+}
+
+void TestMainLifecycle::commandLineFileInTheTemporaryFolderIsKept()
+{
+    // A file the user keeps in the default temporary folder, named on the
+    // command line, and one named like the program's rename lists: both
+    // survive start-up and closing; the default has nowhere to fall back to,
+    // so nothing is said at start-up.
+    const QString temp = m_world->folders().defaultTempDir;
+    const QStringList files = {temp + QStringLiteral("song.wav"), temp + QStringLiteral("rename1.txt")};
+    for (const QString &file : files)
+        QVERIFY(writeStubProgram(file));
+    m_world->general.tempFolder = temp;
+    MainFormContext context = m_world->context();
+    context.commandLinePaths = {files.first()};
+    {
+        TMainForm window(context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(m_world->prompt.calls.filter(QStringLiteral("message|Warning|")).isEmpty(),
+                 qPrintable(m_world->prompt.calls.join(QLatin1Char('\n'))));
+        QCOMPARE(window.lastFolder(), temp.chopped(1));
+        QVERIFY(window.close());
+    }
+    for (const QString &file : files)
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+}
+
+void TestMainLifecycle::foreignTemporaryFolderIsRefused_data()
+{
+    QTest::addColumn<bool>("link"); // a link to a folder, else another user's folder
+    QTest::newRow("a symbolic link") << true;
+    QTest::newRow("another user's folder") << false;
+}
+
+void TestMainLifecycle::foreignTemporaryFolderIsRefused()
+{
+    // The default folder made first by someone else: refused with the
+    // reason, nothing is made or cleaned in it, the settings window opens.
+    QFETCH(bool, link);
+    if (!link && ::geteuid() != 0)
+        QSKIP("making a folder of another user needs root");
+    const QString folder = m_world->folders().defaultTempDir;
+    const QString target = m_world->root() + QStringLiteral("/planted");
+    QVERIFY(writeStubProgram(target + QStringLiteral("/{6F9619FF-8B86-D011-B42D-00C04FC964FF}.wav")));
+    if (link) {
+        QVERIFY(QFile::link(target, folder.chopped(1)));
+    } else {
+        QVERIFY(QDir().rename(target, folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    }
+    m_world->general.tempFolder = folder;
+    auto window = showForm();
+    const QStringList warnings = m_world->prompt.calls.filter(QStringLiteral("message|Warning|"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(link ? QStringLiteral("is a symbolic link")
+                                            : QStringLiteral("belongs to another user")),
+             qPrintable(warnings.first()));
+    const QDir inside(link ? target : folder);
+    QCOMPARE(inside.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}.wav")});
 }
 
 void TestMainLifecycle::missingToolEndsStartUp_data()

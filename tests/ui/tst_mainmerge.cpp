@@ -1,6 +1,7 @@
 // "Merge Audio" started from the main window: the save dialog, the
 // preparation and merge phases with the real tools, the merge panel, the
 // command log, and Stop while merging.
+#include "engine/RunJournal.h"
 #include "engine/UnitEncoder.h"
 #include "extras/MergeRunner.h"
 #include "fixtures/MainRunFixture.h"
@@ -116,8 +117,10 @@ void TestMainMerge::threeMp3sMergeToTheChosenFile()
     QCOMPARE(command.mid(0, merging).filter(QStringLiteral(" -f wav ")).size(), 3);
     QVERIFY(command.value(merging + 1).startsWith(QStringLiteral("   -y -f concat -safe 0 -i ")));
     QVERIFY(command.value(merging + 2).startsWith(QStringLiteral("  ")));
-    QVERIFY(command.value(merging + 2).endsWith(QLatin1Char(' ') + QLatin1Char('"') + output +
-                                                QLatin1Char('"')));
+    // The encoder writes a GUID-named file beside the chosen one.
+    const QString written = command.value(merging + 2).section(QLatin1Char('"'), -2, -2);
+    QCOMPARE(QFileInfo(written).path(), w().outputDir());
+    QVERIFY2(IsIntermediateOutputName(QFileInfo(written).fileName()), qPrintable(written));
 }
 
 void TestMainMerge::cancelledDialogStartsNothing()
@@ -156,16 +159,27 @@ void TestMainMerge::stopWhileMergingLeavesNoToolAndNoOutput()
     QTest::mouseClick(w().form->bottom()->StartBtn, Qt::LeftButton);
     RunScheduler &scheduler = w().form->run()->scheduler();
     TEncoder *slot = scheduler.mergeSlot();
+    // The encoder writes under a GUID name; the chosen name stays free.
+    const auto intermediates = [&] {
+        QStringList found;
+        for (const QString &name : QDir(w().outputDir()).entryList(QDir::Files)) {
+            if (IsIntermediateOutputName(name))
+                found << w().output(name);
+        }
+        return found;
+    };
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      return scheduler.state() == RunScheduler::RunState::Merging &&
-                            slot->CurrentIndex() == 1 && QFileInfo::exists(output) &&
+                            slot->CurrentIndex() == 1 && !intermediates().isEmpty() &&
                             slot->ProcessHandle() != 0;
                  },
                  30000),
              qPrintable(w().report()));
     QVERIFY(w().form->floatingPanels()->MergePanel->isVisible());
     const qint64 pid = slot->ProcessHandle();
+    const QString partial = intermediates().value(0);
+    QVERIFY(!QFileInfo::exists(output));
 
     QTest::mouseClick(w().form->progressView()->StopBtn, Qt::LeftButton);
     QCOMPARE(w().prompt.calls.last(), QStringLiteral("ask|Stop|Stop encoding?"));
@@ -174,8 +188,9 @@ void TestMainMerge::stopWhileMergingLeavesNoToolAndNoOutput()
     QVERIFY(!merge()->runner().timerActive());
     QVERIFY(!w().form->floatingPanels()->MergePanel->isVisible());
     // The half-written output goes once the tool has ended.
-    QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(output); }, 5000));
-    QVERIFY(w().log.deletion.contains(QStringLiteral("Deleted: ") + output));
+    QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(partial); }, 5000));
+    QVERIFY(w().log.deletion.contains(QStringLiteral("Deleted: ") + partial));
+    QVERIFY(!QFileInfo::exists(output));
     QVERIFY(!w().mainLogHas(Title + " could locate all the output files"));
 }
 

@@ -359,6 +359,7 @@ void TestSettingsForm::tempFolderBrowse_data()
     QTest::newRow("home") << "~" << "your home folder";
     QTest::newRow("settings folder") << "~/config/SonicMill/" << "the settings folder";
     QTest::newRow("root") << "/" << "other than the root folder";
+    QTest::newRow("a link to a folder") << "~/scratch-link" << "is a symbolic link";
 }
 
 void TestSettingsForm::tempFolderBrowse()
@@ -367,6 +368,8 @@ void TestSettingsForm::tempFolderBrowse()
     QFETCH(QString, refusal);
     chosen.replace(QLatin1Char('~'), m_home->root());
     QDir().mkpath(m_home->root() + QStringLiteral("/scratch"));
+    QFile::link(m_home->root() + QStringLiteral("/scratch"),
+                m_home->root() + QStringLiteral("/scratch-link"));
     m_outputFolder = m_home->root() + QStringLiteral("/out");
     // The program folder would answer first for home and root: put it elsewhere.
     if (!refusal.contains(QStringLiteral("program"))) {
@@ -378,9 +381,9 @@ void TestSettingsForm::tempFolderBrowse()
     act(QStringLiteral("SelectTmpBtn"));
     QVERIFY(m_prompt.calls.size() >= 1);
     QCOMPARE(m_prompt.calls.first(),
-             QStringLiteral("message|Warning|You are about to select a temp folder. Make sure you "
-                            "select an empty directory. Everything in temp folder will be "
-                            "deleted."));
+             QStringLiteral("message|Warning|You are about to select a temp folder. SonicMill "
+                            "keeps its temporary files in a folder of its own there and deletes "
+                            "only those. Select a folder of your own that holds no music."));
     if (refusal.isEmpty()) {
         QCOMPARE(m_prompt.calls.size(), 1);
         QCOMPARE(valueOf(QStringLiteral("TempEdit")), chosen.isEmpty() ? before : chosen);

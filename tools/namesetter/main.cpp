@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,8 +68,22 @@ bool sameFile(const std::string &a, const std::string &b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The folder's entry for the new name is on the disk before the tool ends:
+// the program checks an output before its rename, so a power failure after
+// the run must not take the name back. A file system that cannot flush a
+// folder is no reason to fail the move.
+void syncFolder(const std::string &path)
+{
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 int reportMoved(const ListedMove &list, const std::string &target)
 {
+    syncFolder(target);
     PrintLine("Renamed " + list.intermediatePath + " to " + target);
     return Success;
 }
