@@ -5,12 +5,9 @@
 #     tools, the stand-ins and every test with AddressSanitizer and
 #     UndefinedBehaviorSanitizer; the whole suite runs there. Arguments go to
 #     its ctest.
-#  2. build/: the program folder as it ships (no sanitizer), and the tests the
-#     sanitized build cannot stand for: the package and installed layout
-#     (packaging/; a sanitized build's package would depend on the sanitizer
-#     runtime) and reading sources through the libmediainfo copies loaded
-#     with dlmopen (intake/), whose private C library the sanitizer runtime
-#     does not reach.
+#  2. build/: the program folder as it ships (no sanitizer), and the one test
+#     the sanitized build cannot stand for: the installed layout and the
+#     package (packaging/), whose dependencies a sanitized build changes.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/.."
@@ -22,12 +19,8 @@ if [ -n "${SONICMILL_TESTDATA_DIR:-}" ]; then
   testdata=("-DSONICMILL_TESTDATA_DIR=$SONICMILL_TESTDATA_DIR")
 fi
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testdata[@]}"
-plain_tests=(tst_packaging)
-for source in "$root"/tests/intake/tst_*.cpp; do
-  plain_tests+=("$(basename "$source" .cpp)")
-done
 cmake --build "$root/build" --parallel "$(nproc)" --target src/all tools/all resources/all \
-  sonicmill_icons tests/intake/all "${plain_tests[@]}"
+  sonicmill_icons tst_packaging
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure --parallel "$(nproc)" -R '^(packaging|intake)/'
+ctest --output-on-failure --parallel "$(nproc)" -R '^packaging/'
