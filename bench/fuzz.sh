@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in fuzz/ with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each for a bounded time, seeded from
-# the real files in ../shared/testdata and the project's own test fixtures.
+# the real files in ../shared/testdata (or $SONICMILL_TESTDATA_DIR) and the
+# project's own test fixtures.
 #
 #   bench/fuzz.sh [seconds per target, default 60] [target ...]
 #
@@ -14,7 +15,7 @@ shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
   targets=(fuzz_cuesheet fuzz_inifile fuzz_consoleoutput fuzz_commandline fuzz_tagfile
-           fuzz_probeoutput)
+           fuzz_probeoutput fuzz_accuraterip fuzz_cddbreply fuzz_musicbrainz fuzz_updatereply)
 fi
 if ! command -v clang++ >/dev/null; then
   sudo=""; [ "$(id -u)" != 0 ] && sudo="sudo"
@@ -25,7 +26,7 @@ build="$root/build-fuzz"
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
-testdata="$root/../shared/testdata"
+testdata="${SONICMILL_TESTDATA_DIR:-$root/../shared/testdata}"
 seed() { # target, then files or folders to copy into its corpus
   local corpus="$build/corpus/$1"; shift
   mkdir -p "$corpus"
@@ -52,6 +53,23 @@ opusenc "$work/a.wav" "$work/a.opus" >"$console/opusenc" 2>&1 || true
 oggenc "$work/a.wav" -o "$work/a.ogg" >"$console/oggenc" 2>&1 || true
 wavpack -y "$work/a.wav" -o "$work/a.wv" >"$console/wavpack" 2>&1 || true
 seed fuzz_commandline "$testdata/cue"
+seed fuzz_accuraterip "$testdata/accuraterip"
+# A CDDB reply's first line is its Content-Type; the xmcd records follow it.
+cddb="$build/corpus/fuzz_cddbreply"
+mkdir -p "$cddb"
+for record in "$testdata"/xmcd/*; do
+  [ -f "$record" ] || continue
+  { echo "text/plain; charset=UTF-8"; echo "210 misc 12345678 CD database entry follows"
+    cat "$record"; } >"$cddb/$(basename "$record")"
+done
+printf 'text/plain\n211 close matches found\nrock 0a0b0c0d Artist / Title\nmisc 0a0b0c0e A / B\n.\n' \
+  >"$cddb/query"
+# The MusicBrainz replies are the ones the tests build.
+"$build/fuzz_seeds" "$build/corpus"
+updates="$build/corpus/fuzz_updatereply"
+mkdir -p "$updates"
+printf '2\r\n' >"$updates/version"
+printf 'SonicMill|1.0.0\n"a|b"|2\nffmpeg|5.1.6\n' >"$updates/components"
 
 for target in "${targets[@]}"; do
   findings="$build/findings/$target"
@@ -67,5 +85,5 @@ for target in "${targets[@]}"; do
   grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$log" || true
   found=$(find "$findings" -type f | wc -l)
   echo "exit $status, findings: $found"
-  [ "$found" -gt 0 ] && find "$findings" -type f
+  if [ "$found" -gt 0 ]; then find "$findings" -type f; fi
 done

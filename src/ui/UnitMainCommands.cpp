@@ -79,7 +79,8 @@ void MainCommands::connectSignals()
             &MainCommands::PostEncodeListChange);
     connect(m_form.functionPages(), &QTabWidget::currentChanged, this,
             &MainCommands::FunctionPagesChange);
-    b->SummaryLabel->installEventFilter(this);
+    m_summaryLabel = b->SummaryLabel;
+    m_summaryLabel->installEventFilter(this);
 }
 
 void MainCommands::dropDown(QWidget *button, QMenu *menu)
@@ -272,7 +273,7 @@ void MainCommands::FormResize()
 
 bool MainCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_form.bottom()->SummaryLabel && event->type() == QEvent::MouseButtonDblClick)
+    if (watched == m_summaryLabel && event->type() == QEvent::MouseButtonDblClick)
         MainSummarListDblClick();
     return QObject::eventFilter(watched, event);
 }

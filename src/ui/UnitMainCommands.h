@@ -50,6 +50,9 @@ private:
     void openLink(const QString &link);
 
     TMainForm &m_form;
+    // The watched label, held here: its events still come while the form
+    // is being destroyed, when the form's own members are no longer called.
+    QObject *m_summaryLabel = nullptr;
 };
 
 // The encoder vendor's download page for the Nero AAC encoder.

@@ -34,7 +34,8 @@ void EncodingControls::connectSignals()
     connect(b->ProfilesList, &QComboBox::currentIndexChanged, this,
             &EncodingControls::ProfilesListChange);
     connect(b->EditSearch, &QLineEdit::textChanged, this, &EncodingControls::EditSearchChange);
-    b->EditSearch->installEventFilter(this);
+    m_searchBox = b->EditSearch;
+    m_searchBox->installEventFilter(this);
     connect(b->PrevCodecBtn, &QPushButton::clicked, this, &EncodingControls::PrevCodecBtnClick);
     connect(b->NextCodecBtn, &QPushButton::clicked, this, &EncodingControls::NextCodecBtnClick);
     connect(b->CodecSettingsBtn, &QPushButton::clicked, this,
@@ -151,7 +152,7 @@ void EncodingControls::CodecSettingsBtnClick()
 bool EncodingControls::eventFilter(QObject *watched, QEvent *event)
 {
     // Entering the search box remembers the preset to return to.
-    if (watched == m_form.bottom()->EditSearch && event->type() == QEvent::FocusIn)
+    if (watched == m_searchBox && event->type() == QEvent::FocusIn)
         m_search.enter(m_form.bottom()->ProfilesList->currentIndex());
     return QObject::eventFilter(watched, event);
 }

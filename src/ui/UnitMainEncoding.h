@@ -58,6 +58,9 @@ private:
     void refreshCodecSummary();
 
     TMainForm &m_form;
+    // The watched search box, held here: its events still come while the
+    // form is being destroyed, when the form's own members are no longer called.
+    QObject *m_searchBox = nullptr;
     TEncoderType m_currentEncoder = etFFMpegAAC;
     CodecSettings m_codecSettings;
     CustomOptions m_customOptions;

@@ -669,7 +669,7 @@ void TestLabelwright::failedSaveLeavesTheOriginalBytes()
     const QString cover = m_dir.filePath(QStringLiteral("big.jpg"));
     QByteArray big = "\xFF\xD8\xFF\xE0";
     for (int i = 0; big.size() < 2 * 1024 * 1024; ++i)
-        big.append(char((i * 7919) >> 3));
+        big.append(char((unsigned(i) * 7919u) >> 3));
     QVERIFY(WriteAll(cover, big));
     TagFile file(m_dir.filePath(QStringLiteral("big.txt")));
     file.setTypeName(type);
