@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -79,8 +80,17 @@ QString AppFolders::customFile() const
     return settingsDir + QStringLiteral("custom.ini");
 }
 
+// The folders missing on the way are made too (a fresh account may have no
+// configuration folder yet), private to the user as the base directory
+// rules ask; an existing one keeps its permissions.
 void AppFolders::createSettingsDir() const
 {
-    if (!QFileInfo(settingsDir).isDir())
-        QDir().mkdir(settingsDir);
+    if (QFileInfo(settingsDir).isDir())
+        return;
+    QString path;
+    for (const QString &part : QDir::cleanPath(settingsDir).split(QLatin1Char('/'))) {
+        path += part + QLatin1Char('/');
+        if (!part.isEmpty() && !QFileInfo(path).exists())
+            ::mkdir(QFile::encodeName(path).constData(), 0700);
+    }
 }

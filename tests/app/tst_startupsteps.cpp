@@ -164,10 +164,14 @@ void StartupStepsTest::folders()
     QVERIFY(QFileInfo(f.settingsDir).isDir());
     f.createSettingsDir(); // already there: nothing happens
 
-    // One level only: a settings folder whose parent is missing stays missing.
+    // A fresh account may have no configuration folder yet: it is made too,
+    // private to the user, so that the settings can be saved.
     QVERIFY(QDir(home.config()).removeRecursively());
     f.createSettingsDir();
-    QVERIFY(!QFileInfo(f.settingsDir).isDir());
+    QVERIFY(QFileInfo(f.settingsDir).isDir());
+    QCOMPARE(QFileInfo(home.config()).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(StartupStepsTest)
