@@ -34,6 +34,44 @@ BatchParse error(const QString &text)
     return parse;
 }
 
+// The help's head: the program's forms and what each does, spelled as GNU
+// programs do ("Usage:", "  or:"), so that help2man makes the manual page's
+// synopsis and description of it. The program's name is fixed: the launcher
+// starts it by the path of its program folder.
+QString HelpHead()
+{
+    return QStringLiteral(
+        "Usage: sonicmill [files-or-folders...]\n"
+        "  or:  sonicmill --batch [options] [--] files-or-folders...\n"
+        "  or:  sonicmill --batch --cd <device-or-image> [--tracks <list>] [options]\n"
+        "Converts audio files, the audio of video files and cue sheets, and rips audio CDs, "
+        "with the console encoders installed on the system.\n\n"
+        "Without --batch, opens the window with the files and folders in its list. With "
+        "--batch, converts them without a window, with the settings of the window; the "
+        "options override them for this run only.\n\n");
+}
+
+// The help's tail: the exit codes and where the settings and logs are.
+QString HelpTail()
+{
+    return QStringLiteral(
+        "\nExit status:\n"
+        "  0    every source gave entries and every expected output was verified\n"
+        "  1    the run could not start, a source was left out, or an output failed its "
+        "check\n"
+        "  2    a bad option or value\n"
+        "  130  stopped by SIGINT; 143 stopped by SIGTERM\n\n"
+        "Settings and logs: ~/.config/SonicMill/ ($XDG_CONFIG_HOME/SonicMill/).\n");
+}
+
+// The help: the head, the parser's one table of the options, the tail.
+QString HelpText(const QCommandLineParser &parser)
+{
+    const QString table = parser.helpText();
+    const qsizetype options = table.indexOf(QStringLiteral("Options:\n"));
+    return HelpHead() + (options < 0 ? table : table.mid(options)) + HelpTail();
+}
+
 int methodIndex(const QString &value)
 {
     const QStringList names{QStringLiteral("encode"), QStringLiteral("copy"),
@@ -42,6 +80,18 @@ int methodIndex(const QString &value)
 }
 
 } // namespace
+
+QString VersionText(const QString &title, const QString &copyright)
+{
+    QString text = QStringLiteral("sonicmill (") + title + QStringLiteral(") ") +
+                   QStringLiteral(SONICMILL_VERSION) + QLatin1Char('\n');
+    if (!copyright.isEmpty())
+        text += copyright + QLatin1Char('\n');
+    return text + QStringLiteral("License " SONICMILL_LICENSE
+                                 ": GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                                 "This is free software: you are free to change and redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.");
+}
 
 bool IsBatchCommandLine(const QStringList &arguments)
 {
@@ -97,12 +147,6 @@ int BatchCodecIndex(const QString &value)
 BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &currentFolder)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("sonicmill [files-or-folders...]\n"
-                       "Opens the window with the files and folders in its list.\n\n"
-                       "sonicmill --batch [options] [--] files-or-folders...\n"
-                       "Converts files and folders without a window, with the settings of the "
-                       "window; the options override them for this run only."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
@@ -126,8 +170,9 @@ BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &cu
                                          QStringLiteral("file"));
     const QCommandLineOption mergeTags(
         QStringLiteral("merge-tags"),
-        QStringLiteral("The merged file's tags (merge mode): \"Title=...;Artist=...;Album=...;"
-                       "Genre=...;Date=...;Artwork=<picture>\"; \";;\" for a \";\" in a value."),
+        QStringLiteral("The merged file's tags (merge mode), as \"Title=...;Artist=...\" with "
+                       "the keys Title, Artist, Album, Genre, Date and Artwork (a picture "
+                       "file); \";;\" for a \";\" in a value."),
         QStringLiteral("tags"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The output folder."),
                                  QStringLiteral("folder"));
@@ -148,15 +193,18 @@ BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &cu
                                     QStringLiteral("list"));
     parser.addOptions({help, version, batch, codec, preset, method, mergeOutput, mergeTags, out, sameAsSource,
                        processes, dryRun, cd, tracks});
-    parser.addPositionalArgument(QStringLiteral("sources"), QStringLiteral("Files and folders."),
-                                 QStringLiteral("[--] files-or-folders..."));
+    parser.addPositionalArgument(
+        QStringLiteral("files-or-folders"),
+        QStringLiteral("Audio, video and cue sheet files, and folders (searched with their "
+                       "sub-folders)."),
+        QStringLiteral("[--] files-or-folders..."));
 
     if (!parser.parse(arguments))
         return error(parser.errorText());
     BatchParse parse;
     if (parser.isSet(help)) {
         parse.outcome = BatchParse::Outcome::Help;
-        parse.text = parser.helpText();
+        parse.text = HelpText(parser);
         return parse;
     }
     if (parser.isSet(version)) {

@@ -39,6 +39,11 @@ struct BatchParse {
     int exitCode() const { return outcome == Outcome::Error ? 2 : 0; }
 };
 
+// The answer to --version, as GNU programs give it: "sonicmill (<title>)
+// <version>", the copyright line when there is one, the licence line and the
+// warranty note.
+QString VersionText(const QString &title, const QString &copyright);
+
 // True when the arguments (argv without the program) ask for batch mode.
 bool IsBatchCommandLine(const QStringList &arguments);
 

@@ -566,8 +566,9 @@ int RunBatch(int argc, char **argv)
     if (parse.outcome == BatchParse::Outcome::Version) {
         const bool branded =
             LoadBrandingFile(programDir + QLatin1Char('/') + BrandingFileName(), &branding);
-        out((branded && !branding.name.isEmpty() ? branding.name : QStringLiteral("SonicMill")) +
-            QLatin1Char(' ') + QStringLiteral(SONICMILL_VERSION));
+        out(VersionText(branded && !branding.name.isEmpty() ? branding.name
+                                                            : QStringLiteral("SonicMill"),
+                        branded ? branding.copyright : QString()));
         return 0;
     }
     if (!LoadBrandingAtStart(programDir, prompt, &branding, status))

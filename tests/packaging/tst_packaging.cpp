@@ -9,8 +9,9 @@
 #include <QTest>
 
 // The installed layout (cmake --install), its desktop entry and AppStream
-// metadata checked by their validators, and the .deb that CPack builds,
-// checked with dpkg-deb.
+// metadata checked by their validators, the manual page against the help, the
+// licence wherever it is named, and the .deb that CPack builds, checked with
+// dpkg-deb and lintian.
 class PackagingTest : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void initTestCase();
     void componentsFileListsTheTools();
     void installLayout();
+    void manualPageHoldsTheHelp();
+    void licenceIsOneAndTheSameEverywhere();
     void debianPackage();
 
 private:
@@ -80,7 +83,9 @@ void PackagingTest::installLayout()
         "share/metainfo/org.example.SonicMill.metainfo.xml",
         "share/icons/hicolor/48x48/apps/sonicmill.png",
         "share/icons/hicolor/128x128/apps/sonicmill.png",
-        "share/icons/hicolor/scalable/apps/sonicmill.svg"};
+        "share/icons/hicolor/scalable/apps/sonicmill.svg",
+        "share/man/man1/sonicmill.1.gz", "share/doc/sonicmill/copyright",
+        "share/doc/sonicmill/changelog.Debian.gz"};
     for (const QString &file : files)
         QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + file), qPrintable(file));
     for (const char *program : {"bin/sonicmill", "lib/sonicmill/sonicmill", "lib/sonicmill/standins/mac"})
@@ -110,6 +115,63 @@ void PackagingTest::installLayout()
     QCOMPARE(icon.size(), QSize(48, 48));
 }
 
+// The manual page is made from the help at build time: every option of the
+// help's table is in it, and its synopsis is the help's usage.
+void PackagingTest::manualPageHoldsTheHelp()
+{
+    QString help;
+    QCOMPARE(run(m_build + QStringLiteral("/sonicmill"), {"--help"}, &help, 60000), 0);
+    QString page;
+    QCOMPARE(run(QStringLiteral("gzip"),
+                 {"-dc", m_build + QStringLiteral("/packaging/doc/sonicmill.1.gz")}, &page),
+             0);
+    page.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QVERIFY2(page.contains(QStringLiteral(".SH NAME\nsonicmill - ")), qPrintable(page));
+    const QString table = help.section(QStringLiteral("Options:\n"), 1);
+    const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?(--[a-z-]+)"),
+                                    QRegularExpression::MultilineOption);
+    int options = 0;
+    for (const QRegularExpressionMatch &match : option.globalMatch(table)) {
+        ++options;
+        QVERIFY2(page.contains(QStringLiteral("\\fB") + match.captured(1) + QStringLiteral("\\fR")),
+                 qPrintable(match.captured(1)));
+    }
+    QVERIFY2(options >= 10, qPrintable(table));
+    QVERIFY2(page.contains(QStringLiteral(".SH SYNOPSIS")), qPrintable(page));
+}
+
+// One licence: COPYING holds the GPL version 3 text, and the copyright file,
+// the AppStream metadata and --version name GPL 3 or later.
+void PackagingTest::licenceIsOneAndTheSameEverywhere()
+{
+    const QString source = QStringLiteral(SONICMILL_SOURCE_DIR);
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString copying = read(source + QStringLiteral("/COPYING"));
+    QVERIFY(copying.contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007")));
+    const QString common = read(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+    if (!common.isEmpty())
+        QCOMPARE(copying, common);
+
+    const QString copyright = read(source + QStringLiteral("/packaging/copyright"));
+    QVERIFY(copyright.startsWith(QStringLiteral(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    QVERIFY2(copyright.contains(QStringLiteral("Files: *\nCopyright: 2026 The SonicMill developers\n"
+                                               "License: GPL-3+\n")),
+             qPrintable(copyright));
+    QVERIFY(copyright.contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
+    const QString metainfo =
+        read(source + QStringLiteral("/packaging/org.example.SonicMill.metainfo.xml"));
+    QVERIFY(metainfo.contains(QStringLiteral("<project_license>GPL-3.0-or-later</project_license>")));
+
+    QString version;
+    QCOMPARE(run(m_build + QStringLiteral("/sonicmill"), {"--version"}, &version, 60000), 0);
+    QVERIFY2(version.contains(QStringLiteral("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later")),
+             qPrintable(version));
+}
+
 void PackagingTest::debianPackage()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty() ||
@@ -134,13 +196,31 @@ void PackagingTest::debianPackage()
 
     QString contents;
     QCOMPARE(run(QStringLiteral("dpkg-deb"), {"--contents", deb}, &contents), 0);
+    // A real extended description below the summary.
+    const QString description = info.section(QStringLiteral("Description: "), 1)
+                                    .section(QStringLiteral("\n Homepage:"), 0, 0);
+    QVERIFY2(description.count(QLatin1Char('\n')) >= 5, qPrintable(info));
+
     for (const char *path : {"./usr/bin/sonicmill", "./usr/lib/sonicmill/sonicmill",
+                             "./usr/share/doc/sonicmill/copyright",
+                             "./usr/share/doc/sonicmill/changelog.Debian.gz",
+                             "./usr/share/man/man1/sonicmill.1.gz",
                              "./usr/lib/sonicmill/brandfile.dll",
                              "./usr/lib/sonicmill/standins/takc",
                              "./usr/share/applications/sonicmill.desktop",
                              "./usr/share/metainfo/org.example.SonicMill.metainfo.xml",
                              "./usr/share/icons/hicolor/128x128/apps/sonicmill.png"})
         QVERIFY2(contents.contains(QLatin1String(path)), path);
+
+    // lintian: no error and no warning (its pedantic notes are not asked for).
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (scripts/setup.sh installs it)");
+    QString findings;
+    const int code = run(lintian, {"--fail-on", "error,warning", deb}, &findings, 600000);
+    QVERIFY2(code == 0, qPrintable(findings));
+    const QRegularExpression tag(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption);
+    QVERIFY2(!findings.contains(tag), qPrintable(findings));
 }
 
 QTEST_GUILESS_MAIN(PackagingTest)
