@@ -3,9 +3,16 @@
 # prefix, a launcher in bin/, the desktop entry, the icons of the hicolor
 # theme and the AppStream metadata under share/. Settings, logs and temporary
 # files of an installed program live in the user's XDG folders, never here.
-# CPack builds a .deb of the same layout under /usr.
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
-  set(CMAKE_INSTALL_PREFIX /opt/sonicmill CACHE PATH "Installation prefix" FORCE)
+# CPack builds a .deb of the same layout under /usr. The prefix is CMake's
+# default, /usr/local: its bin/ is on PATH and its share/ is among the XDG
+# data folders, so the menu lists the entry and the entry's Exec finds the
+# launcher. A build tree configured when the default was /opt/sonicmill is
+# moved to the new default once.
+if(NOT SONICMILL_PREFIX_DEFAULT_USR_LOCAL)
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/opt/sonicmill")
+    set(CMAKE_INSTALL_PREFIX /usr/local CACHE PATH "Install path prefix" FORCE)
+  endif()
+  set(SONICMILL_PREFIX_DEFAULT_USR_LOCAL ON CACHE INTERNAL "")
 endif()
 set(SONICMILL_INSTALL_DIR lib/sonicmill)
 set(SONICMILL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,15 +27,17 @@ private Q_SLOTS:
 private:
     // Runs a program to its end; its exit code, and its output in *output.
     static int run(const QString &program, const QStringList &arguments, QString *output,
-                   int timeoutMs = 300000);
+                   int timeoutMs = 300000,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     QString m_build = QStringLiteral(SONICMILL_PROGRAM_DIR);
     QTemporaryDir m_dir;
 };
 
 int PackagingTest::run(const QString &program, const QStringList &arguments, QString *output,
-                       int timeoutMs)
+                       int timeoutMs, const QProcessEnvironment &environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
@@ -113,6 +116,24 @@ void PackagingTest::installLayout()
                  qPrintable(out));
     QImage icon(prefix + QStringLiteral("/share/icons/hicolor/48x48/apps/sonicmill.png"));
     QCOMPARE(icon.size(), QSize(48, 48));
+
+    // Without --prefix the program goes where the desktop and the shell look:
+    // /usr/local, its launcher in bin/ (on PATH), its entry, icons and
+    // metadata in share/.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString root = m_dir.filePath(QStringLiteral("root"));
+    environment.insert(QStringLiteral("DESTDIR"), root);
+    QCOMPARE(run(QStringLiteral("cmake"), {"--install", m_build}, &out, 300000, environment), 0);
+    for (const char *file : {"/usr/local/bin/sonicmill", "/usr/local/share/applications/sonicmill.desktop",
+                             "/usr/local/share/icons/hicolor/scalable/apps/sonicmill.svg",
+                             "/usr/local/share/metainfo/org.example.SonicMill.metainfo.xml",
+                             "/usr/local/share/man/man1/sonicmill.1.gz"})
+        QVERIFY2(QFileInfo::exists(root + QLatin1String(file)), file);
+    QFile entry(root + QStringLiteral("/usr/local/share/applications/sonicmill.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray text = entry.readAll();
+    QVERIFY(text.contains("\nExec=sonicmill %F\n"));
+    QVERIFY(text.contains("\nIcon=sonicmill\n"));
 }
 
 // The manual page is made from the help at build time: every option of the
