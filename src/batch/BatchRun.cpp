@@ -58,6 +58,46 @@ QString withoutTrailingSlash(QString folder)
 
 } // namespace
 
+// A line on stderr that is not an error: progress, notes, stage lines. Not
+// written with --quiet.
+void BatchRun::note(const QString &line) const
+{
+    if (m_options.verbosity != BatchVerbosity::Quiet)
+        err(line);
+}
+
+// A line of the summary on stdout. Not written with --quiet.
+void BatchRun::summary(const QString &line) const
+{
+    if (m_options.verbosity != BatchVerbosity::Quiet)
+        out(line);
+}
+
+// --verbose: each stage's command line when it starts, its outcome when it
+// ends, named by its slot.
+void BatchRun::traceStages(TEncoder *slot, const QString &name)
+{
+    const auto stageName = [slot, name](int index) -> QString {
+        const EncoderStage &stage = slot->stage(index);
+        return name + QStringLiteral(": ") + stage.displayName + QStringLiteral(": ") + stage.label;
+    };
+    connect(slot, &TEncoder::stageStarted, this, [slot, stageName](int index) {
+        if (index < 0 || index >= slot->CommandCount())
+            return;
+        // The arguments begin with a blank or a quoted blank (a tool's first
+        // argument " ", as the tag and rename tools take it).
+        const EncoderStage &stage = slot->stage(index);
+        const QString separator =
+            stage.arguments.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ");
+        err(stageName(index) + QStringLiteral(": ") + stage.executable + separator +
+            stage.arguments);
+    });
+    connect(slot, &TEncoder::stageOutcome, this, [slot, stageName](int index, const QString &outcome) {
+        if (index >= 0 && index < slot->CommandCount())
+            err(stageName(index) + QStringLiteral(": ") + outcome);
+    });
+}
+
 void BatchLog::writeLog(LogChannel channel, const QString &line)
 {
     writeLines(channel, {line});
@@ -242,8 +282,8 @@ void BatchRun::prepareFolders(RunInputs &inputs)
         inputs.general.tempFolder,
         TempFolderSurroundings::forProgram(m_folders.programDir, m_folders.settingsDir));
     if (!refusal.isEmpty()) {
-        err(QStringLiteral("The temp folder ") + inputs.general.tempFolder +
-            QStringLiteral(" is not used: ") + refusal);
+        note(QStringLiteral("The temp folder ") + inputs.general.tempFolder +
+             QStringLiteral(" is not used: ") + refusal);
         inputs.general.tempFolder = m_folders.defaultTempDir;
     }
     const QString base = withoutTrailingSlash(inputs.general.tempFolder);
@@ -286,7 +326,7 @@ int BatchRun::ripDisc()
 {
     const RunInputs &inputs = m_assembly->inputs;
     m_model = std::make_unique<FileListModel>();
-    m_cd = std::make_unique<CdBatchRip>(m_log.get(), [](const QString &line) { err(line); });
+    m_cd = std::make_unique<CdBatchRip>(m_log.get(), [this](const QString &line) { note(line); });
     const QString problem =
         m_cd->readDisc(m_options.cdSource, m_options.cdTracks, inputs.general,
                        inputs.general.tempFolder);
@@ -296,7 +336,7 @@ int BatchRun::ripDisc()
     }
     if (m_options.dryRun) {
         for (const QString &line : m_cd->tocLines())
-            out(line);
+            out(line); // what a dry run is asked for, also with --quiet
         return 0;
     }
     m_leftOutSources = m_cd->rip(inputs.general);
@@ -392,6 +432,11 @@ void BatchRun::setUpRun()
     connect(m_scheduler.get(), &RunScheduler::totalProgressLabelChanged, this,
             &BatchRun::onProgressLabel);
     connect(m_scheduler.get(), &RunScheduler::runStateChanged, this, &BatchRun::onStateChanged);
+    if (m_options.verbosity == BatchVerbosity::Verbose) {
+        for (int number = 1; number <= RunScheduler::SlotCount; ++number)
+            traceStages(m_scheduler->slot(number), QStringLiteral("Encoder") + QString::number(number));
+        traceStages(m_scheduler->mergeSlot(), QStringLiteral("Merge"));
+    }
     if (inputs.method() == RunMethod::MergeAudio)
         prepareMerge();
 }
@@ -421,21 +466,21 @@ void BatchRun::prepareMerge()
     a.mergeRunner = std::make_unique<MergeRunner>(*m_scheduler, m_runLog.get());
     a.mergeRunner->setMergeMode(a.mergeMode.get());
     connect(a.mergeRunner.get(), &MergeRunner::mergeStarted, this, [this] {
-        err(QStringLiteral("Merging to ") + m_assembly->mergeMode->job().outputPath);
+        note(QStringLiteral("Merging to ") + m_assembly->mergeMode->job().outputPath);
     });
     connect(a.mergeRunner.get(), &MergeRunner::progressChanged, this,
             [this](int total, const QString &label) {
                 if (m_stopping || label == m_lastMergeLabel)
                     return;
                 m_lastMergeLabel = label;
-                err(QString::number(total) + QStringLiteral("% ") + label);
+                note(QString::number(total) + QStringLiteral("% ") + label);
             });
 }
 
 void BatchRun::onStopRequested(int signalNumber)
 {
-    err(QStringLiteral("Stopping (signal ") + QString::number(signalNumber) +
-        QStringLiteral(")..."));
+    note(QStringLiteral("Stopping (signal ") + QString::number(signalNumber) +
+         QStringLiteral(")..."));
     if (m_adder && m_adder->isAdding())
         m_adder->abort();
     if (m_feed)
@@ -484,7 +529,7 @@ void BatchRun::onProgressLabel(const QString &text)
     if (m_stopping || position == m_lastPosition)
         return;
     m_lastPosition = position;
-    err(text);
+    note(text);
 }
 
 void BatchRun::finish(int exitCode)
@@ -519,17 +564,17 @@ void BatchRun::printSummary(const BatchOutputReport &outputs)
     const RunData &run = m_scheduler->runData();
     const qint64 ms = qMax<qint64>(m_clock.isValid() ? m_clock.elapsed() : 0, 1);
     if (m_stopping)
-        out(QStringLiteral("Stopped by signal ") + QString::number(m_signals->received()) +
-            QLatin1Char('.'));
+        summary(QStringLiteral("Stopped by signal ") + QString::number(m_signals->received()) +
+                QLatin1Char('.'));
     const int given = m_cd ? m_cd->selectedCount() : int(m_options.sources.size());
     const int entries = m_cd ? m_cd->selectedCount() : m_model->count();
     for (const QString &line : BatchCountLines(given, m_leftOutSources, entries, outputs))
-        out(line);
-    out(QStringLiteral("Speed: x") + QString::number(double(run.totalDuration) * 1000.0 / double(ms),
+        summary(line);
+    summary(QStringLiteral("Speed: x") + QString::number(double(run.totalDuration) * 1000.0 / double(ms),
                                                      'f', 1) +
         QStringLiteral(" (converted ") + FormatHms(run.totalDuration) + QStringLiteral(" in ") +
         FormatHms(ms / 1000) + QStringLiteral(")"));
-    out(QStringLiteral("Logs: ") + m_folders.settingsDir);
+    summary(QStringLiteral("Logs: ") + m_folders.settingsDir);
 }
 
 void BatchRun::removeWorkFolder()
@@ -560,6 +605,7 @@ int RunBatch(int argc, char **argv)
     }
 
     ConsolePrompt prompt;
+    prompt.setErrorsOnly(parse.options.verbosity == BatchVerbosity::Quiet);
     const QString programDir = QCoreApplication::applicationDirPath();
     Branding branding;
     StartupStatus status;

@@ -23,6 +23,7 @@ class HeldLog;
 class RunReports;
 struct RunInputs;
 class RunScheduler;
+class TEncoder;
 
 // The log of batch mode: every line goes to the program's log files; the
 // command log's lines are also kept, for the dry run to print.
@@ -78,6 +79,9 @@ private:
     void onProgressLabel(const QString &text);
     void finish(int exitCode);
     void printSummary(const BatchOutputReport &outputs);
+    void note(const QString &line) const;
+    void summary(const QString &line) const;
+    void traceStages(TEncoder *slot, const QString &name);
     void removeWorkFolder();
 
     BatchOptions m_options;

@@ -17,20 +17,27 @@ void ConsolePrompt::write(const QString &title, const QString &text)
     WriteConsoleLine(m_stream, title.isEmpty() ? lines : title + QStringLiteral(": ") + lines);
 }
 
-void ConsolePrompt::message(const QString &title, const QString &text, Icon)
+void ConsolePrompt::message(const QString &title, const QString &text, Icon icon)
 {
-    write(title, text);
+    if (!m_errorsOnly || icon == Icon::Error)
+        write(title, text);
 }
 
 bool ConsolePrompt::askYesNo(const QString &title, const QString &text, Icon)
 {
     const bool yes = m_confirmNext;
     m_confirmNext = false;
-    write(title, text + (yes ? QStringLiteral(" Yes") : QStringLiteral(" No")));
+    if (!m_errorsOnly)
+        write(title, text + (yes ? QStringLiteral(" Yes") : QStringLiteral(" No")));
     return yes;
 }
 
-void ConsolePrompt::balloon(const QString &title, const QString &text, Icon)
+void ConsolePrompt::balloon(const QString &title, const QString &text, Icon icon)
 {
-    write(title, text);
+    // The notice of a finished run gives the speed the window counted in
+    // whole seconds of its clock; batch mode's summary gives the run's speed
+    // once, measured to the millisecond, so the notice is not repeated here.
+    // A notice of outputs that could not be made is an error.
+    if (icon == Icon::Error)
+        write(title, text);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 // The user prompt of batch mode, where nobody is there to answer: messages
-// and balloons are written to stderr as "<title>: <text>", and every
+// and error notices are written to stderr as "<title>: <text>", and every
 // question gets its safe answer, No, written after it. A caller that asks a
 // question on the user's own behalf (the stop a signal requests) confirms it
 // beforehand with confirmNextQuestion().
@@ -22,12 +22,16 @@ public:
 
     // The next question only is answered Yes.
     void confirmNextQuestion() { m_confirmNext = true; }
+    // Errors only (--quiet): messages and notices with the error icon are
+    // written; warnings, information and the questions' answers are not.
+    void setErrorsOnly(bool errorsOnly) { m_errorsOnly = errorsOnly; }
 
 private:
     void write(const QString &title, const QString &text);
 
     FILE *m_stream;
     bool m_confirmNext = false;
+    bool m_errorsOnly = false;
 };
 
 // Writes one line of text to a stream as UTF-8 and flushes it.
