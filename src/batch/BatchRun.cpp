@@ -98,6 +98,36 @@ void BatchRun::traceStages(TEncoder *slot, const QString &name)
     });
 }
 
+void BatchRun::countEndedJob(int job)
+{
+    ++m_endedJobs;
+    const QVector<JobRecord> &jobs = m_scheduler->runData().jobs;
+    if (job >= 0 && job < jobs.size() && jobs.at(job).expectedMs > 0)
+        m_endedMs += jobs.at(job).expectedMs;
+    showStatus();
+}
+
+// On a terminal, the progress is one line rewritten in place: the percent,
+// the files done of those built so far, the speed of the audio converted so
+// far and the time left at the pace so far.
+void BatchRun::showStatus()
+{
+    if (!m_statusLine || m_finished || m_stopping || !m_scheduler)
+        return;
+    const int total = m_scheduler->totalSteps();
+    const int percent = total > 0 ? int(qint64(m_scheduler->position()) * 100 / total) : 0;
+    const qint64 ms = m_clock.isValid() ? qMax<qint64>(m_clock.elapsed(), 1) : 1;
+    QString text = QString::number(percent) + QStringLiteral("% | ") +
+                   QString::number(m_endedJobs) + QStringLiteral(" of ") +
+                   QString::number(m_scheduler->runData().jobs.size()) + QStringLiteral(" files");
+    if (m_endedMs > 0)
+        text += QStringLiteral(" | x") + QString::number(double(m_endedMs) / double(ms), 'f', 1);
+    if (percent > 0 && percent < 100)
+        text += QStringLiteral(" | ") + FormatHms(ms * (100 - percent) / percent / 1000) +
+                QStringLiteral(" left");
+    SetConsoleStatus(text);
+}
+
 void BatchLog::writeLog(LogChannel channel, const QString &line)
 {
     writeLines(channel, {line});
@@ -432,6 +462,16 @@ void BatchRun::setUpRun()
     connect(m_scheduler.get(), &RunScheduler::totalProgressLabelChanged, this,
             &BatchRun::onProgressLabel);
     connect(m_scheduler.get(), &RunScheduler::runStateChanged, this, &BatchRun::onStateChanged);
+    // A terminal gets a status line in place of a line per step.
+    m_statusLine = m_options.verbosity != BatchVerbosity::Quiet && !m_options.dryRun &&
+                   StderrIsTerminal();
+    if (m_statusLine) {
+        for (int number = 1; number <= RunScheduler::SlotCount; ++number)
+            connect(m_scheduler->slot(number), &TEncoder::jobEnded, this, &BatchRun::countEndedJob);
+        m_statusTimer = new QTimer(this);
+        m_statusTimer->setInterval(1000);
+        connect(m_statusTimer, &QTimer::timeout, this, &BatchRun::showStatus);
+    }
     if (m_options.verbosity == BatchVerbosity::Verbose) {
         for (int number = 1; number <= RunScheduler::SlotCount; ++number)
             traceStages(m_scheduler->slot(number), QStringLiteral("Encoder") + QString::number(number));
@@ -515,6 +555,8 @@ void BatchRun::onStateChanged()
     if (state == RunScheduler::RunState::Running && !m_running) {
         m_running = true;
         m_clock.start();
+        if (m_statusTimer)
+            m_statusTimer->start();
         return;
     }
     if (state != RunScheduler::RunState::Idle || !m_running || m_stopping)
@@ -529,7 +571,10 @@ void BatchRun::onProgressLabel(const QString &text)
     if (m_stopping || position == m_lastPosition)
         return;
     m_lastPosition = position;
-    note(text);
+    if (m_statusLine)
+        showStatus();
+    else
+        note(text);
 }
 
 void BatchRun::finish(int exitCode)
@@ -545,6 +590,10 @@ void BatchRun::finish(int exitCode)
     }
     m_finished = true;
     m_running = false;
+    if (m_statusLine) {
+        m_statusTimer->stop();
+        SetConsoleStatus(QString());
+    }
     const BatchOutputReport outputs = JudgeBatchOutputs(m_scheduler->runData(), m_stopping);
     for (const QString &line : outputs.failures)
         err(line);

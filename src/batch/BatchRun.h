@@ -5,6 +5,7 @@
 #include "app/LogWriter.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -82,6 +83,8 @@ private:
     void note(const QString &line) const;
     void summary(const QString &line) const;
     void traceStages(TEncoder *slot, const QString &name);
+    void countEndedJob(int job);
+    void showStatus();
     void removeWorkFolder();
 
     BatchOptions m_options;
@@ -103,6 +106,12 @@ private:
     QString m_workFolder;
     int m_leftOutSources = 0;
     int m_lastPosition = -1;
+    // The status line of a terminal: on, the jobs ended and the audio they
+    // held (milliseconds).
+    bool m_statusLine = false;
+    int m_endedJobs = 0;
+    qint64 m_endedMs = 0;
+    QTimer *m_statusTimer = nullptr;
     QString m_lastMergeLabel;
     bool m_running = false;
     bool m_stopping = false;

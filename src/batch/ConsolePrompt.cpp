@@ -1,10 +1,48 @@
 #include "batch/ConsolePrompt.h"
 
-void WriteConsoleLine(FILE *stream, const QString &line)
+#include <unistd.h>
+
+namespace {
+
+// The status line shown on stderr now; empty when none.
+QByteArray &statusLine()
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    static QByteArray line;
+    return line;
+}
+
+void writeBytes(FILE *stream, const QByteArray &bytes)
+{
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+const QByteArray ClearLine = QByteArrayLiteral("\r\x1b[K");
+
+} // namespace
+
+void WriteConsoleLine(FILE *stream, const QString &line)
+{
+    const QByteArray &status = statusLine();
+    // Both streams may be the terminal: the status line goes first and
+    // comes back below.
+    if (!status.isEmpty())
+        writeBytes(stderr, ClearLine);
+    writeBytes(stream, line.toUtf8() + '\n');
+    if (!status.isEmpty())
+        writeBytes(stderr, status);
+}
+
+bool StderrIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+void SetConsoleStatus(const QString &text)
+{
+    QByteArray &status = statusLine();
+    status = text.toUtf8();
+    writeBytes(stderr, ClearLine + status);
 }
 
 void ConsolePrompt::write(const QString &title, const QString &text)

@@ -34,5 +34,13 @@ private:
     bool m_errorsOnly = false;
 };
 
-// Writes one line of text to a stream as UTF-8 and flushes it.
+// Writes one line of text to a stream as UTF-8 and flushes it. A status line
+// shown on stderr is cleared first and shown again below the line.
 void WriteConsoleLine(FILE *stream, const QString &line);
+
+// True when stderr is a terminal (a status line can be rewritten in place).
+bool StderrIsTerminal();
+// Shows text as the status line at the foot of the terminal, rewritten in
+// place ("\r", then the text, then the rest of the line cleared); an empty
+// text removes it. Only for a terminal on stderr.
+void SetConsoleStatus(const QString &text);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 // The GNU rules of the command line against the built program: a stray
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void fileNamedLikeAnOptionIsASource();
     void versionNamesTheLicence();
     void quietVerboseAndOneSpeed();
+    void terminalGetsOneStatusLine();
 };
 
 void TestGnuOptions::strayOptionsAreErrors_data()
@@ -175,6 +178,35 @@ void TestGnuOptions::quietVerboseAndOneSpeed()
     QVERIFY2(lines.contains(QStringLiteral("Encoder1: tone.wav: Renaming: [namesetter] Exit code: 0")),
              qPrintable(verbose.err));
     QCOMPARE(verbose.out.count(QStringLiteral("Speed: x")), 1);
+}
+
+// On a terminal (script(1) gives the program one) the progress is one line
+// rewritten in place, cleared before the summary; off a terminal it is a
+// plain line per step (the cases above).
+void TestGnuOptions::terminalGetsOneStatusLine()
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("script (bsdutils) is not installed");
+    BatchHome home;
+    const QString source = home.path(QStringLiteral("tone.wav"));
+    QVERIFY(TestMedia::MakeWav(source, 1.0));
+    home.writeSettings(QStringLiteral("[Settings]\nCodec=6\nfolder=0\n"));
+    QStringList command{QStringLiteral("env")};
+    for (const auto &[name, value] :
+         {std::pair{"HOME", QString()}, {"XDG_CONFIG_HOME", QStringLiteral("config")},
+          {"XDG_RUNTIME_DIR", QStringLiteral("runtime")}, {"TMPDIR", QStringLiteral("tmp")}})
+        command << QLatin1String(name) + QLatin1Char('=') + home.path(value);
+    command << TestMedia::ProgramDir() + QStringLiteral("/sonicmill") << QStringLiteral("--batch")
+            << QStringLiteral("--out") << home.path(QStringLiteral("out")) << source;
+    QProcess run;
+    run.start(script, {QStringLiteral("-qec"), command.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
+    QVERIFY(run.waitForFinished(60000));
+    const QByteArray shown = run.readAllStandardOutput();
+    QVERIFY2(run.exitCode() == 0, shown.constData());
+    QVERIFY2(shown.contains("\r\x1b[K100% | 1 of 1 files"), shown.constData());
+    QVERIFY2(!shown.contains("steps of"), shown.constData());
+    QVERIFY2(shown.contains("\r\x1b[KSources: 1 given, 0 left out"), shown.constData());
 }
 
 QTEST_GUILESS_MAIN(TestGnuOptions)
