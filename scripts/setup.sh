@@ -11,7 +11,7 @@ packages=(
   ffmpeg sox libsox-fmt-all lame flac opus-tools vorbis-tools wavpack
   musepack-tools mp3gain vorbisgain mediainfo
   python3 dbus procps ca-certificates fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian help2man
 )
 
 # When every package is installed already, apt-get (and its package-list

@@ -2,8 +2,11 @@
 #include "batch/BatchRun.h"
 #include "ui/Application.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 // "--help" and "--version" answer on the terminal: they need no display, so
@@ -30,5 +33,13 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (IsBatchCommandLine(arguments) || AsksHelpOrVersion(arguments))
         return RunBatch(argc, argv);
+    // A stray option (mistyped, or one of batch mode's without --batch) is a
+    // bad command line: no window opens.
+    const QString stray = FirstStrayOption(arguments, QDir::currentPath());
+    if (!stray.isEmpty()) {
+        const QByteArray text = StrayOptionError(stray).toLocal8Bit() + '\n';
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        return 2;
+    }
     return RunSonicMill(argc, argv);
 }

@@ -21,11 +21,12 @@ struct StagedFile {
 
 using StagedFiles = QVector<StagedFile>;
 
-// Writes one page into the staging folder as UTF-16LE text and lists it.
+// Writes one page into the staging folder as a log file is written (UTF-8,
+// LF) and lists it.
 void StagePage(const QDir &bugs, const QString &name, const QStringList &lines, StagedFiles &files)
 {
     const QString path = bugs.filePath(name);
-    if (WriteLogText(path, lines, LogEncoding::Utf16LE))
+    if (WriteLogText(path, lines))
         files.append({name, path});
 }
 

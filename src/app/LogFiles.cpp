@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <sys/stat.h>
 
@@ -22,27 +21,40 @@ bool RegularOrMissing(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
-QByteArray ByteOrderMark(LogEncoding encoding)
+QByteArray EncodeLines(const QStringList &lines)
 {
-    return encoding == LogEncoding::Utf16LE ? QByteArrayLiteral("\xFF\xFE")
-                                            : QByteArrayLiteral("\xEF\xBB\xBF");
-}
-
-QByteArray EncodeLines(const QStringList &lines, LogEncoding encoding)
-{
-    QStringEncoder encoder(encoding == LogEncoding::Utf16LE ? QStringConverter::Utf16LE
-                                                            : QStringConverter::Utf8);
     QByteArray data;
-    for (const QString &line : lines) {
-        data += encoder.encode(line);
-        data += encoder.encode(QStringLiteral("\r\n"));
-    }
+    for (const QString &line : lines)
+        data += line.toUtf8() + '\n';
     return data;
 }
 
 bool WriteAll(QFile &file, const QByteArray &data)
 {
     return file.write(data) == data.size();
+}
+
+// The text of a file's bytes: the encoding its byte-order mark names, UTF-8
+// without one; the mark itself is dropped.
+QString DecodeLogText(const QByteArray &data)
+{
+    const auto detected = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(detected.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// True when the file starts with a UTF-16 byte-order mark (a log of an
+// older version).
+bool IsUtf16Log(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(2);
+    return head == QByteArrayLiteral("\xFF\xFE") || head == QByteArrayLiteral("\xFE\xFF");
 }
 
 } // namespace
@@ -95,27 +107,26 @@ bool EnsureLogFolder(const QString &folder)
     return !folder.isEmpty() && QDir().mkpath(folder);
 }
 
-bool AppendLogLines(const QString &path, const QStringList &lines, LogEncoding encoding)
+bool AppendLogLines(const QString &path, const QStringList &lines)
 {
     if (!RegularOrMissing(path))
         return false;
-    const bool creating = !QFileInfo::exists(path);
+    if (IsUtf16Log(path))
+        return WriteLogText(path, ReadLogLines(path) + lines);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    QByteArray data = creating ? ByteOrderMark(encoding) : QByteArray();
-    data += EncodeLines(lines, encoding);
-    return WriteAll(file, data);
+    return WriteAll(file, EncodeLines(lines));
 }
 
-bool WriteLogText(const QString &path, const QStringList &lines, LogEncoding encoding)
+bool WriteLogText(const QString &path, const QStringList &lines)
 {
     if (!RegularOrMissing(path))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    return WriteAll(file, ByteOrderMark(encoding) + EncodeLines(lines, encoding));
+    return WriteAll(file, EncodeLines(lines));
 }
 
 QStringList ReadLogLines(const QString &path)
@@ -125,13 +136,7 @@ QStringList ReadLogLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray data = file.readAll();
-    const auto detected = QStringConverter::encodingForData(data);
-    QStringDecoder decoder(detected.value_or(QStringConverter::Utf8));
-    QString text = decoder.decode(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return SplitTextLines(text);
+    return SplitTextLines(DecodeLogText(file.readAll()));
 }
 
 void DeleteLogs(const QString &folder)

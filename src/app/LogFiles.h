@@ -12,9 +12,10 @@
 // Number of worker slots whose output has a log file of its own.
 constexpr int LogSlotCount = 16;
 
-// The text encodings of the log files. Each file starts with the byte-order
-// mark of its encoding when it is created.
-enum class LogEncoding { Utf16LE, Utf8 };
+// Every log file is UTF-8 text without a byte-order mark, each line ended by
+// LF, so that grep, less and an editor read it as it is. Logs an older
+// version wrote in UTF-16LE (with its byte-order mark and CR LF) are still
+// read, and one that gets another line is turned into UTF-8 first.
 
 // "log_main.txt", "log_deleted.txt", "log_cmd.txt" or "log_comp.txt".
 QString LogFileName(LogChannel channel);
@@ -36,18 +37,18 @@ QString LogTimeStamp(const QDateTime &when);
 // Creates the settings folder when it is missing; false when it cannot be.
 bool EnsureLogFolder(const QString &folder);
 
-// Opens a file for appending (creating it with the byte-order mark when it is
-// missing), writes each line followed by CR LF and closes it. False when the
-// file cannot be opened or written; nothing is reported.
-bool AppendLogLines(const QString &path, const QStringList &lines, LogEncoding encoding);
+// Opens a file for appending (creating it when it is missing), writes each
+// line followed by LF and closes it. A file in an older encoding is rewritten
+// in UTF-8 first, so that no file mixes two. False when the file cannot be
+// opened or written; nothing is reported.
+bool AppendLogLines(const QString &path, const QStringList &lines);
 
-// Writes a new file (replacing one that exists) with the byte-order mark and
-// each line followed by CR LF.
-bool WriteLogText(const QString &path, const QStringList &lines, LogEncoding encoding);
+// Writes a new file (replacing one that exists), each line followed by LF.
+bool WriteLogText(const QString &path, const QStringList &lines);
 
 // Reads a text file into lines. A byte-order mark chooses the encoding
-// (UTF-8 without one); CR LF, LF and CR all end a line; a final line break
-// does not add an empty line.
+// (UTF-16LE and UTF-16BE of older logs; UTF-8 without one); CR LF, LF and CR
+// all end a line; a final line break does not add an empty line.
 QStringList ReadLogLines(const QString &path);
 
 // Deletes the log files of the folder that are present.

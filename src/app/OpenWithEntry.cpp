@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -34,7 +35,54 @@ QString entryValue(const QString &value)
     }
     return out;
 }
+// The icon's place in the theme: <size>x<size>/apps/<name>.png, the size read
+// from the picture; empty when it is no square picture.
+QString ThemeIconPath(const QString &themeFolder, const QString &iconFile)
+{
+    const QSize size = QImageReader(iconFile).size();
+    if (!size.isValid() || size.width() != size.height() || themeFolder.isEmpty())
+        return QString();
+    const QString side = QString::number(size.width());
+    return themeFolder + QLatin1Char('/') + side + QLatin1Char('x') + side +
+           QStringLiteral("/apps/") + ThemeIconName() + QStringLiteral(".png");
+}
+
+// Copies the icon into the theme (replacing an earlier copy). A failure
+// leaves the entry without its picture, which file managers show with a
+// generic one: it does not fail the registration.
+void InstallThemeIcon(const QString &themeFolder, const QString &iconFile)
+{
+    const QString target = ThemeIconPath(themeFolder, iconFile);
+    if (target.isEmpty() || !QDir().mkpath(QFileInfo(target).path()))
+        return;
+    QFile::remove(target);
+    QFile::copy(iconFile, target);
+}
+
 } // namespace
+
+QString ThemeIconName()
+{
+    return QStringLiteral("sonicmill");
+}
+
+QString InstalledEntryFileName()
+{
+    return QStringLiteral("sonicmill.desktop");
+}
+
+OpenWithPlaces UserOpenWithPlaces()
+{
+    OpenWithPlaces places;
+    places.applicationsFolder = UserApplicationsFolder();
+    places.iconThemeFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QStringLiteral("/icons/hicolor");
+    places.installedEntry = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation,
+        QStringLiteral("applications/") + InstalledEntryFileName());
+    return places;
+}
 
 QString UserApplicationsFolder()
 {
@@ -89,15 +137,26 @@ QString OpenWithEntryText(const QString &title, const QString &executable, const
     return text;
 }
 
-int RegisterOpenWithEntry(const QString &applicationsFolder, const QString &title,
-                          const QString &executable, const QString &icon)
+int RegisterOpenWithEntry(const OpenWithPlaces &places, const QString &title,
+                          const QString &executable, const QString &iconFile)
 {
-    if (!QFileInfo(applicationsFolder).isDir() && !QDir().mkpath(applicationsFolder))
+    const QString entry = OpenWithEntryFile(places.applicationsFolder, title);
+    if (!places.installedEntry.isEmpty()) {
+        // The icon an earlier registration copied stays: it is the same
+        // picture under the same name, and an installation into the user's
+        // own folders may have put its icons beside it.
+        if (QFileInfo::exists(entry) && !QFile::remove(entry))
+            return 3;
+        return -1;
+    }
+    if (!QFileInfo(places.applicationsFolder).isDir() && !QDir().mkpath(places.applicationsFolder))
         return 0;
-    QSaveFile file(OpenWithEntryFile(applicationsFolder, title));
+    QSaveFile file(entry);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    const QByteArray bytes = OpenWithEntryText(title, executable, icon).toUtf8();
+    if (!iconFile.isEmpty())
+        InstallThemeIcon(places.iconThemeFolder, iconFile);
+    const QByteArray bytes = OpenWithEntryText(title, executable, ThemeIconName()).toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return 2;
@@ -105,12 +164,18 @@ int RegisterOpenWithEntry(const QString &applicationsFolder, const QString &titl
     return file.commit() ? -1 : 3;
 }
 
-int UnregisterOpenWithEntry(const QString &applicationsFolder, const QString &title)
+int UnregisterOpenWithEntry(const OpenWithPlaces &places, const QString &title,
+                            const QString &iconFile)
 {
-    if (!QFileInfo(applicationsFolder).isDir())
+    if (!QFileInfo(places.applicationsFolder).isDir())
         return 0;
-    const QString entry = OpenWithEntryFile(applicationsFolder, title);
+    const QString entry = OpenWithEntryFile(places.applicationsFolder, title);
     if (!QFileInfo::exists(entry))
         return 1;
-    return QFile::remove(entry) ? -1 : 2;
+    if (!QFile::remove(entry))
+        return 2;
+    const QString icon = ThemeIconPath(places.iconThemeFolder, iconFile);
+    if (!icon.isEmpty())
+        QFile::remove(icon);
+    return -1;
 }

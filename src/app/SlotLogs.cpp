@@ -9,26 +9,24 @@
 
 namespace {
 
-// Copies the spooled lines into the log as they are (UTF-8), each line feed
-// made the log's CR LF; the window gets its messages between blocks.
+// Copies the spooled lines into the log as they are (UTF-8, one line feed
+// each); the window gets its messages between blocks.
 void AppendSpool(const QString &path, const SpooledLines &lines, const LongTaskHooks &hooks)
 {
-    // Creates the file with its byte-order mark when it is new.
-    if (!AppendLogLines(path, {}, LogEncoding::Utf8))
+    // Creates the file when it is new (and makes an older one UTF-8).
+    if (!AppendLogLines(path, {}))
         return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const qint64 copied = lines.readSpool([&](const QByteArray &block) {
-        QByteArray text = block;
-        text.replace("\n", "\r\n");
-        file.write(text);
+        file.write(block);
         if (hooks.processEvents)
             hooks.processEvents();
     });
     file.close();
     if (copied < lines.spoolLines)
-        AppendLogLines(path, {NotKeptLinesText(lines.spoolLines - copied)}, LogEncoding::Utf8);
+        AppendLogLines(path, {NotKeptLinesText(lines.spoolLines - copied)});
 }
 
 void AppendBlock(const QString &path, const SpooledLines &lines, const LongTaskHooks &hooks)
@@ -39,7 +37,7 @@ void AppendBlock(const QString &path, const SpooledLines &lines, const LongTaskH
         AppendSpool(path, lines, hooks);
     QStringList block = lines.lines;
     block << LogEndLine() << QString();
-    AppendLogLines(path, block, LogEncoding::Utf8);
+    AppendLogLines(path, block);
 }
 
 } // namespace

@@ -44,8 +44,7 @@ void FileLogWriter::writeLines(LogChannel channel, const QStringList &lines)
     formatted.reserve(lines.size());
     for (const QString &line : lines)
         formatted.append(formatLine(channel, line));
-    AppendLogLines(QDir(m_folder).filePath(LogFileName(channel)), formatted,
-                   LogEncoding::Utf16LE);
+    AppendLogLines(QDir(m_folder).filePath(LogFileName(channel)), formatted);
 }
 
 void FileLogWriter::addOutputLine(const QString &line)

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -30,8 +31,110 @@ BatchParse error(const QString &text)
 {
     BatchParse parse;
     parse.outcome = BatchParse::Outcome::Error;
-    parse.text = text + QStringLiteral("\nTry 'sonicmill --batch --help'.");
+    parse.text = QStringLiteral("sonicmill: ") + text + QLatin1Char('\n') + CommandLineHint();
     return parse;
+}
+
+// The options Qt's application objects read and remove from the command
+// line (QGuiApplication, QApplication, the xcb platform), by name, and
+// whether the next argument is their value. Each is taken with one dash or
+// two, and as "-name=value".
+struct QtOption {
+    const char *name;
+    bool takesValue;
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", true},    {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},      {"qwindowgeometry", true},    {"geometry", true},
+    {"qwindowtitle", true}, {"title", true},             {"qwindowicon", true},
+    {"icon", true},        {"session", true},            {"display", true},
+    {"name", true},        {"style", true},              {"stylesheet", true},
+    {"visual", true},      {"reverse", false},           {"widgetcount", false},
+    {"nograb", false},     {"dograb", false},            {"sync", false},
+    {"testability", false}, {"qmljsdebugger", false},
+};
+
+// The Qt option an argument names; nullptr for none.
+const QtOption *qtOption(const QString &argument)
+{
+    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    name = name.section(QLatin1Char('='), 0, 0);
+    for (const QtOption &option : QtOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+bool namesPath(const QString &argument, const QString &currentFolder)
+{
+    return QFileInfo::exists(QDir(currentFolder).absoluteFilePath(argument));
+}
+
+// Arguments that start with "-" and name an existing file or folder are
+// sources, not options: they are handed to the parser as "./-name", which
+// it takes for a file and which names the same path.
+QStringList sourcesAsPaths(const QStringList &arguments, const QStringList &optionNames,
+                           const QString &currentFolder)
+{
+    QStringList result;
+    bool onlyFiles = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0 || onlyFiles || !argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("-")) {
+            result << argument;
+            continue;
+        }
+        if (argument == QStringLiteral("--")) {
+            onlyFiles = true;
+            result << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1)
+                                 .section(QLatin1Char('='), 0, 0);
+        const bool isOption = optionNames.contains(name);
+        result << (!isOption && namesPath(argument, currentFolder) ? QStringLiteral("./") + argument
+                                                                   : argument);
+    }
+    return result;
+}
+
+// The help's head: the program's forms and what each does, spelled as GNU
+// programs do ("Usage:", "  or:"), so that help2man makes the manual page's
+// synopsis and description of it. The program's name is fixed: the launcher
+// starts it by the path of its program folder.
+QString HelpHead()
+{
+    return QStringLiteral(
+        "Usage: sonicmill [files-or-folders...]\n"
+        "  or:  sonicmill --batch [options] [--] files-or-folders...\n"
+        "  or:  sonicmill --batch --cd <device-or-image> [--tracks <list>] [options]\n"
+        "Converts audio files, the audio of video files and cue sheets, and rips audio CDs, "
+        "with the console encoders installed on the system.\n\n"
+        "Without --batch, opens the window with the files and folders in its list. With "
+        "--batch, converts them without a window, with the settings of the window; the "
+        "options override them for this run only.\n\n");
+}
+
+// The help's tail: the exit codes and where the settings and logs are.
+QString HelpTail()
+{
+    return QStringLiteral(
+        "\nExit status:\n"
+        "  0    every source gave entries and every expected output was verified\n"
+        "  1    the run could not start, a source was left out, or an output failed its "
+        "check\n"
+        "  2    a bad option or value\n"
+        "  130  stopped by SIGINT; 143 stopped by SIGTERM\n\n"
+        "Settings and logs: ~/.config/SonicMill/ ($XDG_CONFIG_HOME/SonicMill/).\n");
+}
+
+// The help: the head, the parser's one table of the options, the tail.
+QString HelpText(const QCommandLineParser &parser)
+{
+    const QString table = parser.helpText();
+    const qsizetype options = table.indexOf(QStringLiteral("Options:\n"));
+    return HelpHead() + (options < 0 ? table : table.mid(options)) + HelpTail();
 }
 
 int methodIndex(const QString &value)
@@ -42,6 +145,48 @@ int methodIndex(const QString &value)
 }
 
 } // namespace
+
+QString VersionText(const QString &title, const QString &copyright)
+{
+    QString text = QStringLiteral("sonicmill (") + title + QStringLiteral(") ") +
+                   QStringLiteral(SONICMILL_VERSION) + QLatin1Char('\n');
+    if (!copyright.isEmpty())
+        text += copyright + QLatin1Char('\n');
+    return text + QStringLiteral("License " SONICMILL_LICENSE
+                                 ": GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                                 "This is free software: you are free to change and redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.");
+}
+
+QString CommandLineHint()
+{
+    return QStringLiteral("Try 'sonicmill --help'.");
+}
+
+QString FirstStrayOption(const QStringList &arguments, const QString &currentFolder)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QStringLiteral("--"))
+            return QString();
+        if (!argument.startsWith(QLatin1Char('-')) || namesPath(argument, currentFolder))
+            continue;
+        const QtOption *option = qtOption(argument);
+        if (!option)
+            return argument;
+        if (option->takesValue && !argument.contains(QLatin1Char('=')))
+            ++i;
+    }
+    return QString();
+}
+
+QString StrayOptionError(const QString &argument)
+{
+    return QStringLiteral("sonicmill: unrecognized option '") + argument +
+           QStringLiteral("' (the window takes files and folders; the options of batch mode "
+                          "need --batch)\n") +
+           CommandLineHint();
+}
 
 bool IsBatchCommandLine(const QStringList &arguments)
 {
@@ -97,12 +242,6 @@ int BatchCodecIndex(const QString &value)
 BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &currentFolder)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("sonicmill [files-or-folders...]\n"
-                       "Opens the window with the files and folders in its list.\n\n"
-                       "sonicmill --batch [options] [--] files-or-folders...\n"
-                       "Converts files and folders without a window, with the settings of the "
-                       "window; the options override them for this run only."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
@@ -126,8 +265,9 @@ BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &cu
                                          QStringLiteral("file"));
     const QCommandLineOption mergeTags(
         QStringLiteral("merge-tags"),
-        QStringLiteral("The merged file's tags (merge mode): \"Title=...;Artist=...;Album=...;"
-                       "Genre=...;Date=...;Artwork=<picture>\"; \";;\" for a \";\" in a value."),
+        QStringLiteral("The merged file's tags (merge mode), as \"Title=...;Artist=...\" with "
+                       "the keys Title, Artist, Album, Genre, Date and Artwork (a picture "
+                       "file); \";;\" for a \";\" in a value."),
         QStringLiteral("tags"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The output folder."),
                                  QStringLiteral("folder"));
@@ -146,17 +286,41 @@ BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &cu
     const QCommandLineOption tracks(QStringLiteral("tracks"),
                                     QStringLiteral("The tracks to rip with --cd, as 1,3-5."),
                                     QStringLiteral("list"));
-    parser.addOptions({help, version, batch, codec, preset, method, mergeOutput, mergeTags, out, sameAsSource,
-                       processes, dryRun, cd, tracks});
-    parser.addPositionalArgument(QStringLiteral("sources"), QStringLiteral("Files and folders."),
-                                 QStringLiteral("[--] files-or-folders..."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Prints errors only: no progress, no summary."));
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"),
+        QStringLiteral("Prints each stage's command line when it starts and its outcome when it "
+                       "ends, besides the progress."));
+    const QList<QCommandLineOption> options{help, version, batch, codec, preset, method,
+                                            mergeOutput, mergeTags, out, sameAsSource, processes,
+                                            dryRun, quiet, verbose, cd, tracks};
+    parser.addOptions(options);
+    QStringList optionNames;
+    for (const QCommandLineOption &option : options)
+        optionNames += option.names();
+    parser.addPositionalArgument(
+        QStringLiteral("files-or-folders"),
+        QStringLiteral("Audio, video and cue sheet files, and folders (searched with their "
+                       "sub-folders)."),
+        QStringLiteral("[--] files-or-folders..."));
 
-    if (!parser.parse(arguments))
+    if (!parser.parse(sourcesAsPaths(arguments, optionNames, currentFolder))) {
+        // An unknown option is named as it was given ("--bogus", "-v").
+        const QStringList unknown = parser.unknownOptionNames();
+        for (const QString &argument : arguments.mid(1)) {
+            if (!unknown.isEmpty() && argument.startsWith(QLatin1Char('-')) &&
+                argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1)
+                        .section(QLatin1Char('='), 0, 0) == unknown.first())
+                return error(QStringLiteral("unrecognized option '") + argument +
+                             QLatin1Char('\''));
+        }
         return error(parser.errorText());
+    }
     BatchParse parse;
     if (parser.isSet(help)) {
         parse.outcome = BatchParse::Outcome::Help;
-        parse.text = parser.helpText();
+        parse.text = HelpText(parser);
         return parse;
     }
     if (parser.isSet(version)) {
@@ -211,9 +375,18 @@ BatchParse ParseBatchCommandLine(const QStringList &arguments, const QString &cu
         o.processes = count;
     }
     o.dryRun = parser.isSet(dryRun);
+    if (parser.isSet(quiet) && parser.isSet(verbose))
+        return error(QStringLiteral("--quiet and --verbose exclude each other."));
+    if (parser.isSet(quiet))
+        o.verbosity = BatchVerbosity::Quiet;
+    if (parser.isSet(verbose))
+        o.verbosity = BatchVerbosity::Verbose;
     if (!parser.isSet(batch))
         return error(QStringLiteral("Batch mode needs --batch."));
     for (const QString &source : parser.positionalArguments()) {
+        // "-" is no file here (standard input is not read as a source).
+        if (source == QStringLiteral("-") && !namesPath(source, currentFolder))
+            return error(QStringLiteral("unrecognized option '-'"));
         if (!source.isEmpty())
             o.sources << absolutePath(source, currentFolder);
     }

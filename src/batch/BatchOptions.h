@@ -6,6 +6,11 @@
 
 #include <optional>
 
+// How much batch mode says on the terminal: errors only (--quiet); the
+// progress, messages and summary (the default); and each stage's command
+// line and outcome besides (--verbose).
+enum class BatchVerbosity { Quiet, Normal, Verbose };
+
 // The command line of batch mode:
 //   sonicmill --batch [options] [--] files-or-folders...
 //   sonicmill --batch --cd <device-or-image> [--tracks 1,3-5] [options]
@@ -21,6 +26,7 @@ struct BatchOptions {
     bool sameAsSource = false;     // --same-as-source
     std::optional<int> processes;  // --processes, 1 to 16
     bool dryRun = false;           // --dry-run
+    BatchVerbosity verbosity = BatchVerbosity::Normal; // --quiet, --verbose
     // --cd: a CD drive or a disc image (.cue, .toc) to rip instead of files.
     QString cdSource;
     // --tracks: the disc tracks to rip ("1,3-5"), in ascending order; empty: all.
@@ -38,6 +44,23 @@ struct BatchParse {
     QString text;
     int exitCode() const { return outcome == Outcome::Error ? 2 : 0; }
 };
+
+// The answer to --version, as GNU programs give it: "sonicmill (<title>)
+// <version>", the copyright line when there is one, the licence line and the
+// warranty note.
+QString VersionText(const QString &title, const QString &copyright);
+
+// The hint after every command-line error: "Try 'sonicmill --help'."
+QString CommandLineHint();
+
+// The window's command line (argv without the program): the first argument
+// before "--" that starts with "-", is none of the options Qt's application
+// object reads (-platform, -style, -session, ...) and names no file or
+// folder (relative to currentFolder); empty when there is none. Such an
+// argument is a mistyped or misplaced option: the window does not open.
+QString FirstStrayOption(const QStringList &arguments, const QString &currentFolder);
+// The error for such an argument, with the hint.
+QString StrayOptionError(const QString &argument);
 
 // True when the arguments (argv without the program) ask for batch mode.
 bool IsBatchCommandLine(const QStringList &arguments);

@@ -60,6 +60,76 @@ QString withoutTrailingSlash(QString folder)
 
 } // namespace
 
+// A line on stderr that is not an error: progress, notes, stage lines. Not
+// written with --quiet.
+void BatchRun::note(const QString &line) const
+{
+    if (m_options.verbosity != BatchVerbosity::Quiet)
+        err(line);
+}
+
+// A line of the summary on stdout. Not written with --quiet.
+void BatchRun::summary(const QString &line) const
+{
+    if (m_options.verbosity != BatchVerbosity::Quiet)
+        out(line);
+}
+
+// --verbose: each stage's command line when it starts, its outcome when it
+// ends, named by its slot.
+void BatchRun::traceStages(TEncoder *slot, const QString &name)
+{
+    const auto stageName = [slot, name](int index) -> QString {
+        const EncoderStage &stage = slot->stage(index);
+        return name + QStringLiteral(": ") + stage.displayName + QStringLiteral(": ") + stage.label;
+    };
+    connect(slot, &TEncoder::stageStarted, this, [slot, stageName](int index) {
+        if (index < 0 || index >= slot->CommandCount())
+            return;
+        // The arguments begin with a blank or a quoted blank (a tool's first
+        // argument " ", as the tag and rename tools take it).
+        const EncoderStage &stage = slot->stage(index);
+        const QString separator =
+            stage.arguments.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ");
+        err(stageName(index) + QStringLiteral(": ") + stage.executable + separator +
+            stage.arguments);
+    });
+    connect(slot, &TEncoder::stageOutcome, this, [slot, stageName](int index, const QString &outcome) {
+        if (index >= 0 && index < slot->CommandCount())
+            err(stageName(index) + QStringLiteral(": ") + outcome);
+    });
+}
+
+void BatchRun::countEndedJob(int job)
+{
+    ++m_endedJobs;
+    const QVector<JobRecord> &jobs = m_scheduler->runData().jobs;
+    if (job >= 0 && job < jobs.size() && jobs.at(job).expectedMs > 0)
+        m_endedMs += jobs.at(job).expectedMs;
+    showStatus();
+}
+
+// On a terminal, the progress is one line rewritten in place: the percent,
+// the files done of those built so far, the speed of the audio converted so
+// far and the time left at the pace so far.
+void BatchRun::showStatus()
+{
+    if (!m_statusLine || m_finished || m_stopping || !m_scheduler)
+        return;
+    const int total = m_scheduler->totalSteps();
+    const int percent = total > 0 ? int(qint64(m_scheduler->position()) * 100 / total) : 0;
+    const qint64 ms = m_clock.isValid() ? qMax<qint64>(m_clock.elapsed(), 1) : 1;
+    QString text = QString::number(percent) + QStringLiteral("% | ") +
+                   QString::number(m_endedJobs) + QStringLiteral(" of ") +
+                   QString::number(m_scheduler->runData().jobs.size()) + QStringLiteral(" files");
+    if (m_endedMs > 0)
+        text += QStringLiteral(" | x") + QString::number(double(m_endedMs) / double(ms), 'f', 1);
+    if (percent > 0 && percent < 100)
+        text += QStringLiteral(" | ") + FormatHms(ms * (100 - percent) / percent / 1000) +
+                QStringLiteral(" left");
+    SetConsoleStatus(text);
+}
+
 void BatchLog::writeLog(LogChannel channel, const QString &line)
 {
     writeLines(channel, {line});
@@ -252,8 +322,8 @@ int BatchRun::prepareFolders(RunInputs &inputs)
     const bool isDefault = ComparableFolder(inputs.general.tempFolder) ==
                            ComparableFolder(m_folders.defaultTempDir);
     if (!placement.isEmpty() && !isDefault) {
-        err(TempFolderFallbackMessage(inputs.general.tempFolder, placement,
-                                      m_folders.defaultTempDir));
+        note(TempFolderFallbackMessage(inputs.general.tempFolder, placement,
+                                       m_folders.defaultTempDir));
         inputs.general.tempFolder = m_folders.defaultTempDir;
     }
     const QString base = withoutTrailingSlash(inputs.general.tempFolder);
@@ -314,7 +384,7 @@ int BatchRun::ripDisc()
 {
     const RunInputs &inputs = m_assembly->inputs;
     m_model = std::make_unique<FileListModel>();
-    m_cd = std::make_unique<CdBatchRip>(m_log.get(), [](const QString &line) { err(line); });
+    m_cd = std::make_unique<CdBatchRip>(m_log.get(), [this](const QString &line) { note(line); });
     const QString problem =
         m_cd->readDisc(m_options.cdSource, m_options.cdTracks, inputs.general,
                        inputs.general.tempFolder);
@@ -324,7 +394,7 @@ int BatchRun::ripDisc()
     }
     if (m_options.dryRun) {
         for (const QString &line : m_cd->tocLines())
-            out(line);
+            out(line); // what a dry run is asked for, also with --quiet
         return 0;
     }
     m_leftOutSources = m_cd->rip(inputs.general);
@@ -420,6 +490,21 @@ void BatchRun::setUpRun()
     connect(m_scheduler.get(), &RunScheduler::totalProgressLabelChanged, this,
             &BatchRun::onProgressLabel);
     connect(m_scheduler.get(), &RunScheduler::runStateChanged, this, &BatchRun::onStateChanged);
+    // A terminal gets a status line in place of a line per step.
+    m_statusLine = m_options.verbosity != BatchVerbosity::Quiet && !m_options.dryRun &&
+                   StderrIsTerminal();
+    if (m_statusLine) {
+        for (int number = 1; number <= RunScheduler::SlotCount; ++number)
+            connect(m_scheduler->slot(number), &TEncoder::jobEnded, this, &BatchRun::countEndedJob);
+        m_statusTimer = new QTimer(this);
+        m_statusTimer->setInterval(1000);
+        connect(m_statusTimer, &QTimer::timeout, this, &BatchRun::showStatus);
+    }
+    if (m_options.verbosity == BatchVerbosity::Verbose) {
+        for (int number = 1; number <= RunScheduler::SlotCount; ++number)
+            traceStages(m_scheduler->slot(number), QStringLiteral("Encoder") + QString::number(number));
+        traceStages(m_scheduler->mergeSlot(), QStringLiteral("Merge"));
+    }
     if (inputs.method() == RunMethod::MergeAudio)
         prepareMerge();
 }
@@ -449,21 +534,21 @@ void BatchRun::prepareMerge()
     a.mergeRunner = std::make_unique<MergeRunner>(*m_scheduler, m_runLog.get());
     a.mergeRunner->setMergeMode(a.mergeMode.get());
     connect(a.mergeRunner.get(), &MergeRunner::mergeStarted, this, [this] {
-        err(QStringLiteral("Merging to ") + m_assembly->mergeMode->job().outputPath);
+        note(QStringLiteral("Merging to ") + m_assembly->mergeMode->job().outputPath);
     });
     connect(a.mergeRunner.get(), &MergeRunner::progressChanged, this,
             [this](int total, const QString &label) {
                 if (m_stopping || label == m_lastMergeLabel)
                     return;
                 m_lastMergeLabel = label;
-                err(QString::number(total) + QStringLiteral("% ") + label);
+                note(QString::number(total) + QStringLiteral("% ") + label);
             });
 }
 
 void BatchRun::onStopRequested(int signalNumber)
 {
-    err(QStringLiteral("Stopping (signal ") + QString::number(signalNumber) +
-        QStringLiteral(")..."));
+    note(QStringLiteral("Stopping (signal ") + QString::number(signalNumber) +
+         QStringLiteral(")..."));
     if (m_adder && m_adder->isAdding())
         m_adder->abort();
     if (m_feed)
@@ -498,6 +583,8 @@ void BatchRun::onStateChanged()
     if (state == RunScheduler::RunState::Running && !m_running) {
         m_running = true;
         m_clock.start();
+        if (m_statusTimer)
+            m_statusTimer->start();
         return;
     }
     if (state != RunScheduler::RunState::Idle || !m_running || m_stopping)
@@ -512,7 +599,10 @@ void BatchRun::onProgressLabel(const QString &text)
     if (m_stopping || position == m_lastPosition)
         return;
     m_lastPosition = position;
-    err(text);
+    if (m_statusLine)
+        showStatus();
+    else
+        note(text);
 }
 
 void BatchRun::finish(int exitCode)
@@ -528,6 +618,10 @@ void BatchRun::finish(int exitCode)
     }
     m_finished = true;
     m_running = false;
+    if (m_statusLine) {
+        m_statusTimer->stop();
+        SetConsoleStatus(QString());
+    }
     const BatchOutputReport outputs = JudgeBatchOutputs(m_scheduler->runData(), m_stopping);
     for (const QString &line : outputs.failures)
         err(line);
@@ -550,20 +644,20 @@ void BatchRun::printSummary(const BatchOutputReport &outputs)
     const RunData &run = m_scheduler->runData();
     const qint64 ms = qMax<qint64>(m_clock.isValid() ? m_clock.elapsed() : 0, 1);
     if (m_stopping)
-        out(QStringLiteral("Stopped by signal ") + QString::number(m_signals->received()) +
-            QLatin1Char('.'));
+        summary(QStringLiteral("Stopped by signal ") + QString::number(m_signals->received()) +
+                QLatin1Char('.'));
     const int given = m_cd ? m_cd->selectedCount() : int(m_options.sources.size());
     const int entries = m_cd ? m_cd->selectedCount() : m_model->count();
     for (const QString &line : BatchCountLines(given, m_leftOutSources, entries, outputs))
-        out(line);
+        summary(line);
     if (m_cd && m_cd->notAccurateCount() > 0)
-        out(QStringLiteral("Tracks not accurate (AccurateRip): ") +
-            QString::number(m_cd->notAccurateCount()));
-    out(QStringLiteral("Speed: x") + QString::number(double(run.totalDuration) * 1000.0 / double(ms),
-                                                     'f', 1) +
-        QStringLiteral(" (converted ") + FormatHms(run.totalDuration) + QStringLiteral(" in ") +
-        FormatHms(ms / 1000) + QStringLiteral(")"));
-    out(QStringLiteral("Logs: ") + m_folders.logDir);
+        summary(QStringLiteral("Tracks not accurate (AccurateRip): ") +
+                QString::number(m_cd->notAccurateCount()));
+    summary(QStringLiteral("Speed: x") +
+            QString::number(double(run.totalDuration) * 1000.0 / double(ms), 'f', 1) +
+            QStringLiteral(" (converted ") + FormatHms(run.totalDuration) +
+            QStringLiteral(" in ") + FormatHms(ms / 1000) + QStringLiteral(")"));
+    summary(QStringLiteral("Logs: ") + m_folders.logDir);
 }
 
 void BatchRun::removeWorkFolder()
@@ -594,14 +688,16 @@ int RunBatch(int argc, char **argv)
     }
 
     ConsolePrompt prompt;
+    prompt.setErrorsOnly(parse.options.verbosity == BatchVerbosity::Quiet);
     const QString programDir = QCoreApplication::applicationDirPath();
     Branding branding;
     StartupStatus status;
     if (parse.outcome == BatchParse::Outcome::Version) {
         const bool branded =
             LoadBrandingFile(programDir + QLatin1Char('/') + BrandingFileName(), &branding);
-        out((branded && !branding.name.isEmpty() ? branding.name : QStringLiteral("SonicMill")) +
-            QLatin1Char(' ') + QStringLiteral(SONICMILL_VERSION));
+        out(VersionText(branded && !branding.name.isEmpty() ? branding.name
+                                                            : QStringLiteral("SonicMill"),
+                        branded ? branding.copyright : QString()));
         return 0;
     }
     if (!LoadBrandingAtStart(programDir, prompt, &branding, status))

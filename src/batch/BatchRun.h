@@ -5,6 +5,7 @@
 #include "app/LogWriter.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -23,6 +24,7 @@ class HeldLog;
 class RunReports;
 struct RunInputs;
 class RunScheduler;
+class TEncoder;
 
 // The log of batch mode: every line goes to the program's log files; the
 // command log's lines are also kept, for the dry run to print.
@@ -78,6 +80,11 @@ private:
     void onProgressLabel(const QString &text);
     void finish(int exitCode);
     void printSummary(const BatchOutputReport &outputs);
+    void note(const QString &line) const;
+    void summary(const QString &line) const;
+    void traceStages(TEncoder *slot, const QString &name);
+    void countEndedJob(int job);
+    void showStatus();
     void removeWorkFolder();
 
     BatchOptions m_options;
@@ -100,6 +107,12 @@ private:
     int m_leftOutSources = 0;
     int m_leftOutParts = 0; // cue tracks left out of sheets that gave entries
     int m_lastPosition = -1;
+    // The status line of a terminal: on, the jobs ended and the audio they
+    // held (milliseconds).
+    bool m_statusLine = false;
+    int m_endedJobs = 0;
+    qint64 m_endedMs = 0;
+    QTimer *m_statusTimer = nullptr;
     QString m_lastMergeLabel;
     bool m_running = false;
     bool m_stopping = false;

@@ -1,10 +1,48 @@
 #include "batch/ConsolePrompt.h"
 
-void WriteConsoleLine(FILE *stream, const QString &line)
+#include <unistd.h>
+
+namespace {
+
+// The status line shown on stderr now; empty when none.
+QByteArray &statusLine()
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    static QByteArray line;
+    return line;
+}
+
+void writeBytes(FILE *stream, const QByteArray &bytes)
+{
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+const QByteArray ClearLine = QByteArrayLiteral("\r\x1b[K");
+
+} // namespace
+
+void WriteConsoleLine(FILE *stream, const QString &line)
+{
+    const QByteArray &status = statusLine();
+    // Both streams may be the terminal: the status line goes first and
+    // comes back below.
+    if (!status.isEmpty())
+        writeBytes(stderr, ClearLine);
+    writeBytes(stream, line.toUtf8() + '\n');
+    if (!status.isEmpty())
+        writeBytes(stderr, status);
+}
+
+bool StderrIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+void SetConsoleStatus(const QString &text)
+{
+    QByteArray &status = statusLine();
+    status = text.toUtf8();
+    writeBytes(stderr, ClearLine + status);
 }
 
 void ConsolePrompt::write(const QString &title, const QString &text)
@@ -17,20 +55,27 @@ void ConsolePrompt::write(const QString &title, const QString &text)
     WriteConsoleLine(m_stream, title.isEmpty() ? lines : title + QStringLiteral(": ") + lines);
 }
 
-void ConsolePrompt::message(const QString &title, const QString &text, Icon)
+void ConsolePrompt::message(const QString &title, const QString &text, Icon icon)
 {
-    write(title, text);
+    if (!m_errorsOnly || icon == Icon::Error)
+        write(title, text);
 }
 
 bool ConsolePrompt::askYesNo(const QString &title, const QString &text, Icon)
 {
     const bool yes = m_confirmNext;
     m_confirmNext = false;
-    write(title, text + (yes ? QStringLiteral(" Yes") : QStringLiteral(" No")));
+    if (!m_errorsOnly)
+        write(title, text + (yes ? QStringLiteral(" Yes") : QStringLiteral(" No")));
     return yes;
 }
 
-void ConsolePrompt::balloon(const QString &title, const QString &text, Icon)
+void ConsolePrompt::balloon(const QString &title, const QString &text, Icon icon)
 {
-    write(title, text);
+    // The notice of a finished run gives the speed the window counted in
+    // whole seconds of its clock; batch mode's summary gives the run's speed
+    // once, measured to the millisecond, so the notice is not repeated here.
+    // A notice of outputs that could not be made is an error.
+    if (icon == Icon::Error)
+        write(title, text);
 }

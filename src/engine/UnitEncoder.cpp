@@ -413,6 +413,10 @@ void TEncoder::endStage(StageEnd how, int code, const QString &reason)
     }
     showStageResult(how, code, detail);
     if (inList)
+        Q_EMIT stageOutcome(m_currentIndex, how == StageEnd::Stopped
+                                                ? QStringLiteral("Stopped")
+                                                : failureText(how, code, detail));
+    if (inList)
         deleteTempFiles(m_stages.at(m_currentIndex));
     m_state = StateIdle;
     if (m_stopped)

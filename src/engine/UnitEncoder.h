@@ -135,6 +135,9 @@ Q_SIGNALS:
     void stageEnded();
     // A stage started (index into the command list).
     void stageStarted(int index);
+    // A stage ended, and how: "[lame] Exit code: 0", "[ffmpeg] Ended by
+    // signal 9", "Stopped", the check's reason, ...
+    void stageOutcome(int index, const QString &outcome);
     // The last stage has ended and the slot is done.
     void finished();
     // A stage of a job failed. A fatal failure (of a stage that makes the

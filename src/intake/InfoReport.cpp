@@ -108,7 +108,7 @@ QString InfoExportFileName(InfoPage page)
 
 bool WriteInfoText(const QString &path, const QStringList &lines)
 {
-    return WriteLogText(path, lines, LogEncoding::Utf8);
+    return WriteLogText(path, lines);
 }
 
 QString CannotWriteExportMessage(const QString &path)

@@ -137,8 +137,11 @@ int RunSonicMill(int argc, char **argv)
 
     // Paths are made absolute here: a first instance handed them over would
     // read a relative one against its own working folder.
+    // Everything is a file or folder; a first "--" only ends the options.
+    QStringList arguments = QApplication::arguments().mid(1);
+    arguments.removeOne(QStringLiteral("--"));
     QStringList paths;
-    for (const QString &argument : QApplication::arguments().mid(1))
+    for (const QString &argument : std::as_const(arguments))
         paths << (argument.isEmpty() ? argument
                                      : QDir::cleanPath(QDir::current().absoluteFilePath(argument)));
     SingleInstance instance;

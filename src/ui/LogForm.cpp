@@ -192,7 +192,7 @@ void TLogForm::SaveBtnClick()
     const LogPage page = currentPage();
     const QString path = m_chooseSaveFile(LogPageSaveName(page, chosenSlot()));
     if (!path.isEmpty())
-        WriteLogText(path, pageLines(page), LogEncoding::Utf8);
+        WriteLogText(path, pageLines(page));
 }
 
 void TLogForm::ClearBtnClick()

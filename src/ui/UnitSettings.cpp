@@ -265,11 +265,16 @@ void TSettingsForm::MBResetBtnClick()
     refreshControls();
 }
 
+QString TSettingsForm::programIconFile() const
+{
+    return m_folders.programDir + QStringLiteral("/icon.png");
+}
+
 void TSettingsForm::ShellRegisterBtnClick()
 {
     const QString executable = QCoreApplication::applicationFilePath();
-    const QString icon = m_folders.programDir + QStringLiteral("/icon.png");
-    const int step = RegisterOpenWithEntry(UserApplicationsFolder(), ApplicationTitle(),
+    const QString icon = programIconFile();
+    const int step = RegisterOpenWithEntry(UserOpenWithPlaces(), ApplicationTitle(),
                                            executable, icon);
     if (step < 0)
         m_prompt.message(QStringLiteral("Info"), QStringLiteral("Register successful."),
@@ -282,7 +287,8 @@ void TSettingsForm::ShellRegisterBtnClick()
 
 void TSettingsForm::ShellUnregisterBtnClick()
 {
-    const int step = UnregisterOpenWithEntry(UserApplicationsFolder(), ApplicationTitle());
+    const int step =
+        UnregisterOpenWithEntry(UserOpenWithPlaces(), ApplicationTitle(), programIconFile());
     if (step < 0)
         m_prompt.message(QStringLiteral("Unregister"), QStringLiteral("Unregister succesfull."),
                          UserPrompt::Icon::Information);

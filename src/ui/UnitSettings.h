@@ -92,6 +92,9 @@ private:
                     void (TSettingsForm::*handler)());
     void applyRules();
     void loadAndCheck();
+    // The program folder's icon, which "Register shell extension" puts into
+    // the user's icon theme.
+    QString programIconFile() const;
 
     GeneralSettings &m_settings;
     AppFolders m_folders;

@@ -96,7 +96,9 @@ void TestLogBundle::init()
 
 void TestLogBundle::bundleHoldsPagesAndSlotLogs()
 {
-    const QByteArray slot3 = Utf8Lines({QStringLiteral("slot 3 output"), QStringLiteral("====End====")});
+    // The slot logs are copied as they are, an older one (with its mark and
+    // CR LF) too.
+    const QByteArray slot3 = LogLines({QStringLiteral("slot 3 output"), QStringLiteral("====End====")});
     const QByteArray slot12 = Utf8Lines({QStringLiteral("slot 12 output")});
     QVERIFY(WriteBytes(m_settings + QStringLiteral("/log_encoder12.txt"), slot12));
     QVERIFY(WriteBytes(m_settings + QStringLiteral("/log_encoder3.txt"), slot3));
@@ -115,8 +117,8 @@ void TestLogBundle::bundleHoldsPagesAndSlotLogs()
                                     QStringLiteral("merge.txt")};
     QCOMPARE(Names(entries), expectedNames);
     const QVector<QByteArray> expectedData{
-        Utf16LeLines(pages.main), slot3, slot12, Utf16LeLines(pages.deleted),
-        Utf16LeLines(pages.commands), Utf16LeLines(pages.compression), Utf16LeLines(pages.merge)};
+        LogLines(pages.main), slot3, slot12, LogLines(pages.deleted),
+        LogLines(pages.commands), LogLines(pages.compression), LogLines(pages.merge)};
     for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(entries[i].data, expectedData[i]);
         QCOMPARE(entries[i].method, int(ZIP_CM_DEFLATE));

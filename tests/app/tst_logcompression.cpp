@@ -130,7 +130,7 @@ void TestLogCompression::reportGoesToCompressionFile()
     WriteCompressionReport({{source, output}}, writer);
     const QString line = QStringLiteral("[25%] ") + source + QStringLiteral(" to ") + output;
     QCOMPARE(ReadBytes(folder + QStringLiteral("/log_comp.txt")),
-             Utf16LeLines({line, QStringLiteral("[25%] Total compression."), End, QString()}));
+             LogLines({line, QStringLiteral("[25%] Total compression."), End, QString()}));
 }
 
 QTEST_GUILESS_MAIN(TestLogCompression)

@@ -57,11 +57,11 @@ void TestLogSlots::twoRunsLeaveTwoBlocksPerSlot()
     for (int slot : {1, 3, 16}) {
         const QString path = dir.filePath(QStringLiteral("log_encoder%1.txt").arg(slot));
         QCOMPARE(ReadBytes(path),
-                 Utf8Lines(Block(first.slotLines[slot - 1].lines) +
+                 LogLines(Block(first.slotLines[slot - 1].lines) +
                            Block(second.slotLines[slot - 1].lines)));
     }
     QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("log_merge.txt"))),
-             Utf8Lines(Block(first.mergeLines.lines) + Block(second.mergeLines.lines)));
+             LogLines(Block(first.mergeLines.lines) + Block(second.mergeLines.lines)));
     // Slots that captured nothing get no file.
     const QStringList expectedFiles{QStringLiteral("log_encoder1.txt"), QStringLiteral("log_encoder16.txt"),
                                     QStringLiteral("log_encoder3.txt"), QStringLiteral("log_merge.txt")};
@@ -175,13 +175,13 @@ void TestLogSlots::spooledCaptureIsCopiedFromItsFile()
     const QStringList firstSlot{QStringLiteral("first"), QStringLiteral("Écrit: « ♫ »"),
                                 QString(), QStringLiteral("fourth"), QStringLiteral("in memory"),
                                 QString()};
-    QCOMPARE(ReadBytes(logs + QStringLiteral("/log_encoder1.txt")), Utf8Lines(Block(firstSlot)));
+    QCOMPARE(ReadBytes(logs + QStringLiteral("/log_encoder1.txt")), LogLines(Block(firstSlot)));
     QCOMPARE(ReadBytes(logs + QStringLiteral("/log_encoder2.txt")),
-             Utf8Lines(Block({QStringLiteral("first"),
+             LogLines(Block({QStringLiteral("first"),
                               QStringLiteral("[... 3 earlier lines not kept ...]"),
                               QStringLiteral("last")})));
     QCOMPARE(ReadBytes(logs + QStringLiteral("/log_merge.txt")),
-             Utf8Lines(Block({QStringLiteral("[... 2 earlier lines not kept ...]")})));
+             LogLines(Block({QStringLiteral("[... 2 earlier lines not kept ...]")})));
     QCOMPARE(outputs.slotLines[0].readAll(), firstSlot);
     QVERIFY(events > 17); // also between the blocks copied from a spool
     QVERIFY(log.main.isEmpty());

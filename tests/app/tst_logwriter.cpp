@@ -46,7 +46,8 @@ private Q_SLOTS:
     void channelFilesByteForByte_data();
     void channelFilesByteForByte();
     void timeStampUsesShortDateAndLongTime();
-    void appendsWithoutMarkToExistingFile();
+    void appendsToExistingFile();
+    void olderUtf16LogIsContinuedInUtf8();
     void createsMissingSettingsFolder();
     void unwritableFolderDropsLinesQuietly_data();
     void unwritableFolderDropsLinesQuietly();
@@ -97,7 +98,7 @@ void TestLogWriter::channelFilesByteForByte()
     for (const QString &text : texts)
         writer.writeLog(channel, text);
 
-    QCOMPARE(ReadBytes(dir.filePath(fileName)), Utf16LeLines(Stamped(expectedLines)));
+    QCOMPARE(ReadBytes(dir.filePath(fileName)), LogLines(Stamped(expectedLines)));
     // Only the channel's own file was written.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{fileName});
 }
@@ -112,22 +113,35 @@ void TestLogWriter::timeStampUsesShortDateAndLongTime()
     QVERIFY2(form.match(stamp).hasMatch(), qPrintable(stamp));
 }
 
-void TestLogWriter::appendsWithoutMarkToExistingFile()
+void TestLogWriter::appendsToExistingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("log_cmd.txt"));
-    const QByteArray earlier = Utf16LeLines({QStringLiteral("earlier")});
+    const QByteArray earlier = LogLines({QStringLiteral("earlier")});
     QVERIFY(WriteBytes(path, earlier));
 
     FileLogWriter writer(dir.path(), FixedClock());
     writer.writeLog(LogChannel::Command, QStringLiteral("later"));
-    QCOMPARE(ReadBytes(path), earlier + Utf16LeLines({QStringLiteral("later")}, false));
+    QCOMPARE(ReadBytes(path), earlier + LogLines({QStringLiteral("later")}));
 
-    // A file deleted between two lines (the window's "Clear") starts again
-    // with its mark.
+    // A file deleted between two lines (the window's "Clear") starts again.
     QVERIFY(QFile::remove(path));
     writer.writeLog(LogChannel::Command, QStringLiteral("again"));
-    QCOMPARE(ReadBytes(path), Utf16LeLines({QStringLiteral("again")}));
+    QCOMPARE(ReadBytes(path), LogLines({QStringLiteral("again")}));
+}
+
+void TestLogWriter::olderUtf16LogIsContinuedInUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log_main.txt"));
+    const QStringList earlier{QStringLiteral("[1 Jan 2024 10:00:00] Añadido ♫"), QString()};
+    QVERIFY(WriteBytes(path, Utf16LeLines(earlier)));
+    QCOMPARE(ReadLogLines(path), earlier);
+
+    FileLogWriter writer(dir.path(), FixedClock());
+    writer.writeLog(LogChannel::Main, QStringLiteral("later"));
+    // One encoding in the whole file: the older lines were turned into UTF-8.
+    QCOMPARE(ReadBytes(path), LogLines(earlier + Stamped({QStringLiteral("[{stamp}] later")})));
 }
 
 void TestLogWriter::createsMissingSettingsFolder()
@@ -137,7 +151,7 @@ void TestLogWriter::createsMissingSettingsFolder()
     FileLogWriter writer(folder, FixedClock());
     writer.writeLog(LogChannel::Main, QStringLiteral("first"));
     QCOMPARE(ReadBytes(folder + QStringLiteral("/log_main.txt")),
-             Utf16LeLines(Stamped({QStringLiteral("[{stamp}] first")})));
+             LogLines(Stamped({QStringLiteral("[{stamp}] first")})));
 }
 
 void TestLogWriter::unwritableFolderDropsLinesQuietly_data()

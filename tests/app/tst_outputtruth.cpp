@@ -210,8 +210,7 @@ void TestOutputTruth::failuresAreReported()
         QVERIFY2(checksum(source) == before.value(source), qPrintable(source));
     const QByteArray bytes =
         LogTestFiles::ReadBytes(home.settingsDir() + QStringLiteral("/log_main.txt"));
-    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
-                                           bytes.size() / 2);
+    const QString log = QString::fromUtf8(bytes);
     QVERIFY2(log.contains(logLine), qPrintable(log));
     // The program's guard of the tool groups ends a moment after the program.
     QTest::qWaitFor([&] { return processesUsing(home.path(QString())).isEmpty(); }, 5000);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -170,13 +171,19 @@ void TempFolderGuardTest::numberTextsAreRepaired()
 
 void TempFolderGuardTest::openWithEntryRoundTrip()
 {
-    const QString apps = UserApplicationsFolder();
-    QVERIFY2(apps.startsWith(m_home->root()), qPrintable(apps));
+    // A program without an installed entry (its build tree): the user's own
+    // entry, its icon by theme name, copied into the user's theme.
+    OpenWithPlaces places = UserOpenWithPlaces();
+    QVERIFY2(places.applicationsFolder.startsWith(m_home->root()), qPrintable(places.applicationsFolder));
+    QVERIFY2(places.iconThemeFolder.startsWith(m_home->root()), qPrintable(places.iconThemeFolder));
+    QVERIFY2(places.installedEntry.isEmpty(), qPrintable(places.installedEntry));
+    const QString apps = places.applicationsFolder;
+    const QString icon = QStringLiteral(SONICMILL_PROGRAM_DIR "/icon.png");
+    const QString themed = places.iconThemeFolder + QStringLiteral("/64x64/apps/sonicmill.png");
     // Unregistering what was never registered names the failing step.
-    QCOMPARE(UnregisterOpenWithEntry(apps, QStringLiteral("SonicMill")), 0);
-    QCOMPARE(RegisterOpenWithEntry(apps, QStringLiteral("SonicMill"),
-                                   QStringLiteral("/opt/sonicmill/sonicmill"),
-                                   QStringLiteral("/opt/sonicmill/icon.png")),
+    QCOMPARE(UnregisterOpenWithEntry(places, QStringLiteral("SonicMill"), icon), 0);
+    QCOMPARE(RegisterOpenWithEntry(places, QStringLiteral("SonicMill"),
+                                   QStringLiteral("/opt/sonicmill/sonicmill"), icon),
              -1);
     const QString file = OpenWithEntryFile(apps, QStringLiteral("SonicMill"));
     QFile entry(file);
@@ -184,8 +191,10 @@ void TempFolderGuardTest::openWithEntryRoundTrip()
     const QString text = QString::fromUtf8(entry.readAll());
     QVERIFY(text.contains(QStringLiteral("Name=Encode with SonicMill\n")));
     QVERIFY(text.contains(QStringLiteral("Exec=\"/opt/sonicmill/sonicmill\" %F\n")));
+    QVERIFY(text.contains(QStringLiteral("Icon=sonicmill\n")));
     QVERIFY(text.contains(QStringLiteral("audio/flac;")));
     QVERIFY(text.contains(QStringLiteral("video/mp4;")));
+    QVERIFY(QFileInfo(themed).isFile());
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!validator.isEmpty()) {
         QProcess run;
@@ -193,15 +202,33 @@ void TempFolderGuardTest::openWithEntryRoundTrip()
         QVERIFY(run.waitForFinished(30000));
         QVERIFY2(run.exitCode() == 0, run.readAllStandardOutput().constData());
     }
-    QCOMPARE(UnregisterOpenWithEntry(apps, QStringLiteral("SonicMill")), -1);
+    QCOMPARE(UnregisterOpenWithEntry(places, QStringLiteral("SonicMill"), icon), -1);
     QVERIFY(!QFile::exists(file));
-    QCOMPARE(UnregisterOpenWithEntry(apps, QStringLiteral("SonicMill")), 1);
+    QVERIFY(!QFile::exists(themed));
+    QCOMPARE(UnregisterOpenWithEntry(places, QStringLiteral("SonicMill"), icon), 1);
+
+    // An installed program: its entry is the one row in "Open With", so
+    // registering writes nothing, and removes an entry written before.
+    QVERIFY(RegisterOpenWithEntry(places, QStringLiteral("SonicMill"), QStringLiteral("/x"), icon) == -1);
+    const QString installed = path(QStringLiteral("usr/share/applications/sonicmill.desktop"));
+    QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+    QVERIFY(QFile::copy(QStringLiteral(SONICMILL_SOURCE_DIR "/packaging/sonicmill.desktop"), installed));
+    qputenv("XDG_DATA_DIRS", path(QStringLiteral("usr/share")).toUtf8());
+    places = UserOpenWithPlaces();
+    qunsetenv("XDG_DATA_DIRS");
+    QCOMPARE(places.installedEntry, installed);
+    QCOMPARE(RegisterOpenWithEntry(places, QStringLiteral("SonicMill"), QStringLiteral("/x"), icon), -1);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(apps).entryList(QDir::Files), QStringList());
+    QCOMPARE(QFileInfo(installed).size(),
+             QFileInfo(QStringLiteral(SONICMILL_SOURCE_DIR "/packaging/sonicmill.desktop")).size());
+
     // A folder that cannot be made (a file in its place) fails at step 0.
     QFile blocker(path(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QCOMPARE(RegisterOpenWithEntry(path(QStringLiteral("blocker/apps")), QStringLiteral("SonicMill"),
-                                   QStringLiteral("/x"), QString()),
+    places = OpenWithPlaces{path(QStringLiteral("blocker/apps")), QString(), QString()};
+    QCOMPARE(RegisterOpenWithEntry(places, QStringLiteral("SonicMill"), QStringLiteral("/x"), QString()),
              0);
 }
 

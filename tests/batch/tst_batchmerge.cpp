@@ -47,9 +47,7 @@ QString mainLog(const BatchHome &home)
     QFile log(home.settingsDir() + QStringLiteral("/log_main.txt"));
     if (!log.open(QIODevice::ReadOnly))
         return QString();
-    const QByteArray bytes = log.readAll();
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
-                              bytes.size() / 2);
+    return QString::fromUtf8(log.readAll());
 }
 
 } // namespace

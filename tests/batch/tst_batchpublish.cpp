@@ -68,11 +68,9 @@ QStringList relativeFiles(const QString &folder)
     return names;
 }
 
-QString readUtf16Log(const QString &path)
+QString readLog(const QString &path)
 {
-    const QByteArray bytes = LogTestFiles::ReadBytes(path);
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
-                              bytes.size() / 2);
+    return QString::fromUtf8(LogTestFiles::ReadBytes(path));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -218,16 +216,16 @@ void TestBatchPublish::publishStep()
             r.err.contains(QStringLiteral("Failed: ") + planned + QStringLiteral(": ") + failure),
             qPrintable(r.all()));
         // No compression figure for a file the run did not write.
-        const QString report = readUtf16Log(home.settingsDir() + QStringLiteral("/log_comp.txt"));
+        const QString report = readLog(home.settingsDir() + QStringLiteral("/log_comp.txt"));
         QVERIFY2(!report.contains(QStringLiteral(" to ") + planned), qPrintable(report));
         return;
     }
     QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
     QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 1 of 1")), qPrintable(r.all()));
     // The compression report and the main log name the path the rename produced.
-    const QString report = readUtf16Log(home.settingsDir() + QStringLiteral("/log_comp.txt"));
+    const QString report = readLog(home.settingsDir() + QStringLiteral("/log_comp.txt"));
     QVERIFY2(report.contains(out + QLatin1Char('/') + output), qPrintable(report));
-    const QString log = readUtf16Log(home.settingsDir() + QStringLiteral("/log_main.txt"));
+    const QString log = readLog(home.settingsDir() + QStringLiteral("/log_main.txt"));
     QVERIFY2(log.contains(QStringLiteral("could locate all the output files")), qPrintable(log));
     if (output == QLatin1String("tone_1_2_1.mp3"))
         QVERIFY2(log.contains(out +
@@ -347,7 +345,7 @@ void TestBatchPublish::twoRunsIntoOneFolder()
     for (int i = 0; i < 2; ++i) {
         const BatchResult &r = results[i];
         const QString report =
-            readUtf16Log(homes[i]->settingsDir() + QStringLiteral("/log_comp.txt"));
+            readLog(homes[i]->settingsDir() + QStringLiteral("/log_comp.txt"));
         if (r.exitCode == 0) {
             ++verified;
             QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: 1 of 1")),
@@ -356,7 +354,7 @@ void TestBatchPublish::twoRunsIntoOneFolder()
             QString named;
             for (const QString &name : files) {
                 if (report.contains(QStringLiteral(" to ") + out + QLatin1Char('/') + name +
-                                    QLatin1Char('\r')))
+                                    QLatin1Char('\n')))
                     named = name;
             }
             QVERIFY2(!named.isEmpty(), qPrintable(report));
@@ -377,7 +375,7 @@ void TestBatchPublish::twoRunsIntoOneFolder()
     // Both planned tone.mp3; the one the rename gave tone_1.mp3 says so.
     int moved = 0;
     for (BatchHome *home : homes) {
-        const QString log = readUtf16Log(home->settingsDir() + QStringLiteral("/log_main.txt"));
+        const QString log = readLog(home->settingsDir() + QStringLiteral("/log_main.txt"));
         if (log.contains(out +
                          QStringLiteral("/tone.mp3 was taken during the run; the output is ") +
                          out + QStringLiteral("/tone_1.mp3")))

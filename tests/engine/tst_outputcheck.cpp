@@ -352,7 +352,7 @@ void TestOutputCheck::sourceLength()
         QVERIFY2(line.isEmpty(), qPrintable(line));
         return;
     }
-    const auto figure = [](qint64 ms) { return QString::number(ms / 1000.0, 'f', 2) + " s"; };
+    const auto figure = [](qint64 ms) -> QString { return QString::number(ms / 1000.0, 'f', 2) + " s"; };
     QVERIFY2(line.startsWith(job.source + QStringLiteral(": ")) &&
                  line.contains(QStringLiteral("header gives a length of ") + figure(headerMs)) &&
                  line.contains(QStringLiteral("audio packets hold ") + figure(length.ms)),

@@ -283,10 +283,8 @@ void TestRunCompletion::stopDuringARun()
     for (int number : {1, 2}) {
         QFile slotLog(QDir(settingsFolder).filePath(SlotLogFileName(number)));
         QVERIFY(slotLog.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(slotLog.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        QCOMPARE(text.split(QStringLiteral("\r\n")),
+        const QString text = QString::fromUtf8(slotLog.readAll());
+        QCOMPARE(text.split(QLatin1Char('\n')),
                  (QStringList{"working", "", LogEndLine(), "", ""}));
     }
     QVERIFY(!QFile::exists(QDir(settingsFolder).filePath(SlotLogFileName(3))));

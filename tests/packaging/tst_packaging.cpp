@@ -3,14 +3,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 // The installed layout (cmake --install), its desktop entry and AppStream
-// metadata checked by their validators, and the .deb that CPack builds,
-// checked with dpkg-deb.
+// metadata checked by their validators, the manual page against the help, the
+// licence wherever it is named, and the .deb that CPack builds, checked with
+// dpkg-deb and lintian.
 class PackagingTest : public QObject
 {
     Q_OBJECT
@@ -18,20 +20,24 @@ private Q_SLOTS:
     void initTestCase();
     void componentsFileListsTheTools();
     void installLayout();
+    void manualPageHoldsTheHelp();
+    void licenceIsOneAndTheSameEverywhere();
     void debianPackage();
 
 private:
     // Runs a program to its end; its exit code, and its output in *output.
     static int run(const QString &program, const QStringList &arguments, QString *output,
-                   int timeoutMs = 300000);
+                   int timeoutMs = 300000,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     QString m_build = QStringLiteral(SONICMILL_PROGRAM_DIR);
     QTemporaryDir m_dir;
 };
 
 int PackagingTest::run(const QString &program, const QStringList &arguments, QString *output,
-                       int timeoutMs)
+                       int timeoutMs, const QProcessEnvironment &environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
@@ -80,7 +86,9 @@ void PackagingTest::installLayout()
         "share/metainfo/org.example.SonicMill.metainfo.xml",
         "share/icons/hicolor/48x48/apps/sonicmill.png",
         "share/icons/hicolor/128x128/apps/sonicmill.png",
-        "share/icons/hicolor/scalable/apps/sonicmill.svg"};
+        "share/icons/hicolor/scalable/apps/sonicmill.svg",
+        "share/man/man1/sonicmill.1.gz", "share/doc/sonicmill/copyright",
+        "share/doc/sonicmill/changelog.Debian.gz"};
     for (const QString &file : files)
         QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + file), qPrintable(file));
     for (const char *program : {"bin/sonicmill", "lib/sonicmill/sonicmill", "lib/sonicmill/standins/mac"})
@@ -108,6 +116,81 @@ void PackagingTest::installLayout()
                  qPrintable(out));
     QImage icon(prefix + QStringLiteral("/share/icons/hicolor/48x48/apps/sonicmill.png"));
     QCOMPARE(icon.size(), QSize(48, 48));
+
+    // Without --prefix the program goes where the desktop and the shell look:
+    // /usr/local, its launcher in bin/ (on PATH), its entry, icons and
+    // metadata in share/.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString root = m_dir.filePath(QStringLiteral("root"));
+    environment.insert(QStringLiteral("DESTDIR"), root);
+    QCOMPARE(run(QStringLiteral("cmake"), {"--install", m_build}, &out, 300000, environment), 0);
+    for (const char *file : {"/usr/local/bin/sonicmill", "/usr/local/share/applications/sonicmill.desktop",
+                             "/usr/local/share/icons/hicolor/scalable/apps/sonicmill.svg",
+                             "/usr/local/share/metainfo/org.example.SonicMill.metainfo.xml",
+                             "/usr/local/share/man/man1/sonicmill.1.gz"})
+        QVERIFY2(QFileInfo::exists(root + QLatin1String(file)), file);
+    QFile entry(root + QStringLiteral("/usr/local/share/applications/sonicmill.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray text = entry.readAll();
+    QVERIFY(text.contains("\nExec=sonicmill %F\n"));
+    QVERIFY(text.contains("\nIcon=sonicmill\n"));
+}
+
+// The manual page is made from the help at build time: every option of the
+// help's table is in it, and its synopsis is the help's usage.
+void PackagingTest::manualPageHoldsTheHelp()
+{
+    QString help;
+    QCOMPARE(run(m_build + QStringLiteral("/sonicmill"), {"--help"}, &help, 60000), 0);
+    QString page;
+    QCOMPARE(run(QStringLiteral("gzip"),
+                 {"-dc", m_build + QStringLiteral("/packaging/doc/sonicmill.1.gz")}, &page),
+             0);
+    page.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QVERIFY2(page.contains(QStringLiteral(".SH NAME\nsonicmill - ")), qPrintable(page));
+    const QString table = help.section(QStringLiteral("Options:\n"), 1);
+    const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?(--[a-z-]+)"),
+                                    QRegularExpression::MultilineOption);
+    int options = 0;
+    for (const QRegularExpressionMatch &match : option.globalMatch(table)) {
+        ++options;
+        QVERIFY2(page.contains(QStringLiteral("\\fB") + match.captured(1) + QStringLiteral("\\fR")),
+                 qPrintable(match.captured(1)));
+    }
+    QVERIFY2(options >= 10, qPrintable(table));
+    QVERIFY2(page.contains(QStringLiteral(".SH SYNOPSIS")), qPrintable(page));
+}
+
+// One licence: COPYING holds the GPL version 3 text, and the copyright file,
+// the AppStream metadata and --version name GPL 3 or later.
+void PackagingTest::licenceIsOneAndTheSameEverywhere()
+{
+    const QString source = QStringLiteral(SONICMILL_SOURCE_DIR);
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString copying = read(source + QStringLiteral("/COPYING"));
+    QVERIFY(copying.contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007")));
+    const QString common = read(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+    if (!common.isEmpty())
+        QCOMPARE(copying, common);
+
+    const QString copyright = read(source + QStringLiteral("/packaging/copyright"));
+    QVERIFY(copyright.startsWith(QStringLiteral(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    QVERIFY2(copyright.contains(QStringLiteral("Files: *\nCopyright: 2026 The SonicMill developers\n"
+                                               "License: GPL-3+\n")),
+             qPrintable(copyright));
+    QVERIFY(copyright.contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
+    const QString metainfo =
+        read(source + QStringLiteral("/packaging/org.example.SonicMill.metainfo.xml"));
+    QVERIFY(metainfo.contains(QStringLiteral("<project_license>GPL-3.0-or-later</project_license>")));
+
+    QString version;
+    QCOMPARE(run(m_build + QStringLiteral("/sonicmill"), {"--version"}, &version, 60000), 0);
+    QVERIFY2(version.contains(QStringLiteral("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later")),
+             qPrintable(version));
 }
 
 void PackagingTest::debianPackage()
@@ -134,13 +217,31 @@ void PackagingTest::debianPackage()
 
     QString contents;
     QCOMPARE(run(QStringLiteral("dpkg-deb"), {"--contents", deb}, &contents), 0);
+    // A real extended description below the summary.
+    const QString description = info.section(QStringLiteral("Description: "), 1)
+                                    .section(QStringLiteral("\n Homepage:"), 0, 0);
+    QVERIFY2(description.count(QLatin1Char('\n')) >= 5, qPrintable(info));
+
     for (const char *path : {"./usr/bin/sonicmill", "./usr/lib/sonicmill/sonicmill",
+                             "./usr/share/doc/sonicmill/copyright",
+                             "./usr/share/doc/sonicmill/changelog.Debian.gz",
+                             "./usr/share/man/man1/sonicmill.1.gz",
                              "./usr/lib/sonicmill/brandfile.dll",
                              "./usr/lib/sonicmill/standins/takc",
                              "./usr/share/applications/sonicmill.desktop",
                              "./usr/share/metainfo/org.example.SonicMill.metainfo.xml",
                              "./usr/share/icons/hicolor/128x128/apps/sonicmill.png"})
         QVERIFY2(contents.contains(QLatin1String(path)), path);
+
+    // lintian: no error and no warning (its pedantic notes are not asked for).
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (scripts/setup.sh installs it)");
+    QString findings;
+    const int code = run(lintian, {"--fail-on", "error,warning", deb}, &findings, 600000);
+    QVERIFY2(code == 0, qPrintable(findings));
+    const QRegularExpression tag(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption);
+    QVERIFY2(!findings.contains(tag), qPrintable(findings));
 }
 
 QTEST_GUILESS_MAIN(PackagingTest)

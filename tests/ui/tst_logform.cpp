@@ -30,6 +30,7 @@ private Q_SLOTS:
     void saveWritesCurrentPage();
     void closingEmptiesPages();
     void createZipPacksShownPages();
+    void olderUtf16LogsAreShownAndBundled();
 
 private:
     template<typename T> T *control(const char *name)
@@ -123,7 +124,7 @@ void TestLogForm::showLoadsPagesAndOutputLinesAppear()
     m_writer->addOutputLine(QStringLiteral("progress text"));
     QCOMPARE(m_form->pageLines(LogPage::Main).last(), QStringLiteral("progress text"));
     QCOMPARE(m_form->pageLines(LogPage::Main).size(), 2);
-    QVERIFY(!ReadBytes(m_settings + QStringLiteral("/log_main.txt")).contains(Utf16LeBytes(QStringLiteral("progress"))));
+    QVERIFY(!ReadBytes(m_settings + QStringLiteral("/log_main.txt")).contains("progress"));
 
     // "Reload All" shows the files again: new lines appear, window-only ones go.
     m_writer->writeLog(LogChannel::Command, QStringLiteral("  -y"));
@@ -203,8 +204,8 @@ void TestLogForm::saveWritesCurrentPage()
         click("SaveBtn");
         QCOMPARE(proposed.last(), name);
     }
-    // The last one saved was the "Merge" page, as UTF-8.
-    QCOMPARE(ReadBytes(target), Utf8Lines({QStringLiteral("merged")}));
+    // The last one saved was the "Merge" page, as a log is written.
+    QCOMPARE(ReadBytes(target), LogLines({QStringLiteral("merged")}));
 
     pages->setCurrentIndex(int(LogPage::Encoders));
     control<QComboBox>("EncodersList")->setCurrentIndex(3);
@@ -246,8 +247,7 @@ void TestLogForm::createZipPacksShownPages()
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("SonicMill.txt")});
     QVERIFY(unzip.waitForFinished());
     const QByteArray mainPage = unzip.readAllStandardOutput();
-    QVERIFY(mainPage.startsWith("\xFF\xFE"));
-    QVERIFY(mainPage.endsWith(Utf16LeBytes(QStringLiteral("] main line\r\nwindow-only\r\n"))));
+    QVERIFY(mainPage.endsWith("] main line\nwindow-only\n"));
 
     // The main menu's "Create log.zip" reloads from the files first.
     m_prompt.calls.clear();
@@ -255,7 +255,51 @@ void TestLogForm::createZipPacksShownPages()
     QCOMPARE(m_prompt.calls.size(), 1);
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("SonicMill.txt")});
     QVERIFY(unzip.waitForFinished());
-    QVERIFY(!unzip.readAllStandardOutput().contains(Utf16LeBytes(QStringLiteral("window-only"))));
+    QVERIFY(!unzip.readAllStandardOutput().contains("window-only"));
+}
+
+// Logs an older version left (UTF-16LE with a mark and CR LF; slot logs in
+// UTF-8 with a mark) are shown as text and go into the bundle as the logs
+// are written now.
+void TestLogForm::olderUtf16LogsAreShownAndBundled()
+{
+    SetApplicationTitle(QStringLiteral("SonicMill"));
+    QVERIFY(QDir().mkpath(m_settings));
+    const QStringList main{QStringLiteral("[1 Jan 2024 10:00:00] Añadido ♫"), QString(),
+                           QStringLiteral("[1 Jan 2024 10:00:01] done")};
+    const QStringList deleted{QStringLiteral("[1 Jan 2024 10:00:02] Deleted: /tmp/é.wav")};
+    const QStringList commands{QStringLiteral("Encoder1 commands:"), QStringLiteral(" -i \"𝄞.flac\"")};
+    const QStringList compression{QStringLiteral("[50%] /a.wav to /a.mp3")};
+    const auto write = [this](const char *name, const QByteArray &bytes) {
+        return WriteBytes(m_settings + QLatin1Char('/') + QLatin1String(name), bytes);
+    };
+    QVERIFY(write("log_main.txt", Utf16LeLines(main)));
+    QVERIFY(write("log_deleted.txt", Utf16LeLines(deleted)));
+    QVERIFY(write("log_cmd.txt", Utf16LeLines(commands)));
+    QVERIFY(write("log_comp.txt", Utf16LeLines(compression)));
+    QVERIFY(write("log_merge.txt", Utf8Lines({QStringLiteral("merged ♫")})));
+    QVERIFY(write("log_encoder1.txt", Utf8Lines({QStringLiteral("slot one")})));
+
+    m_form->show();
+    QCOMPARE(m_form->pageLines(LogPage::Main), main);
+    QCOMPARE(m_form->pageLines(LogPage::Deleted), deleted);
+    QCOMPARE(m_form->pageLines(LogPage::CommandLines), commands);
+    QCOMPARE(m_form->pageLines(LogPage::Compression), compression);
+    QCOMPARE(text("MergeLog"), QStringLiteral("merged ♫"));
+    QCOMPARE(text("EncoderOutput"), QStringLiteral("slot one"));
+
+    m_form->CreateLogBundleFromFiles();
+    const QString zip = m_dir->filePath(QStringLiteral("Desktop/logs.zip"));
+    const auto entry = [&zip](const char *name) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QLatin1String(name)});
+        return unzip.waitForFinished() ? unzip.readAllStandardOutput() : QByteArray();
+    };
+    QCOMPARE(entry("SonicMill.txt"), LogLines(main));
+    QCOMPARE(entry("deleted.txt"), LogLines(deleted));
+    QCOMPARE(entry("cmd.txt"), LogLines(commands));
+    QCOMPARE(entry("comp.txt"), LogLines(compression));
+    QCOMPARE(entry("merge.txt"), LogLines({QStringLiteral("merged ♫")}));
 }
 
 QTEST_MAIN(TestLogForm)
