@@ -208,6 +208,7 @@ void OutputVerifier::deliverGate(quint64 generation, int job, const Intermediate
 // A job's output that is not published: its files go, its verdict says why.
 void OutputVerifier::refuse(int job, const QString &reason)
 {
+    release(job);
     m_watch[job].decided = true;
     removeIntermediate(m_run->jobs.at(job));
     setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, reason});
@@ -223,6 +224,16 @@ void OutputVerifier::writeNote(const QString &note)
         m_log->writeLog(LogChannel::Main, line);
 }
 
+// A job whose verdict is given no longer needs its source's measure (left to
+// end on its own, never waited for) nor its held decoded WAV (whose space the
+// file system gives back once it is closed).
+void OutputVerifier::release(int job)
+{
+    Watch &watch = m_watch[job];
+    watch.sourceLength = {};
+    watch.exactSamplesFile.reset();
+}
+
 void OutputVerifier::checkDone()
 {
     if (--m_pending == 0)
@@ -233,17 +244,19 @@ void OutputVerifier::jobEnded(int job)
 {
     if (!knowsJob(job))
         return;
-    takeSourceLength(job);
     Watch &watch = m_watch[job];
     const JobRecord &record = m_run->jobs.at(job);
-    if (watch.decided)
+    if (watch.decided) {
+        release(job);
         return;
+    }
     if (!watch.fatal.isEmpty()) {
-        watch.exactSamplesFile.reset();
+        release(job);
         removeIntermediate(record);
         setVerdict(job, OutputVerdict{OutputVerdict::State::Failed, watch.fatal});
         return;
     }
+    takeSourceLength(job);
     const quint64 generation = m_generation;
     ++m_pending;
     if (watch.passedGate) {

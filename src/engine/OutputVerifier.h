@@ -96,6 +96,7 @@ private:
                      const std::function<void(const QString &)> &answer);
     void deliverPublished(quint64 generation, int job, const PublishedOutput &published);
     void refuse(int job, const QString &reason);
+    void release(int job);
     void checkDone();
     void writeNote(const QString &note);
     void publishAt(int job, const QString &path);

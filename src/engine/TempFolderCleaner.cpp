@@ -90,9 +90,14 @@ int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
         cleanup.write(LogChannel::Main, QStringLiteral("Temp folder not cleaned: ") + refusal);
     const QString base = withoutTrailingSlashes(tempFolder);
     // A work folder is the program's own: every file in it is one of its
-    // scratch files. Anywhere else only the names the program gives its
-    // scratch files are its own; whatever else is there is left alone.
+    // scratch files. In the private default folder, which only the program
+    // uses, the names it gave its scratch files before it had work folders
+    // are its own too. A folder the user chose may hold anything of theirs
+    // (a "{GUID}.tmp" of another program): there only what a killed run's
+    // journal names goes, and that is RemoveLeftoverRuns's part.
     const bool ownFolder = !tempFolder.isEmpty() && IsWorkFolder(base);
+    const bool privateDefault =
+        !tempFolder.isEmpty() && sameFolder(tempFolder, DefaultTempFolder(ApplicationTitle()));
     if (!tempFolder.isEmpty()) {
         for (const QFileInfo &entry : folderEntries(tempFolder)) {
             QCoreApplication::processEvents();
@@ -100,8 +105,8 @@ int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
                 continue;
             const QString path = base + QLatin1Char('/') + entry.fileName();
             if (!ownFolder) {
-                if (IsScratchFileName(entry.fileName()) && entry.isFile() && !entry.isSymLink() &&
-                    entry.ownerId() == ::geteuid())
+                if (privateDefault && IsScratchFileName(entry.fileName()) && entry.isFile() &&
+                    !entry.isSymLink() && entry.ownerId() == ::geteuid())
                     cleanup.deleteFile(path);
                 continue;
             }

@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QThreadPool>
 
 int MergeTotalPercent(int done, int count, int current)
@@ -53,6 +52,7 @@ MergeRunner::MergeRunner(RunScheduler &scheduler, LogWriter *log, QObject *paren
 MergeRunner::~MergeRunner()
 {
     ++m_generation;
+    m_checkPool.waitForDone();
 }
 
 int MergeRunner::jobIndex() const
@@ -163,18 +163,12 @@ void MergeRunner::checkIntermediate()
     input.job.finalPath = record.intermediatePath;
     input.notBeforeMs = m_mergeStartedMs >= 0 ? m_mergeStartedMs : m_writerStartedMs;
     const quint64 generation = m_generation;
-    QPointer<MergeRunner> self(this);
     // Decoding a long merged file takes a while: off the GUI thread.
-    QThreadPool::globalInstance()->start([self, generation, input] {
+    m_checkPool.start([this, generation, input] {
         const OutputVerdict verdict = CheckOutput(input);
-        if (self) {
-            QMetaObject::invokeMethod(
-                self, [self, generation, verdict] {
-                    if (self)
-                        self->deliver(generation, verdict);
-                },
-                Qt::QueuedConnection);
-        }
+        QMetaObject::invokeMethod(
+            this, [this, generation, verdict] { deliver(generation, verdict); },
+            Qt::QueuedConnection);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 class LogWriter;
@@ -82,4 +83,7 @@ private:
     enum class Phase { Writing, Publishing };
     Phase m_phase = Phase::Writing;
     FileIdentity m_checked; // the verified intermediate file
+    // The merged file's check runs here, off the GUI thread; the destructor
+    // waits for it, so no check delivers to a destroyed runner.
+    QThreadPool m_checkPool;
 };

@@ -85,17 +85,19 @@ private Q_SLOTS:
 void TestBatchTempFolder::onlyTheProgramsLeftoversGo()
 {
     // A temporary folder of the user's choice that holds the user's files,
-    // some under names the program once used, beside what killed runs of
-    // the program left: a GUID-named file and two work folders.
+    // some under names the program once used or gives its scratch files (a
+    // GUID-named file no journal names), beside what killed runs of the
+    // program left: two work folders.
     BatchHome home;
     const QString scratch = home.path(QStringLiteral("scratch"));
-    for (const char *name : {"notes.txt", "rename1.txt", "fileinfo.ini", "RipStage/01.wav",
-                             "album/02.flac", "batch-notes/a.txt"})
-        write(scratch + QLatin1Char('/') + QLatin1String(name));
+    for (const QString &name : QStringList{QStringLiteral("notes.txt"), QStringLiteral("rename1.txt"),
+                                QStringLiteral("fileinfo.ini"), QStringLiteral("RipStage/01.wav"),
+                                QStringLiteral("album/02.flac"), QStringLiteral("batch-notes/a.txt"),
+                                Guid + QStringLiteral(".wav")})
+        write(scratch + QLatin1Char('/') + name);
     const QMap<QString, QByteArray> before = checksums(scratch);
     const qint64 dead = endedProcessId();
     QVERIFY(dead > 0);
-    write(scratch + QLatin1Char('/') + Guid + QStringLiteral(".wav"));
     write(scratch + QLatin1Char('/') + BatchWorkFolderName(dead) + QStringLiteral("/x.wav"));
     write(scratch + QLatin1Char('/') + WindowWorkFolderName(dead) + QStringLiteral("/RipStage/1.wav"));
     const QString source = home.path(QStringLiteral("in/tone.wav"));

@@ -107,19 +107,20 @@ void TestTempFolderCleaner::workFolderIsEmptied()
 
 void TestTempFolderCleaner::sharedFolderKeepsWhatIsNotTheProgramsOwn()
 {
-    // The temporary folder itself (start-up): only the GUID-named file goes;
-    // the user's files, even one named like a rename list, and the ripper's
-    // folder of an older version stay, and so do the work folders.
+    // A temporary folder the user chose (start-up): nothing in it is the
+    // program's but its work folders, and those are cleaned on their own
+    // terms. The user's files stay, even one named like a rename list or a
+    // GUID-named file another program left, and so does the ripper's folder
+    // of an older version.
     RecordingLog log;
     const QString temp = path(QStringLiteral("temp"));
-    QCOMPARE(CleanTempFolder(temp, path(QStringLiteral("program")), true, &log), 1);
-    QVERIFY(!QFile::exists(temp + QStringLiteral("/{0A1B2C3D-0000-4000-8000-00000000ABCD}.wav")));
+    QCOMPARE(CleanTempFolder(temp, path(QStringLiteral("program")), true, &log), 0);
     for (const char *kept : {"temp/unrelated.txt", "temp/.hidden", "temp/rename1.txt",
+                             "temp/{0A1B2C3D-0000-4000-8000-00000000ABCD}.wav",
                              "temp/sub/kept.wav", "temp/RipStage/track01.wav"})
         QVERIFY2(QFile::exists(path(QLatin1String(kept))), kept);
     QVERIFY(QFile::exists(path(m_work) + QStringLiteral("/rename1.txt")));
-    QCOMPARE(log.deletion, QStringList{QStringLiteral("Deleted: ") + temp +
-                                       QStringLiteral("/{0A1B2C3D-0000-4000-8000-00000000ABCD}.wav")});
+    QVERIFY(log.deletion.isEmpty());
 }
 
 void TestTempFolderCleaner::closingRemovesTheWorkFolderWhole()

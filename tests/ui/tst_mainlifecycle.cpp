@@ -285,27 +285,27 @@ qint64 endedProcessId()
 void TestMainLifecycle::startAndCloseCleanLogsAndTemporaryFolder()
 {
     // A temporary folder that holds the user's files beside the program's
-    // own leftovers: a GUID-named file and the work folder of a window
-    // that was killed. Only the program's go, at start-up and on closing.
+    // own leftovers: the work folder of a window that was killed. Only the
+    // program's go, at start-up and on closing; a GUID-named file that no
+    // journal names is not known to be the program's and stays.
     const QString tempFolder = m_world->root() + QStringLiteral("/work-temp/");
     m_world->general.tempFolder = tempFolder;
     const QString oldLog = m_world->folders().settingsDir + QStringLiteral("log_main.txt");
+    const QString guidFile = tempFolder + QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}.wav");
     const QStringList userFiles = {tempFolder + QStringLiteral("unrelated.wav"),
                                    tempFolder + QStringLiteral("rename1.txt"),
                                    tempFolder + QStringLiteral("RipStage/01.wav"),
-                                   tempFolder + QStringLiteral("album/02.flac")};
-    const QString guidLeftover = tempFolder + QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}.wav");
+                                   tempFolder + QStringLiteral("album/02.flac"), guidFile};
     const qint64 dead = endedProcessId();
     QVERIFY(dead > 0);
     const QString deadWork = tempFolder + WindowWorkFolderName(dead);
-    const QStringList made = userFiles + QStringList{oldLog, guidLeftover,
-                                                     deadWork + QStringLiteral("/RipStage/01.wav")};
+    const QStringList made =
+        userFiles + QStringList{oldLog, deadWork + QStringLiteral("/RipStage/01.wav")};
     for (const QString &file : made)
         QVERIFY(writeStubProgram(file));
 
     auto window = showForm();
     QVERIFY(!QFile::exists(oldLog));
-    QVERIFY(!QFile::exists(guidLeftover));
     QVERIFY(!QFileInfo::exists(deadWork));
     for (const QString &file : userFiles)
         QVERIFY2(QFile::exists(file), qPrintable(file));
