@@ -32,7 +32,9 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1
 export LSAN_OPTIONS="suppressions=$here/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 status=0
-ctest --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+# The package is the plain build's test (scripts/test.sh): a sanitized
+# build's .deb would depend on the sanitizer runtime.
+ctest --output-on-failure --parallel "$(nproc)" --exclude-regex '^packaging/' "$@" || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   for report in "$reports"/*; do
     echo "== $report"

@@ -20,7 +20,7 @@ if [ -n "${SONICMILL_TESTDATA_DIR:-}" ]; then
 fi
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testdata[@]}"
 cmake --build "$root/build" --parallel "$(nproc)" --target src/all tools/all resources/all \
-  sonicmill_icons tst_packaging
+  sonicmill_icons sonicmill_docs tst_packaging
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure --parallel "$(nproc)" -R '^packaging/'
