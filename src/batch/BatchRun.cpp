@@ -17,6 +17,7 @@
 #include "cd/CdBatchRip.h"
 #include "cd/CdJobBuilder.h"
 #include "common/Debug.h"
+#include "common/IniFile.h"
 #include "common/TextHelpers.h"
 #include "engine/RunJournal.h"
 #include "engine/RunReportFiles.h"
@@ -181,11 +182,14 @@ int BatchRun::applyOptions(RunInputs &inputs) const
             err(QStringLiteral("Merge mode joins files; it does not take --cd."));
             return ExitBadOption;
         }
-        // The merge tag window's texts are not stored: only --merge-tags
-        // gives the merged file tags.
+        // The merged file's tags: --merge-tags alone when given, else the
+        // merge tag window as the user left it.
+        if (!m_options.mergeTagsGiven) {
+            m_assembly->mergeTags = ReadMergeTags(IniFile(m_folders.settingsFile()));
+            return 0;
+        }
         QString error;
-        if (m_options.mergeTagsGiven &&
-            !ParseMergeTags(m_options.mergeTags, &m_assembly->mergeTags, &error)) {
+        if (!ParseMergeTags(m_options.mergeTags, &m_assembly->mergeTags, &error)) {
             err(error);
             return ExitBadOption;
         }

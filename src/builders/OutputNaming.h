@@ -79,7 +79,8 @@ inline const QString CueTrackNamePattern = QStringLiteral("%tracknumber% - %titl
 // Expands %title%, %artist%, %album%, %genre%, %date%, %tracknumber%,
 // %discnumber% and %albumartist% (any letter case) with the entry's values,
 // or the custom-tag window's artist, album, genre, date and performer when
-// it applies them. No value can add a folder level or step out of a folder:
+// it applies them (each box that is not empty; an empty one leaves the
+// entry's value). No value can add a folder level or step out of a folder:
 // values lose "/" and "\", and a value of dots only becomes empty. When all
 // eight values are empty the pattern comes back unchanged and *allEmpty is
 // set. Sends the trace "Output file name: " + the result.
