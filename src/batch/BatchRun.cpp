@@ -407,6 +407,13 @@ void BatchRun::setUpRun()
         m_assembly->builder = MakeJobBuilder(inputs, FileListEntries(m_model->items()),
                                              m_runLog.get(), m_options.dryRun);
     }
+    // Every entry that gives no job is named on stderr with its reason, as
+    // the main log names it; one left out by a fault fails the run.
+    m_assembly->builder->setLeftOutNotice([this](const QString &line, bool byPolicy) {
+        err(QStringLiteral("Left out: ") + line);
+        if (!byPolicy)
+            ++m_leftOutJobs;
+    });
     RunSettings &settings = m_assembly->runSettings;
     settings = AssembleRunSettings(inputs);
     settings.buildOnly = m_options.dryRun;
@@ -436,7 +443,7 @@ int BatchRun::launch()
     if (m_options.dryRun) {
         for (const QString &line : m_log->commandLines())
             out(line);
-        return m_leftOutSources + m_leftOutParts > 0 ? ExitFailed : 0;
+        return m_leftOutSources + m_leftOutParts + m_leftOutJobs > 0 ? ExitFailed : 0;
     }
     return 0;
 }
@@ -540,7 +547,8 @@ void BatchRun::finish(int exitCode)
     // accurate fails the run.
     const int notAccurate = m_cd ? m_cd->notAccurateCount() : 0;
     if (exitCode == 0 &&
-        (m_leftOutSources + m_leftOutParts > 0 || outputs.failed() > 0 || notAccurate > 0))
+        (m_leftOutSources + m_leftOutParts + m_leftOutJobs > 0 || outputs.failed() > 0 ||
+         notAccurate > 0))
         exitCode = ExitFailed;
     m_exitCode = exitCode;
     printSummary(outputs);

@@ -371,7 +371,7 @@ std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QSt
                                              int existingFileAction, LogWriter *log,
                                              const QStringList &companionExtensions,
                                              const ClaimCheck &claimedBy,
-                                             const ExistsCheck &exists)
+                                             const ExistsCheck &exists, QString *skippedLine)
 {
     auto claim = [&](const QString &path) { return claimedBy ? claimedBy(path) : QString(); };
     const ExistsCheck nameExists = exists ? exists : ExistsCheck(OutputNameExists);
@@ -384,7 +384,10 @@ std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QSt
             log->writeLog(LogChannel::Main, line);
     };
     if (existingFileAction == SkipIt && !existing.isEmpty()) {
-        writeMain(existing + QStringLiteral(" already exists, so it is skipped."));
+        const QString line = existing + QStringLiteral(" already exists, so it is skipped.");
+        writeMain(line);
+        if (skippedLine)
+            *skippedLine = line;
         return std::nullopt;
     }
     if (existingFileAction == OverwriteIt && claimed.isEmpty()) {

@@ -121,11 +121,13 @@ QString CollapseSeparators(const QString &path);
 //
 // Whether a name exists is asked of `exists` when given (the file system
 // otherwise): a builder whose earlier jobs may already have written their
-// outputs answers for those names as they were before the run.
+// outputs answers for those names as they were before the run. A skipped
+// output's log line also goes to *skippedLine when given.
 using ClaimCheck = std::function<QString(const QString &path)>;
 using ExistsCheck = std::function<bool(const QString &path)>;
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
                                              int existingFileAction, LogWriter *log,
                                              const QStringList &companionExtensions = {},
                                              const ClaimCheck &claimedBy = {},
-                                             const ExistsCheck &exists = {});
+                                             const ExistsCheck &exists = {},
+                                             QString *skippedLine = nullptr);
