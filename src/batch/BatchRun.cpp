@@ -17,6 +17,7 @@
 #include "cd/CdBatchRip.h"
 #include "cd/CdJobBuilder.h"
 #include "common/Debug.h"
+#include "common/IniFile.h"
 #include "common/TextHelpers.h"
 #include "engine/RunJournal.h"
 #include "engine/RunReportFiles.h"
@@ -251,11 +252,14 @@ int BatchRun::applyOptions(RunInputs &inputs) const
             err(QStringLiteral("Merge mode joins files; it does not take --cd."));
             return ExitBadOption;
         }
-        // The merge tag window's texts are not stored: only --merge-tags
-        // gives the merged file tags.
+        // The merged file's tags: --merge-tags alone when given, else the
+        // merge tag window as the user left it.
+        if (!m_options.mergeTagsGiven) {
+            m_assembly->mergeTags = ReadMergeTags(IniFile(m_folders.settingsFile()));
+            return 0;
+        }
         QString error;
-        if (m_options.mergeTagsGiven &&
-            !ParseMergeTags(m_options.mergeTags, &m_assembly->mergeTags, &error)) {
+        if (!ParseMergeTags(m_options.mergeTags, &m_assembly->mergeTags, &error)) {
             err(error);
             return ExitBadOption;
         }
@@ -473,6 +477,13 @@ void BatchRun::setUpRun()
         m_assembly->builder = MakeJobBuilder(inputs, FileListEntries(m_model->items()),
                                              m_runLog.get(), m_options.dryRun);
     }
+    // Every entry that gives no job is named on stderr with its reason, as
+    // the main log names it; one left out by a fault fails the run.
+    m_assembly->builder->setLeftOutNotice([this](const QString &line, bool byPolicy) {
+        err(QStringLiteral("Left out: ") + line);
+        if (!byPolicy)
+            ++m_leftOutJobs;
+    });
     RunSettings &settings = m_assembly->runSettings;
     settings = AssembleRunSettings(inputs);
     settings.buildOnly = m_options.dryRun;
@@ -517,7 +528,7 @@ int BatchRun::launch()
     if (m_options.dryRun) {
         for (const QString &line : m_log->commandLines())
             out(line);
-        return m_leftOutSources + m_leftOutParts > 0 ? ExitFailed : 0;
+        return m_leftOutSources + m_leftOutParts + m_leftOutJobs > 0 ? ExitFailed : 0;
     }
     return 0;
 }
@@ -630,7 +641,8 @@ void BatchRun::finish(int exitCode)
     // accurate fails the run.
     const int notAccurate = m_cd ? m_cd->notAccurateCount() : 0;
     if (exitCode == 0 &&
-        (m_leftOutSources + m_leftOutParts > 0 || outputs.failed() > 0 || notAccurate > 0))
+        (m_leftOutSources + m_leftOutParts + m_leftOutJobs > 0 || outputs.failed() > 0 ||
+         notAccurate > 0))
         exitCode = ExitFailed;
     m_exitCode = exitCode;
     printSummary(outputs);

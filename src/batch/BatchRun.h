@@ -106,6 +106,7 @@ private:
     QString m_workFolder;
     int m_leftOutSources = 0;
     int m_leftOutParts = 0; // cue tracks left out of sheets that gave entries
+    int m_leftOutJobs = 0;  // entries whose job could not be built (a fault, not a policy)
     int m_lastPosition = -1;
     // The status line of a terminal: on, the jobs ended and the audio they
     // held (milliseconds).

@@ -2,23 +2,12 @@
 
 #include "common/IniFile.h"
 
-CustomTagValues CustomTagWindowDefaults()
+CustomTagValues ReadCustomTags(const IniFile &ini)
 {
-    CustomTagValues values;
-    values.useValues = false;
-    values.artist = QStringLiteral(" ");
-    values.album = QStringLiteral(" ");
-    values.genre = QStringLiteral(" ");
-    values.date = QStringLiteral("2014");
-    return values;
+    return ReadSettingsFields(ini, CustomTagFields());
 }
 
-void ReadCustomTagUse(CustomTagValues &values, const IniFile &ini)
+void WriteCustomTags(const CustomTagValues &values, IniFile &ini)
 {
-    values.useValues = ini.readBool(CustomTagSection, CustomTagKey, false);
-}
-
-void WriteCustomTagUse(const CustomTagValues &values, IniFile &ini)
-{
-    ini.writeBool(CustomTagSection, CustomTagKey, values.useValues);
+    WriteSettingsFields(ini, CustomTagFields(), values);
 }

@@ -1,31 +1,40 @@
 #pragma once
 
+#include "app/SettingsFields.h"
 #include "builders/TagStage.h"
 
 #include <QString>
 
 class IniFile;
 
-// The custom-tag window (TTagForm) beyond the four values the tag stage
-// reads (CustomTagValues): the texts it starts with, its performer box and
-// its stored check box (section "settings", key "customtag"; the texts live
-// only as long as the program runs).
+// The custom-tag window (TTagForm) as stored in settings.ini: its check box
+// (section "settings", key "customtag") and beside it the texts typed into
+// its boxes, so a restart and a batch run use what the user typed. Every box
+// starts empty, the check box off.
 
 inline const QString CustomTagSection = QStringLiteral("settings");
 inline const QString CustomTagKey = QStringLiteral("customtag");
 
-// What the window shows when created: every box a single blank, the date
-// 2014, the check box off.
-CustomTagValues CustomTagWindowDefaults();
-inline const QString CustomPerformerDefault = QStringLiteral(" ");
+inline const QVector<SettingsField<CustomTagValues>> &CustomTagFields()
+{
+    using V = CustomTagValues;
+    const QString s = CustomTagSection;
+    static const QVector<SettingsField<V>> fields = {
+        {s, CustomTagKey, &V::useValues},
+        {s, QStringLiteral("customartist"), &V::artist},
+        {s, QStringLiteral("customalbum"), &V::album},
+        {s, QStringLiteral("customperformer"), &V::performer},
+        {s, QStringLiteral("customgenre"), &V::genre},
+        {s, QStringLiteral("customdate"), &V::date},
+    };
+    return fields;
+}
 
-// The check box only; the texts keep their values.
-void ReadCustomTagUse(CustomTagValues &values, const IniFile &ini);
-void WriteCustomTagUse(const CustomTagValues &values, IniFile &ini);
+CustomTagValues ReadCustomTags(const IniFile &ini);
+void WriteCustomTags(const CustomTagValues &values, IniFile &ini);
 
-// The window as output naming reads it: the four values, and the performer,
-// which only naming uses (as the artist's fallback).
+// The window as output naming reads it: the texts and the performer, which
+// only naming uses (as the artist's fallback).
 struct NamingTagWindow {
-    CustomTagValues values = CustomTagWindowDefaults();
-    QString performer = CustomPerformerDefault; // PerformerEdit
+    CustomTagValues values;
 };

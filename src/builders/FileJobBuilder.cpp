@@ -151,11 +151,17 @@ void FileJobBuilder::writeMain(const QString &line)
         m_log->writeLog(LogChannel::Main, line);
 }
 
+void FileJobBuilder::leaveOut(const QString &line, bool byPolicy)
+{
+    writeMain(line);
+    noticeLeftOut(line, byPolicy);
+}
+
 void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
 {
     const FileListEntry &entry = m_entries.at(entryIndex);
     if (!entry.isCueTrack() && !QFileInfo::exists(entry.SourceFile)) {
-        writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
+        leaveOut(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
         return;
     }
     const bool cut = m_settings.method == RunMethod::CopyAudio
@@ -163,7 +169,7 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
                          : DecodeCuts(entry, m_settings.dontUseTrimming);
     if (cut && entry.hasAudio() && entry.EndMs <= entry.StartMs) {
         // A cut of no length would give an empty output.
-        writeMain(entry.SourceFile + QStringLiteral(": the part to convert has no length (from ") +
+        leaveOut(entry.SourceFile + QStringLiteral(": the part to convert has no length (from ") +
                   QString::number(entry.StartMs) + QStringLiteral(" ms to ") +
                   QString::number(entry.EndMs) + QStringLiteral(" ms), ignored."));
         return;
@@ -173,12 +179,12 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
     job.extension = OutputExtension(m_settings.naming, entry);
     if (job.extension.isEmpty()) {
         // Copy Audio of a stream with no known container: no output is built.
-        writeMain(entry.SourceFile + QStringLiteral(": the audio stream \"") + entry.TrackCodec +
+        leaveOut(entry.SourceFile + QStringLiteral(": the audio stream \"") + entry.TrackCodec +
                   QStringLiteral("\" cannot be copied to a known file type, ignored."));
         return;
     }
     if (m_settings.method == RunMethod::CopyAudio && !CopyExtensionWritable(job.extension)) {
-        writeMain(entry.SourceFile + QStringLiteral(": the audio stream \"") + entry.TrackCodec +
+        leaveOut(entry.SourceFile + QStringLiteral(": the audio stream \"") + entry.TrackCodec +
                   QStringLiteral("\" cannot be copied: ffmpeg cannot write \"") + job.extension +
                   QStringLiteral("\" files; convert it with Encode Audio instead. Ignored."));
         return;
@@ -187,13 +193,16 @@ void FileJobBuilder::BuildFileJob(int entryIndex, TEncoder &slot, RunData &run)
         m_settings.method == RunMethod::EncodeAudio
             ? EncoderCompanionExtensions(m_settings.codec, m_settings.codecSettings)
             : QStringList();
+    QString skipped;
     const std::optional<QString> finalPath = ResolveExistingOutput(
         plannedOutputPath(entryIndex, entry, job.extension), job.extension,
         m_settings.naming.existingFileAction, m_log, companions,
         [this](const QString &path) { return claimOf(path); },
-        [this](const QString &path) { return existedBeforeRun(path); });
-    if (!finalPath)
+        [this](const QString &path) { return existedBeforeRun(path); }, &skipped);
+    if (!finalPath) {
+        noticeLeftOut(skipped, true);
         return;
+    }
     job.finalPath = *finalPath;
     reserve(job.finalPath, companions);
     job.companions = companions;
@@ -567,6 +576,12 @@ void MergePartBuilder::writeMain(const QString &line)
         m_log->writeLog(LogChannel::Main, line);
 }
 
+void MergePartBuilder::leaveOut(const QString &line)
+{
+    writeMain(line);
+    noticeLeftOut(line);
+}
+
 namespace {
 
 int leadingNumber(const QString &text)
@@ -647,15 +662,19 @@ void MergePartBuilder::BuildMergePart(int entryIndex, TEncoder &slot, RunData &r
 {
     const FileListEntry &entry = m_entries.at(entryIndex);
     if (!QFileInfo::exists(entry.SourceFile)) {
-        writeMain(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
+        leaveOut(entry.SourceFile + QStringLiteral(" doesn't exist, ignored."));
         return;
     }
     const SourceFacts facts = CurrentSourceFacts(entry);
-    if (!facts.audioOnly)
+    if (!facts.audioOnly) {
+        // The merge log's own line says so for all videos; batch mode names each.
+        noticeLeftOut(entry.SourceFile + QStringLiteral(": video files are ignored in merging mode."),
+                      true);
         return;
+    }
     const bool cut = DecodeCuts(entry, m_settings.dontUseTrimming);
     if (cut && entry.hasAudio() && entry.EndMs <= entry.StartMs) {
-        writeMain(entry.SourceFile + QStringLiteral(": the part to convert has no length (from ") +
+        leaveOut(entry.SourceFile + QStringLiteral(": the part to convert has no length (from ") +
                   QString::number(entry.StartMs) + QStringLiteral(" ms to ") +
                   QString::number(entry.EndMs) + QStringLiteral(" ms), ignored."));
         return;

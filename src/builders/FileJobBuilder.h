@@ -104,6 +104,9 @@ private:
     QString exactSamplesReference(const Job &job) const;
     void createOutputFolder(const QString &folder);
     void writeMain(const QString &line);
+    // The main log's line for an entry that gives no job, also told to the
+    // left-out notice.
+    void leaveOut(const QString &line, bool byPolicy = false);
     QString claimOf(const QString &path);
     bool existedBeforeRun(const QString &path) const;
     void readSourceFiles();
@@ -165,6 +168,7 @@ private:
     void matchFirstPiece(const FileListEntry &entry, const SourceFacts &facts,
                          DecodeRequest &decode);
     void writeMain(const QString &line);
+    void leaveOut(const QString &line);
 
     FileJobSettings m_settings;
     QVector<FileListEntry> m_entries;

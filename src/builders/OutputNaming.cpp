@@ -102,17 +102,22 @@ QString padded(const QString &text)
 
 PatternValues patternValues(const TTagInfo &tags, const NamingTagWindow &custom)
 {
-    const bool window = custom.values.useValues;
+    const CustomTagValues &window = custom.values;
+    // A box of the window in use stands for the entry's value; an empty box
+    // leaves the entry's own.
+    auto pick = [&window](const QString &box, const QString &own) {
+        return window.useValues && !box.isEmpty() ? box : own;
+    };
     PatternValues v;
     v.title = nameValue(tags.SafeTitle);
-    v.artist = nameValue(window ? custom.values.artist : tags.SafeArtist);
-    v.album = nameValue(window ? custom.values.album : tags.SafeAlbum);
-    v.genre = nameValue(window ? custom.values.genre : tags.Genre);
-    v.date = nameValue(window ? custom.values.date : tags.Date);
+    v.artist = nameValue(pick(CustomTagText(window.artist), tags.SafeArtist));
+    v.album = nameValue(pick(CustomTagText(window.album), tags.SafeAlbum));
+    v.genre = nameValue(pick(CustomTagText(window.genre), tags.Genre));
+    v.date = nameValue(pick(CustomTagDate(window.date), tags.Date));
     v.trackNumber = nameValue(padded(tags.TrackNumber.trimmed()));
     v.discNumber = nameValue(padded(tags.DiscNumber.trimmed()));
     v.albumArtist = nameValue(StripInvalidNameChars(tags.AlbumArtist));
-    v.performer = nameValue(window ? custom.performer : tags.Performer);
+    v.performer = nameValue(pick(CustomTagText(window.performer), tags.Performer));
     if (v.artist.isEmpty() && !v.performer.isEmpty())
         v.artist = v.performer;
     if (v.albumArtist.isEmpty())
@@ -366,7 +371,7 @@ std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QSt
                                              int existingFileAction, LogWriter *log,
                                              const QStringList &companionExtensions,
                                              const ClaimCheck &claimedBy,
-                                             const ExistsCheck &exists)
+                                             const ExistsCheck &exists, QString *skippedLine)
 {
     auto claim = [&](const QString &path) { return claimedBy ? claimedBy(path) : QString(); };
     const ExistsCheck nameExists = exists ? exists : ExistsCheck(OutputNameExists);
@@ -379,7 +384,10 @@ std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QSt
             log->writeLog(LogChannel::Main, line);
     };
     if (existingFileAction == SkipIt && !existing.isEmpty()) {
-        writeMain(existing + QStringLiteral(" already exists, so it is skipped."));
+        const QString line = existing + QStringLiteral(" already exists, so it is skipped.");
+        writeMain(line);
+        if (skippedLine)
+            *skippedLine = line;
         return std::nullopt;
     }
     if (existingFileAction == OverwriteIt && claimed.isEmpty()) {

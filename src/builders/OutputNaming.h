@@ -79,7 +79,8 @@ inline const QString CueTrackNamePattern = QStringLiteral("%tracknumber% - %titl
 // Expands %title%, %artist%, %album%, %genre%, %date%, %tracknumber%,
 // %discnumber% and %albumartist% (any letter case) with the entry's values,
 // or the custom-tag window's artist, album, genre, date and performer when
-// it applies them. No value can add a folder level or step out of a folder:
+// it applies them (each box that is not empty; an empty one leaves the
+// entry's value). No value can add a folder level or step out of a folder:
 // values lose "/" and "\", and a value of dots only becomes empty. When all
 // eight values are empty the pattern comes back unchanged and *allEmpty is
 // set. Sends the trace "Output file name: " + the result.
@@ -120,11 +121,13 @@ QString CollapseSeparators(const QString &path);
 //
 // Whether a name exists is asked of `exists` when given (the file system
 // otherwise): a builder whose earlier jobs may already have written their
-// outputs answers for those names as they were before the run.
+// outputs answers for those names as they were before the run. A skipped
+// output's log line also goes to *skippedLine when given.
 using ClaimCheck = std::function<QString(const QString &path)>;
 using ExistsCheck = std::function<bool(const QString &path)>;
 std::optional<QString> ResolveExistingOutput(const QString &finalPath, const QString &extension,
                                              int existingFileAction, LogWriter *log,
                                              const QStringList &companionExtensions = {},
                                              const ClaimCheck &claimedBy = {},
-                                             const ExistsCheck &exists = {});
+                                             const ExistsCheck &exists = {},
+                                             QString *skippedLine = nullptr);

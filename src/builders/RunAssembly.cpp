@@ -42,8 +42,8 @@ RunInputs RunInputs::load(const AppFolders &folders, const QString &toolSearchPa
     inputs.codec = LoadCodecSettings(settingsFile);
     inputs.customOptions = CustomOptions::load(folders.customFile());
     inputs.effects = LoadEffectsSettings(settingsFile);
-    // The custom-tag window starts with its own texts; only its check box is stored.
-    ReadCustomTagUse(inputs.customTags.values, IniFile(settingsFile));
+    // The custom-tag window as the user left it: its check box and texts.
+    inputs.customTags.values = ReadCustomTags(IniFile(settingsFile));
     return inputs;
 }
 

@@ -30,7 +30,7 @@ struct RunInputs {
     CodecSettings codec;
     CustomOptions customOptions;
     EffectsSettings effects;
-    NamingTagWindow customTags; // only its check box is stored
+    NamingTagWindow customTags; // stored with its texts
     ToolTable tools;
     QString programFolder;
 

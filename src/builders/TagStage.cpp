@@ -2,6 +2,7 @@
 
 #include "builders/ScratchFile.h"
 #include "common/CommandLine.h"
+#include "intake/TagDateText.h"
 
 #include <QFile>
 #include <QHash>
@@ -53,15 +54,25 @@ void appendGainKeys(TagFileEntries *entries, const TRGInfo &gains)
 
 } // namespace
 
+QString CustomTagText(const QString &box)
+{
+    return box.trimmed();
+}
+
+QString CustomTagDate(const QString &box)
+{
+    return CompleteDatePart(box);
+}
+
 TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagValues &custom)
 {
     TTagInfo out = tags;
     if (!custom.useValues)
         return out;
-    replaceWhenSet(&out.Artist, custom.artist);
-    replaceWhenSet(&out.Genre, custom.genre);
-    replaceWhenSet(&out.Album, custom.album);
-    replaceWhenSet(&out.Date, custom.date);
+    replaceWhenSet(&out.Artist, CustomTagText(custom.artist));
+    replaceWhenSet(&out.Genre, CustomTagText(custom.genre));
+    replaceWhenSet(&out.Album, CustomTagText(custom.album));
+    replaceWhenSet(&out.Date, CustomTagDate(custom.date));
     return out;
 }
 

@@ -18,15 +18,24 @@
 // finished file. The values come from a list entry's TTagInfo (with the
 // custom-tag window applied) or from a CD track.
 
-// The custom-tag window: when useValues is on, each of the four texts that is
-// not empty replaces the entry's own value for every file.
+// The custom-tag window: when useValues is on, each of the four texts that
+// holds more than blanks replaces the entry's own value for every file; an
+// empty box leaves that value alone. The performer is only output naming's
+// fallback for the artist. Every box starts empty.
 struct CustomTagValues {
     bool useValues = false; // UseValuesBtn
     QString artist;         // ArtistEdit
     QString genre;          // GenreEdit
     QString album;          // AlbumEdit
-    QString date;           // DateEdit
+    QString date;           // DateEdit: a year, year-month or year-month-day
+    QString performer;      // PerformerEdit
 };
+
+// The text a custom-tag box gives a tag or a name: without the blanks around
+// it, and for the date only the complete date it begins with. Empty: the
+// box leaves the value alone.
+QString CustomTagText(const QString &box);
+QString CustomTagDate(const QString &box);
 
 // The entry's tags with the custom-tag window applied.
 TTagInfo ApplyCustomTags(const TTagInfo &tags, const CustomTagValues &custom);

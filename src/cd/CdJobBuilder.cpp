@@ -124,15 +124,19 @@ void CdJobBuilder::BuildCdTrackJob(int row, int trackCount, TEncoder &slot, RunD
     const FileJobSettings &s = m_settings;
     const QString extension = CodecExtension(s.codec, s.naming.aacExtension);
     const QStringList companions = EncoderCompanionExtensions(s.codec, s.codecSettings);
+    QString skipped;
     const std::optional<QString> finalPath = ResolveExistingOutput(
         finalPathOf(track), extension, s.naming.existingFileAction, m_log, companions,
         [this](const QString &path) {
             return m_reserved.contains(path) ? QStringLiteral("the output of another job of this run")
                                              : QString();
-        });
+        },
+        {}, &skipped);
     run.totalDuration += track.DurationSeconds;
-    if (!finalPath)
+    if (!finalPath) {
+        noticeLeftOut(skipped, true);
         return;
+    }
     m_reserved.insert(*finalPath);
     const QString outputFolder = withoutTrailingSeparators(s.naming.outputFolder);
     createOutputFolder(outputFolder);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class TEncoder;
 class LogWriter;
 
@@ -53,6 +55,24 @@ public:
         Q_UNUSED(entryIndex);
         return true;
     }
+
+    // Hears every entry that gives no job, with the main log's line that
+    // names it and its reason; byPolicy is set when a rule the run follows
+    // by design left it out (an existing output under "Skip it", a video in
+    // merge mode) rather than a fault of the entry. Batch mode writes these
+    // to stderr.
+    using LeftOutNotice = std::function<void(const QString &line, bool byPolicy)>;
+    void setLeftOutNotice(LeftOutNotice notice) { m_leftOutNotice = std::move(notice); }
+
+protected:
+    void noticeLeftOut(const QString &line, bool byPolicy = false) const
+    {
+        if (m_leftOutNotice)
+            m_leftOutNotice(line, byPolicy);
+    }
+
+private:
+    LeftOutNotice m_leftOutNotice;
 };
 
 // The parts of a "Merge Audio" start that belong to merge mode.

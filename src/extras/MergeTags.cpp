@@ -31,9 +31,11 @@ QStringList splitParts(const QString &text)
     return parts;
 }
 
+// An empty box (or one of blanks alone) writes no tag; a date only as the
+// complete date it begins with.
 QString tagText(const QString &value)
 {
-    return value.trimmed().isEmpty() ? QString() : value;
+    return CustomTagText(value);
 }
 
 } // namespace
@@ -107,7 +109,7 @@ bool WriteMergeTagFile(const QString &path, TEncoderType kind, const GeneralSett
         file.setValue(TagField::Artist, tagText(tags.artist));
         file.setValue(TagField::Album, tagText(tags.album));
         file.setValue(TagField::Genre, tagText(tags.genre));
-        file.setValue(TagField::Date, tagText(tags.date));
+        file.setValue(TagField::Date, CustomTagDate(tags.date));
         file.setWriteTag(general.writeWithTagTool);
         if (general.writeWithTagTool)
             file.setValue(TagField::Tool, MergeTagToolName(kind));

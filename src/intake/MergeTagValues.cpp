@@ -2,12 +2,12 @@
 
 #include "common/IniFile.h"
 
-void ReadMergeTagUse(MergeTagValues &values, const IniFile &ini)
+MergeTagValues ReadMergeTags(const IniFile &ini)
 {
-    values.useValues = ini.readBool(MergeTagSection, MergeTagKey, false);
+    return ReadSettingsFields(ini, MergeTagFields());
 }
 
-void WriteMergeTagUse(const MergeTagValues &values, IniFile &ini)
+void WriteMergeTags(const MergeTagValues &values, IniFile &ini)
 {
-    ini.writeBool(MergeTagSection, MergeTagKey, values.useValues);
+    WriteSettingsFields(ini, MergeTagFields(), values);
 }

@@ -14,8 +14,8 @@ TagFormsController::TagFormsController(TMainForm &form) : QObject(&form), m_form
 {
     const QString settingsFile = form.context().folders.settingsFile();
     const IniFile ini(settingsFile);
-    ReadCustomTagUse(m_customTags.values, ini);
-    ReadMergeTagUse(m_mergeTags, ini);
+    m_customTags.values = ReadCustomTags(ini);
+    m_mergeTags = ReadMergeTags(ini);
 
     MainMenus *m = form.menus();
     connect(m->EditCustomTags1, &QAction::triggered, this, &TagFormsController::EditCustomTagsClick);

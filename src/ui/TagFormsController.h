@@ -13,7 +13,8 @@ class TTagForm;
 // The three tag windows of the main window: "Edit custom tags", "Edit
 // selected file's tags" (also the list menu's "Edit tags") and "Edit merged
 // file tags". It holds the values the custom-tag and merge tag windows edit
-// (their check boxes read from settings.ini when the main window is created)
+// (their check boxes and texts read from settings.ini when the main window
+// is created)
 // and creates each window once, on first use, then reuses it.
 class TagFormsController : public QObject
 {

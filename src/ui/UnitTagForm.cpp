@@ -1,6 +1,7 @@
 #include "ui/UnitTagForm.h"
 
 #include "common/IniFile.h"
+#include "intake/TagDateText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -30,11 +31,40 @@ QLineEdit *valueEdit(QWidget *parent, const char *name, QString *target)
     return edit;
 }
 
-// Digits only (the date boxes).
-void acceptDigitsOnly(QLineEdit *edit)
+// The date boxes take a year, a year and month or a whole date; what is
+// left half typed when editing ends is cut back to the complete date it
+// begins with.
+class TagDateValidator : public QValidator
 {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        switch (FitOfDateText(input)) {
+        case DateTextFit::Complete:
+            return Acceptable;
+        case DateTextFit::Partial:
+            return Intermediate;
+        case DateTextFit::Refused:
+            break;
+        }
+        return Invalid;
+    }
+    void fixup(QString &input) const override { input = CompleteDatePart(input); }
+};
+
+void acceptDates(QLineEdit *edit)
+{
+    edit->setValidator(new TagDateValidator(edit));
+    edit->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+}
+
+// A date box half typed when its window closes keeps the complete part.
+void completeDate(QLineEdit *edit)
+{
+    const QString complete = CompleteDatePart(edit->text());
+    if (complete != edit->text())
+        edit->setText(complete);
 }
 
 QCheckBox *useValuesBox(QWidget *parent, const QString &caption, bool *target)
@@ -61,7 +91,7 @@ void setupDialog(QWidget *window, const char *name, const QString &caption)
     window->setWindowModality(Qt::WindowModal);
 }
 
-void storeCheckBox(const QString &settingsFile,
+void storeValues(const QString &settingsFile,
                    const std::function<void(IniFile &)> &write)
 {
     if (settingsFile.isEmpty())
@@ -94,16 +124,16 @@ TTagForm::TTagForm(NamingTagWindow &values, const QString &settingsFile, QWidget
 {
     setupDialog(this, "TagForm", QStringLiteral("Tag Editor"));
     if (!settingsFile.isEmpty())
-        ReadCustomTagUse(m_values.values, IniFile(settingsFile));
+        m_values.values = ReadCustomTags(IniFile(settingsFile));
 
     UseValuesBtn = useValuesBox(this, QStringLiteral("Applying custom tags to all files in the list"),
                                 &m_values.values.useValues);
     ArtistEdit = valueEdit(this, "ArtistEdit", &m_values.values.artist);
     AlbumEdit = valueEdit(this, "AlbumEdit", &m_values.values.album);
-    PerformerEdit = valueEdit(this, "PerformerEdit", &m_values.performer);
+    PerformerEdit = valueEdit(this, "PerformerEdit", &m_values.values.performer);
     GenreEdit = valueEdit(this, "GenreEdit", &m_values.values.genre);
     DateEdit = valueEdit(this, "DateEdit", &m_values.values.date);
-    acceptDigitsOnly(DateEdit);
+    acceptDates(DateEdit);
     CloseBtn = closeButton(this);
 
     auto *form = new QFormLayout;
@@ -127,7 +157,7 @@ void TTagForm::showValues()
     UseValuesBtn->setChecked(m_values.values.useValues);
     ArtistEdit->setText(m_values.values.artist);
     AlbumEdit->setText(m_values.values.album);
-    PerformerEdit->setText(m_values.performer);
+    PerformerEdit->setText(m_values.values.performer);
     GenreEdit->setText(m_values.values.genre);
     DateEdit->setText(m_values.values.date);
     UseValuesBtnClick();
@@ -155,7 +185,8 @@ void TTagForm::keyPressEvent(QKeyEvent *event)
 
 void TTagForm::closeEvent(QCloseEvent *event)
 {
-    storeCheckBox(m_settingsFile, [this](IniFile &ini) { WriteCustomTagUse(m_values.values, ini); });
+    completeDate(DateEdit);
+    storeValues(m_settingsFile, [this](IniFile &ini) { WriteCustomTags(m_values.values, ini); });
     QWidget::closeEvent(event);
     Q_EMIT closed();
 }
@@ -168,7 +199,7 @@ TMergeTagForm::TMergeTagForm(MergeTagValues &values, const QString &settingsFile
 {
     setupDialog(this, "MergeTagForm", QStringLiteral("Merge Tag Editor"));
     if (!settingsFile.isEmpty())
-        ReadMergeTagUse(m_values, IniFile(settingsFile));
+        m_values = ReadMergeTags(IniFile(settingsFile));
     chooseArtwork = [](QWidget *parent, const QString &start) {
         return QFileDialog::getOpenFileName(parent, QString(), start, ArtworkFileFilter());
     };
@@ -181,7 +212,7 @@ TMergeTagForm::TMergeTagForm(MergeTagValues &values, const QString &settingsFile
     PerformerEdit = valueEdit(this, "PerformerEdit", &m_values.performer);
     GenreEdit = valueEdit(this, "GenreEdit", &m_values.genre);
     DateEdit = valueEdit(this, "DateEdit", &m_values.date);
-    acceptDigitsOnly(DateEdit);
+    acceptDates(DateEdit);
     ArtworkPathEdit = valueEdit(this, "ArtworkPathEdit", &m_values.artworkPath);
     ArtworkBtn = new QPushButton(QStringLiteral("..."), this);
     ArtworkBtn->setObjectName(QStringLiteral("ArtworkBtn"));
@@ -256,7 +287,8 @@ void TMergeTagForm::keyPressEvent(QKeyEvent *event)
 
 void TMergeTagForm::closeEvent(QCloseEvent *event)
 {
-    storeCheckBox(m_settingsFile, [this](IniFile &ini) { WriteMergeTagUse(m_values, ini); });
+    completeDate(DateEdit);
+    storeValues(m_settingsFile, [this](IniFile &ini) { WriteMergeTags(m_values, ini); });
     QWidget::closeEvent(event);
     Q_EMIT closed();
 }

@@ -14,15 +14,15 @@ class QPushButton;
 // The custom-tag window (TTagForm, "Tag Editor") and the merge tag window
 // (TMergeTagForm, "Merge Tag Editor"): fixed dialogs that edit a values
 // model the run reads. Every typed value goes into the model at once; the
-// check box enables the value boxes and is stored in settings.ini when the
-// window closes ("Close" or Escape). While one is open the main window takes
-// no input.
+// check box enables the value boxes; the check box and the texts are stored
+// in settings.ini when the window closes ("Close" or Escape). While one is
+// open the main window takes no input.
 
 class TTagForm : public QWidget
 {
     Q_OBJECT
 public:
-    // Reads the stored check box into values.
+    // Reads the stored check box and texts into values.
     TTagForm(NamingTagWindow &values, const QString &settingsFile, QWidget *parent = nullptr);
 
     void showWindow();

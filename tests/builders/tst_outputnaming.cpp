@@ -312,7 +312,7 @@ private Q_SLOTS:
         QTest::newRow("values are trimmed") << "[%genre%]" << false << "[Rock]";
         QTest::newRow("the result is trimmed") << "  %date%  " << false << "1999";
         QTest::newRow("the window's values") << "%artist%|%album%|%genre%|%date%" << true
-                                             << "W|WA|WG|2014";
+                                             << "W|WA|WG|1999"; // the date box left empty
         QTest::newRow("the title and numbers stay the entry's with the window")
             << "%tracknumber% %title%" << true << "07 Song";
         QTest::newRow("unknown placeholders stay") << "%composer%" << false << "%composer%";
@@ -367,37 +367,49 @@ private Q_SLOTS:
 
     void customTagWindowValues()
     {
+        // Every box starts empty; the texts are stored beside the check box.
         const NamingTagWindow window;
         QVERIFY(!window.values.useValues);
-        QCOMPARE(window.values.artist, QStringLiteral(" "));
-        QCOMPARE(window.values.album, QStringLiteral(" "));
-        QCOMPARE(window.performer, QStringLiteral(" "));
-        QCOMPARE(window.values.genre, QStringLiteral(" "));
-        QCOMPARE(window.values.date, QStringLiteral("2014"));
-        CustomTagValues values = window.values;
-        values.artist = QStringLiteral("kept");
-        ReadCustomTagUse(values, IniFile::fromText(QStringLiteral("[Settings]\ncustomtag=1\n")));
-        QVERIFY(values.useValues);
-        QCOMPARE(values.artist, QStringLiteral("kept"));
+        for (const QString &box : {window.values.artist, window.values.album,
+                                   window.values.performer, window.values.genre,
+                                   window.values.date})
+            QVERIFY(box.isEmpty());
+        CustomTagValues values;
+        values.useValues = true;
+        values.artist = QStringLiteral("A; =x");
+        values.date = QStringLiteral("2001-02");
         IniFile ini;
-        values.useValues = false;
-        WriteCustomTagUse(values, ini);
-        QCOMPARE(ini.readString(QStringLiteral("settings"), QStringLiteral("customtag")),
-                 QStringLiteral("0"));
-        QCOMPARE(ini.keys(QStringLiteral("settings")), QStringList{"customtag"});
+        WriteCustomTags(values, ini);
+        QCOMPARE(ini.keys(QStringLiteral("settings")),
+                 (QStringList{"customtag", "customartist", "customalbum", "customperformer",
+                              "customgenre", "customdate"}));
+        const CustomTagValues back = ReadCustomTags(IniFile::fromText(ini.toText()));
+        QVERIFY(back.useValues);
+        QCOMPARE(back.artist, values.artist);
+        QCOMPARE(back.date, values.date);
+        QVERIFY(back.album.isEmpty());
 
-        // The window's blanks become empty values, so a pattern made of them
-        // alone falls back as an empty pattern does.
+        // An empty box (or blanks alone) leaves the entry's value; a typed
+        // one is used without its blanks.
         TTagInfo tags;
+        tags.SafeArtist = QStringLiteral("Own");
+        tags.SafeAlbum = QStringLiteral("Record");
+        tags.Date = QStringLiteral("1999");
         NamingTagWindow on;
         on.values.useValues = true;
-        on.values.date = QString();
+        on.values.album = QStringLiteral("  ");
+        on.values.artist = QStringLiteral(" Typed");
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%-%album%-%date%"), tags, on),
+                 QStringLiteral("Typed-Record-1999"));
+        TTagInfo none;
         bool empty = false;
-        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%-%album%"), tags, on, &empty),
+        NamingTagWindow blank;
+        blank.values.useValues = true;
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%-%album%"), none, blank, &empty),
                  QStringLiteral("%artist%-%album%"));
         QVERIFY(empty);
-        on.performer = QStringLiteral("P");
-        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), tags, on), QStringLiteral("P"));
+        blank.values.performer = QStringLiteral("P");
+        QCOMPARE(ExpandNamePattern(QStringLiteral("%artist%"), none, blank), QStringLiteral("P"));
     }
 
     // Columns: the policy, the output's name, the companions its job writes

@@ -117,7 +117,7 @@ void TestRunAssembly::otherFilesAndWindowsReachTheRun()
     QFile::setPermissions(tools + QStringLiteral("/lame"), QFile::ReadOwner | QFile::ExeOwner);
     writeText(home.config() + QStringLiteral("/SonicMill/settings.ini"),
               QStringLiteral("[Settings]\nTemp=/scratch/t/\nProcess=3\nCodec=20\n"
-                             "customtag=1\nskiplist=2\n[sox]\nEnable=1\nNorm=1\n"));
+                             "customtag=1\ncustomartist=Typed\nskiplist=2\n[sox]\nEnable=1\nNorm=1\n"));
     writeText(home.config() + QStringLiteral("/SonicMill/custom.ini"),
               QStringLiteral("[cmd]\nwav=-ar 8000\nlame=--preset fast\n"));
 
@@ -134,8 +134,10 @@ void TestRunAssembly::otherFilesAndWindowsReachTheRun()
     const FileJobSettings job = AssembleFileJobSettings(inputs);
     QCOMPARE(job.tempFolder, QStringLiteral("/scratch/t"));
     QVERIFY(job.naming.customTags.values.useValues);
-    // The window's texts of the custom-tag window are not stored.
-    QCOMPARE(job.naming.customTags.values.date, QStringLiteral("2014"));
+    // The custom-tag window's texts are stored with its check box; a box
+    // never typed in stays empty.
+    QCOMPARE(job.naming.customTags.values.artist, QStringLiteral("Typed"));
+    QCOMPARE(job.naming.customTags.values.date, QString());
     QCOMPARE(job.naming.existingFileAction, int(OverwriteIt));
     QVERIFY(job.effects.enabled && job.effects.normalize);
     QCOMPARE(job.decode.wavCustomOptions, QStringLiteral("-ar 8000"));

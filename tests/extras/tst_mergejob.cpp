@@ -309,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(file.typeName(), type);
         QCOMPARE(file.value(TagField::Title), QStringLiteral("T"));
         QCOMPARE(file.value(TagField::Artist), QString());
-        QCOMPARE(file.value(TagField::Date), QStringLiteral("2014"));
+        QCOMPARE(file.value(TagField::Date), QString()); // no date unless typed
         QCOMPARE(file.value(TagField::Tool), tool);
         QCOMPARE(file.value(TagField::Cover), tags.artworkPath);
 
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(values.title, QStringLiteral("A;B"));
         QCOMPARE(values.artist, QStringLiteral("x=y"));
         QCOMPARE(values.artworkPath, QStringLiteral("/p.png"));
-        QCOMPARE(values.date, QStringLiteral("2014"));
+        QCOMPARE(values.date, QString()); // none unless given
         MergeTagValues untouched;
         QVERIFY(!ParseMergeTags(QStringLiteral("Title=A;Mood=calm"), &untouched, &error));
         QVERIFY(error.contains(QStringLiteral("Mood")));

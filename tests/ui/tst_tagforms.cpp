@@ -6,6 +6,7 @@
 #include "ui/UnitTagForm.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -26,7 +27,8 @@ private Q_SLOTS:
     }
     void cleanup() { m_world.reset(); }
     void customTagWindowEditsItsValues();
-    void checkBoxesSurviveARestartAndTextsDoNot();
+    void checkBoxesAndTextsSurviveARestart();
+    void customTagsSurviveARestartIntoABatchRun();
     void customTagsReachEveryOutput();
     void inPlaceEditing_data();
     void inPlaceEditing();
@@ -92,9 +94,10 @@ void TestTagForms::customTagWindowEditsItsValues()
     verifyModalAndShown(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Tag Editor"));
     QVERIFY(!form->UseValuesBtn->isChecked());
-    QCOMPARE(form->ArtistEdit->text(), QStringLiteral(" "));
-    QCOMPARE(form->PerformerEdit->text(), QStringLiteral(" "));
-    QCOMPARE(form->DateEdit->text(), QStringLiteral("2014"));
+    // Every box starts empty: nothing typed is written.
+    for (QLineEdit *box : {form->ArtistEdit, form->AlbumEdit, form->PerformerEdit, form->GenreEdit,
+                           form->DateEdit})
+        QCOMPARE(box->text(), QString());
     QVERIFY(!form->ArtistEdit->isEnabled());
     QVERIFY(!form->DateEdit->isEnabled());
 
@@ -104,17 +107,25 @@ void TestTagForms::customTagWindowEditsItsValues()
     form->DateEdit->clear();
     QTest::keyClicks(form->DateEdit, QStringLiteral("19x9y"));
     QCOMPARE(form->DateEdit->text(), QStringLiteral("199"));
+    QTest::keyClicks(form->DateEdit, QStringLiteral("9-02-0x3"));
+    QCOMPARE(form->DateEdit->text(), QStringLiteral("1999-02-03"));
     QTest::keyClicks(form->PerformerEdit, QStringLiteral("Solo"));
-    QCOMPARE(tags()->customTags().values.date, QStringLiteral("199"));
-    QCOMPARE(tags()->customTags().performer, QStringLiteral(" Solo"));
+    QCOMPARE(tags()->customTags().values.date, QStringLiteral("1999-02-03"));
+    QCOMPARE(tags()->customTags().values.performer, QStringLiteral("Solo"));
+    // A date left half typed keeps its complete part when the window closes.
+    form->DateEdit->clear();
+    QTest::keyClicks(form->DateEdit, QStringLiteral("2001-1"));
 
     QTest::keyClick(form, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(IniFile(w().folders().settingsFile()).readBool("settings", "customtag", false));
+    QCOMPARE(form->DateEdit->text(), QStringLiteral("2001"));
+    QCOMPARE(IniFile(w().folders().settingsFile()).readString("settings", "customdate"),
+             QStringLiteral("2001"));
 }
 
-void TestTagForms::checkBoxesSurviveARestartAndTextsDoNot()
+void TestTagForms::checkBoxesAndTextsSurviveARestart()
 {
     w().form->menus()->EditCustomTags1->trigger();
     TTagForm *custom = tags()->tagForm();
@@ -140,12 +151,69 @@ void TestTagForms::checkBoxesSurviveARestartAndTextsDoNot()
     QVERIFY(tags()->mergeTags().useValues);
     w().form->menus()->EditCustomTags1->trigger();
     QVERIFY(tags()->tagForm()->UseValuesBtn->isChecked());
-    QCOMPARE(tags()->tagForm()->ArtistEdit->text(), QStringLiteral(" "));
+    QCOMPARE(tags()->tagForm()->ArtistEdit->text(), QStringLiteral("Typed"));
+    QCOMPARE(tags()->tagForm()->AlbumEdit->text(), QString());
     tags()->tagForm()->close();
     w().form->menus()->E5->trigger();
     QVERIFY(tags()->mergeTagForm()->UseValuesBtn->isChecked());
-    QCOMPARE(tags()->mergeTagForm()->TitleEdit->text(), QString());
-    QCOMPARE(tags()->mergeTagForm()->DateEdit->text(), QStringLiteral("2014"));
+    QCOMPARE(tags()->mergeTagForm()->TitleEdit->text(), QStringLiteral("Typed"));
+    QCOMPARE(tags()->mergeTagForm()->DateEdit->text(), QString());
+    QCOMPARE(tags()->mergeTags().title, QStringLiteral("Typed"));
+}
+
+// What is typed in the window reaches a batch run after a restart: the
+// typed tags replace the source's, an empty box leaves the source's value,
+// no date is made up, and the custom folder is named from the same values.
+void TestTagForms::customTagsSurviveARestartIntoABatchRun()
+{
+    const QString source = w().media(QStringLiteral("song.flac"));
+    QProcess make;
+    make.start(QStringLiteral("ffmpeg"),
+               {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=f=440:d=1", "-metadata",
+                "title=Song", "-metadata", "artist=Own Artist", "-metadata", "genre=Own Genre",
+                "-metadata", "album=Own Album", source});
+    QVERIFY(make.waitForFinished(30000) && make.exitCode() == 0);
+
+    w().form->menus()->EditCustomTags1->trigger();
+    TTagForm *form = tags()->tagForm();
+    QTest::mouseClick(form->UseValuesBtn, Qt::LeftButton);
+    QTest::keyClicks(form->ArtistEdit, QStringLiteral("Window Artist"));
+    QTest::keyClicks(form->AlbumEdit, QStringLiteral("Window Album"));
+    QTest::keyClicks(form->DateEdit, QStringLiteral("2001-02-03"));
+    QTest::mouseClick(form->CloseBtn, Qt::LeftButton);
+
+    w().form.reset();
+    w().openWindow();
+    w().form->menus()->EditCustomTags1->trigger();
+    QCOMPARE(tags()->tagForm()->ArtistEdit->text(), QStringLiteral("Window Artist"));
+    QCOMPARE(tags()->tagForm()->DateEdit->text(), QStringLiteral("2001-02-03"));
+    tags()->tagForm()->close();
+    w().form.reset();
+
+    // Outputs go into a folder named from the artist, album, genre and date.
+    const QString settings = w().folders().settingsFile();
+    GeneralSettings general = LoadGeneralSettings(settings);
+    general.folderStructure = true;
+    general.folderStructureMode = 2;
+    general.customFolderStructure = QStringLiteral("%artist%-%album%-%genre%-%date%");
+    QVERIFY(SaveGeneralSettings(settings, general));
+
+    QProcess batch;
+    batch.setProcessChannelMode(QProcess::SeparateChannels);
+    batch.start(TestMedia::ProgramDir() + QStringLiteral("/sonicmill"),
+                {"--batch", "--codec", "lame", "--out", w().outputDir(), source});
+    QVERIFY(batch.waitForFinished(120000));
+    const QString said = QString::fromUtf8(batch.readAllStandardOutput() + batch.readAllStandardError());
+    QVERIFY2(batch.exitCode() == 0, qPrintable(said));
+    const QString folder = w().output(QStringLiteral("Window Artist-Window Album-Own Genre-2001-02-03"));
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.mp3")}, QDir::Files);
+    QVERIFY2(written.size() == 1, qPrintable(said + QDir(w().outputDir()).entryList().join(' ')));
+    const QString out = folder + QLatin1Char('/') + written.first();
+    QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("artist")), QStringLiteral("Window Artist"));
+    QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("album")), QStringLiteral("Window Album"));
+    QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("genre")), QStringLiteral("Own Genre"));
+    QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("title")), QStringLiteral("Song"));
+    QCOMPARE(TestMedia::ProbeTag(out, QStringLiteral("date")), QStringLiteral("2001-02-03"));
 }
 
 void TestTagForms::customTagsReachEveryOutput()
@@ -341,13 +409,13 @@ void TestTagForms::mergeTagWindowAndItsArtworkBox()
     QCOMPARE(form->ArtworkPathEdit->text(), QStringLiteral("/pictures/cover.png"));
 
     QTest::keyClicks(form->TitleEdit, QStringLiteral("Whole Album"));
-    QTest::keyClicks(form->DateEdit, QStringLiteral("x7"));
+    QTest::keyClicks(form->DateEdit, QStringLiteral("x2001-0x5"));
     const MergeTagValues &values = tags()->mergeTags();
     QVERIFY(values.useValues);
     QCOMPARE(values.title, QStringLiteral("Whole Album"));
-    QCOMPARE(values.date, QStringLiteral("20147"));
+    QCOMPARE(values.date, QStringLiteral("2001-05"));
     QCOMPARE(values.artworkPath, QStringLiteral("/pictures/cover.png"));
-    QCOMPARE(values.artist, QStringLiteral(" "));
+    QCOMPARE(values.artist, QString());
     QTest::mouseClick(form->CloseBtn, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QVERIFY(IniFile(w().folders().settingsFile()).readBool("settings", "mergetag", false));
