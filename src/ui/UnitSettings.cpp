@@ -37,6 +37,10 @@ TSettingsForm::TSettingsForm(GeneralSettings &settings, const AppFolders &folder
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("SettingsPages"));
+    // Every page's caption in view: the window is at least as wide as the
+    // whole tab bar, never a tab bar behind scroll arrows.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setElideMode(Qt::ElideNone);
     const QStringList captions = GeneralSettingsLists::SettingsPages();
     const QVector<QWidget *> pages = {makeGeneralPage(),    makeEncodingPage(),
                                       makeArtworkPage(),    makeReplayGainPage(),

@@ -96,28 +96,27 @@ void TUpdaterForm::showEvent(QShowEvent *event)
                      UpdateReplyLimit, UpdateRequestTimeoutMs);
 }
 
-void TUpdaterForm::failed(const HttpFetchResult &result)
+// A check that could not say anything leaves no empty window behind: the
+// message says why, and the window closes.
+void TUpdaterForm::failed(const QString &reason)
 {
     setWindowTitle(QStringLiteral("Updater"));
     m_prompt.message(QStringLiteral("Error"),
-                     QStringLiteral("Could not check for a new version: ") + result.errorText,
+                     QStringLiteral("Could not check for a new version: ") + reason,
                      UserPrompt::Icon::Error);
+    close();
 }
 
 void TUpdaterForm::DownloaderDoneStream(const HttpFetchResult &result)
 {
     if (!result.ok()) {
-        failed(result);
+        failed(result.errorText);
         return;
     }
     const std::optional<int> number = WindowVersionNumber(result.body);
     if (!number) {
         // Not a release number: the check cannot say anything.
-        setWindowTitle(QStringLiteral("Updater"));
-        m_prompt.message(QStringLiteral("Error"),
-                         QStringLiteral("Could not check for a new version: the reply is not a "
-                                        "version number."),
-                         UserPrompt::Icon::Error);
+        failed(QStringLiteral("the reply is not a version number."));
         return;
     }
     if (*number <= ProgramReleaseNumber) {
