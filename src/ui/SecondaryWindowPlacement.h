@@ -4,6 +4,12 @@
 
 class QWidget;
 
+// The window flags of every secondary window: a dialog window (the X11
+// platform marks only dialog-type windows transient for their parent, with
+// WM_TRANSIENT_FOR, so only they stay above it) with the minimise and
+// maximise buttons of a normal window.
+inline constexpr Qt::WindowFlags SecondaryWindowFlags = Qt::Dialog | Qt::WindowMinMaxButtonsHint;
+
 // Every secondary window of the main window (codec settings, effects, log,
 // information, tag editors, trimmer, about, and each window added later)
 // opens centred over the main window the first time it is shown, and is

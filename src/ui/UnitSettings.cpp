@@ -7,6 +7,7 @@
 #include "app/TempFolderGuard.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ using G = GeneralSettings;
 TSettingsForm::TSettingsForm(GeneralSettings &settings, const AppFolders &folders,
                              UserPrompt &prompt, DesktopActions &desktop,
                              ChooseFolder chooseFolder, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_folders(folders), m_prompt(prompt),
+    : QWidget(parent, SecondaryWindowFlags), m_settings(settings), m_folders(folders), m_prompt(prompt),
       m_desktop(desktop), m_chooseFolder(std::move(chooseFolder))
 {
     setObjectName(QStringLiteral("SettingsForm"));

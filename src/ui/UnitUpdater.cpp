@@ -9,6 +9,7 @@
 #include "builders/EncoderTemplates.h"
 #include "cd/HttpFetch.h"
 #include "common/Debug.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ void UpdateListboxScrollBox(QListWidget *list)
 
 TUpdaterForm::TUpdaterForm(const Branding &branding, UserPrompt &prompt, DesktopActions &desktop,
                            QWidget *parent)
-    : QWidget(parent, Qt::Window), m_branding(branding), m_prompt(prompt), m_desktop(desktop)
+    : QWidget(parent, SecondaryWindowFlags), m_branding(branding), m_prompt(prompt), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("UpdaterForm"));
     setWindowTitle(QStringLiteral("Updater"));
@@ -213,7 +214,7 @@ constexpr int VersionColumnWidth = 170;
 } // namespace
 
 TComponentsForm::TComponentsForm(const QString &programDir, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, SecondaryWindowFlags)
 {
     setObjectName(QStringLiteral("ComponentsForm"));
     setWindowTitle(QStringLiteral("Components"));

@@ -126,6 +126,10 @@ void TestSecondaryWindows::opensOverTheMainWindow()
     QVERIFY2(opened, qPrintable(window + QStringLiteral(" is not shown")));
     QVERIFY(QTest::qWaitForWindowExposed(opened));
     QVERIFY(opened->windowHandle());
+    // The type X11 marks transient (WM_TRANSIENT_FOR): a plain Qt::Window
+    // would only be transient inside Qt, and the window manager would let
+    // the main window cover it.
+    QCOMPARE(opened->windowType(), Qt::Dialog);
     QCOMPARE(opened->windowHandle()->transientParent(), form->windowHandle());
     if (opened->parentWidget())
         QCOMPARE(opened->parentWidget()->window(), form);
