@@ -2,6 +2,8 @@
 
 #include "common/TextHelpers.h"
 
+#include <QUrl>
+
 QByteArray UpdateUserAgent()
 {
     return QByteArrayLiteral("JEDI-VCL");
@@ -93,4 +95,20 @@ QVector<QPair<QString, QString>> ParseComponentLines(const QString &text)
             rows.append({fields.at(0), fields.at(1)});
     }
     return rows;
+}
+
+bool NamesRealUpdateHost(const QString &homePage)
+{
+    const QString host = QUrl(homePage.trimmed()).host().toLower();
+    if (host.isEmpty())
+        return false;
+    static const QStringList reservedDomains = {
+        QStringLiteral("example.com"), QStringLiteral("example.net"),
+        QStringLiteral("example.org"), QStringLiteral("example"),
+        QStringLiteral("invalid"),     QStringLiteral("test")};
+    for (const QString &domain : reservedDomains) {
+        if (host == domain || host.endsWith(QLatin1Char('.') + domain))
+            return false;
+    }
+    return true;
 }

@@ -25,6 +25,12 @@ QString VersionFileUrl(const QString &homePage, const QString &title);
 // home page + "/" + title + "_Whatsnew.txt".
 QString WhatsNewFileUrl(const QString &homePage, const QString &title);
 
+// Whether a home page names a host the check may ask: not empty and not a
+// name reserved for examples and tests (example.com/.net/.org and their
+// subdomains, the .example, .invalid and .test domains). A
+// branding with a placeholder host gets no update check at start-up.
+bool NamesRealUpdateHost(const QString &homePage);
+
 // The lines of a reply as a list of text lines reads them: CR LF, LF or CR
 // end a line, and a final line end adds no empty line.
 QStringList ReplyLines(const QByteArray &reply);

@@ -20,6 +20,8 @@ DiscTrackRecords TrackRecordsFromLookup(const DiscToc &toc, const DiscLookupOutc
         records.source = outcome.source;
     else
         records.tracks = TrackRecordsWithoutLookup(toc, tempFolder);
+    if (!records.fromRecord)
+        records.lookupFailure = outcome.failures.join(QLatin1Char('\n'));
     // A cover only stands for a disc that has rows to carry it.
     if (!records.tracks.isEmpty() && !outcome.coverPath.isEmpty()) {
         records.coverPath = outcome.coverPath;

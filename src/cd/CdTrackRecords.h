@@ -23,6 +23,9 @@ struct DiscTrackRecords {
     // A cover download that failed, with the text of its error box.
     bool coverFailed = false;
     QString coverErrorMessage;
+    // Without a record: why the lookup failed (one line per service that
+    // could not be asked), empty when it only found nothing.
+    QString lookupFailure;
 };
 DiscTrackRecords TrackRecordsFromLookup(const DiscToc &toc, const DiscLookupOutcome &outcome,
                                         const QString &tempFolder);

@@ -84,6 +84,8 @@ void DiscLookup::onMusicBrainz(const MusicBrainzLookupResult &result)
         return;
     m_outcome.musicBrainzDiscId = result.discId;
     m_outcome.log << result.logText;
+    if (result.outcome == MusicBrainzLookupResult::Failed)
+        m_outcome.failures << result.logText;
     m_outcome.releases = result.releases;
     int chosen = -1;
     if (result.outcome == MusicBrainzLookupResult::Found && !result.releases.isEmpty()) {
@@ -132,6 +134,10 @@ void DiscLookup::onCddb(const CddbLookupResult &result)
         return;
     m_outcome.log << result.logText;
     m_outcome.cddbCode = result.code;
+    // No server named is a lookup turned off, no failure.
+    const bool asked = !m_settings.cddbServer.trimmed().isEmpty();
+    if (asked && (result.code < 0 || result.code >= 400))
+        m_outcome.failures << result.logText;
     const bool found = result.code == 200 || result.code == 210 || result.code == 211;
     if (found && result.hasRecord && result.album.TrackCount > 0) {
         m_outcome.album = result.album;

@@ -53,6 +53,10 @@ struct DiscLookupOutcome {
     int coverErrorCode = 0;
     QString coverErrorMessage;
     QStringList log; // what happened, one line per step
+    // The log lines of the services that could not be asked (no connection,
+    // no reply in time, an error reply); a service that answered "not
+    // found" is no failure.
+    QStringList failures;
 };
 Q_DECLARE_METATYPE(DiscLookupOutcome)
 

@@ -61,6 +61,17 @@ struct TPlayer::Backend {
     }
 };
 
+QString NoAudioOutputMessage(const QString &reason)
+{
+    QString text = QStringLiteral("The preview cannot play: no audio output could be opened");
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (") + reason + QLatin1Char(')');
+    return text + QStringLiteral(
+                      ".\n\nStart the sound server (PipeWire or PulseAudio) or connect an "
+                      "output device, then press Play again. Another output can be named in "
+                      "the environment variable SONICMILL_AUDIO_OUTPUT (for example alsa).");
+}
+
 TPlayer::Options TPlayer::Options::fromEnvironment()
 {
     Options options;

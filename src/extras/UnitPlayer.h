@@ -11,6 +11,10 @@
 //
 // Positions are kept in milliseconds where the byte positions of other back
 // ends stood: the seek bar only needs position and length in one unit.
+// What the user reads when the preview has no sound: the reason and what
+// to do (a sound server or device, or the SONICMILL_AUDIO_OUTPUT variable).
+QString NoAudioOutputMessage(const QString &reason);
+
 class TPlayer
 {
 public:
@@ -31,7 +35,9 @@ public:
         double speed = 1.0;
 
         // The audio output named by the environment variable
-        // SONICMILL_AUDIO_OUTPUT ("null" for tests and silent machines).
+        // SONICMILL_AUDIO_OUTPUT (a libmpv "ao" name such as "pipewire",
+        // "pulse" or "alsa"; "null" for tests and silent machines); unset or
+        // empty: the library's own choice of the machine's outputs.
         static Options fromEnvironment();
     };
 

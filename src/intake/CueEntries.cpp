@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "intake/AudioStreamTexts.h"
 #include "intake/DurationCheck.h"
+#include "intake/FileListColumns.h"
 #include "intake/MediaInfoLibrary.h"
 #include "intake/MediaQueries.h"
 #include "intake/SourceFacts.h"
@@ -143,7 +144,7 @@ FileListItem trackEntry(const TCueTrackInfo &track, const TTagInfo &shared,
     item.BitRate = texts.bitRate;
     item.SamplingRate = texts.samplingRate;
     item.Channels = texts.channels;
-    item.BitDepth = texts.bitDepth + QStringLiteral(" bit");
+    item.BitDepth = BitDepthColumnText(texts.bitDepth);
     FileListEntry &e = item.Entry;
     e.TrackId = QStringLiteral("0");
     e.TrackCodec = texts.codec;

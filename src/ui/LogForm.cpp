@@ -3,6 +3,7 @@
 #include "app/LogBundle.h"
 #include "app/LogFiles.h"
 #include "common/Debug.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,7 +44,7 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 } // namespace
 
 TLogForm::TLogForm(const QString &settingsFolder, UserPrompt &prompt, QWidget *parent)
-    : QWidget(parent, Qt::Window),
+    : QWidget(parent, SecondaryWindowFlags),
       m_settingsFolder(settingsFolder),
       m_desktopFolder(DefaultDesktopFolder()),
       m_prompt(prompt)

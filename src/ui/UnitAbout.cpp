@@ -21,8 +21,15 @@ QLabel *aboutLabel(QWidget *parent, const char *name, const QString &text)
 }
 } // namespace
 
+// A branding whose copyright is a whole notice already ("Copyright (c) 2026
+// The SonicMill developers") is shown as it is, not behind a second one.
 QString TAboutForm::RightsNotice(int year, const QString &holder)
 {
+    const QString text = holder.trimmed();
+    if (text.startsWith(QLatin1String("Copyright"), Qt::CaseInsensitive) ||
+        text.startsWith(QChar(0x00A9)))
+        return text + (text.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) +
+               QStringLiteral(" All rights reserved.");
     return QStringLiteral("Copyright (c) %1 %2. All rights reserved.").arg(year).arg(holder);
 }
 

@@ -11,6 +11,7 @@
 #include "common/Debug.h"
 #include "ui/UnitCodecSettingsControls.h"
 #include "ui/UnitCodecSettingsPages.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -39,7 +40,7 @@ QString FhgReadmePath(const QString &programDir)
 TCodecSettingsForm::TCodecSettingsForm(CodecSettings &settings, CustomOptions &customOptions,
                                        const AppFolders &folders, UserPrompt &prompt,
                                        DesktopActions &desktop, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_custom(customOptions),
+    : QWidget(parent, SecondaryWindowFlags), m_settings(settings), m_custom(customOptions),
       m_folders(folders), m_prompt(prompt), m_desktop(desktop),
       m_binder(std::make_unique<CodecControlBinder>(settings, [this] { applyRules(); }))
 {

@@ -3,6 +3,7 @@
 #include "builders/DecimalText.h"
 #include "builders/EffectsSettings.h"
 #include "common/Debug.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,7 +69,7 @@ void ShowFiltersButtonState(QToolButton *button, bool effectsEnabled)
 }
 
 TFiltersForm::TFiltersForm(EffectsSettings &settings, const QString &settingsFile, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_settingsFile(settingsFile)
+    : QWidget(parent, SecondaryWindowFlags), m_settings(settings), m_settingsFile(settingsFile)
 {
     setObjectName(QStringLiteral("FiltersForm"));
     setWindowTitle(QStringLiteral("Audio Effects/Filters"));

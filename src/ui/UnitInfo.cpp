@@ -3,6 +3,7 @@
 #include "app/ToolTable.h"
 #include "app/UserPrompt.h"
 #include "common/UnitTagTypes.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -18,7 +19,7 @@
 #include <QScopedValueRollback>
 
 TInfoForm::TInfoForm(UserPrompt &prompt, LogWriter *log, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_prompt(prompt), m_log(log)
+    : QWidget(parent, SecondaryWindowFlags), m_prompt(prompt), m_log(log)
 {
     setObjectName(QStringLiteral("InfoForm"));
     setWindowTitle(QStringLiteral("File Info [ESC to close]"));

@@ -133,6 +133,8 @@ void CdRipperController::FillDriveList()
     list->clear();
     for (const QString &drive : ListCdDrives())
         list->addItem(drive, drive);
+    // An empty list says why it is empty.
+    list->setPlaceholderText(QStringLiteral("No CD drive found"));
     if (list->count() > 0)
         list->setCurrentIndex(0);
 }
@@ -160,6 +162,9 @@ void CdRipperController::OpenImageBtnClick()
 
 void CdRipperController::RefreshBtnClick()
 {
+    // A drive connected since the start is found now.
+    if (m_form.cdRipper()->DriversList->count() == 0)
+        FillDriveList();
     ReadDisc();
 }
 
@@ -244,6 +249,12 @@ void CdRipperController::ReadDisc()
             cover.scaled(p->CoverImg->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         p->CoverImg->clear();
+    if (!records.lookupFailure.isEmpty() && prompt)
+        prompt->message(QStringLiteral("Disc lookup"),
+                        QStringLiteral("The disc could not be looked up; its tracks are listed "
+                                       "without names.\n\n") +
+                            records.lookupFailure,
+                        UserPrompt::Icon::Warning);
     if (records.coverFailed && prompt)
         prompt->message(QStringLiteral("Error"), records.coverErrorMessage,
                         UserPrompt::Icon::Error);

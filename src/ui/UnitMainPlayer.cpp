@@ -2,6 +2,7 @@
 
 #include "app/LogWriter.h"
 #include "app/PlatformActions.h"
+#include "app/UserPrompt.h"
 #include "common/Debug.h"
 #include "common/TextHelpers.h"
 #include "extras/UnitPlayer.h"
@@ -110,6 +111,7 @@ void PlayerController::Play1Click()
         if (!m_initReported)
             log(QStringLiteral("Preview is not available: ") + m_player->ErrorText);
         m_initReported = true;
+        reportNoAudioOutput();
         return;
     }
 
@@ -131,17 +133,18 @@ void PlayerController::Play1Click()
         break;
     case TPlayer::UnsupportedType:
         // Not for the preview: the default application plays it.
+        // Nothing plays here, and nothing more is said about it.
         if (m_form.context().desktop)
             m_form.context().desktop->openUrl(QUrl::fromLocalFile(entry.SourceFile));
-        break;
-    case TPlayer::InitFailed:
-        log(QStringLiteral("Preview: no audio output: ") + m_player->ErrorText);
         endPlayback();
         return;
-    default:
-        log(QStringLiteral("Cannot play ") + entry.SourceFile + QStringLiteral(": ") +
-            m_player->ErrorText);
+    case TPlayer::InitFailed:
         endPlayback();
+        reportNoAudioOutput();
+        return;
+    default:
+        endPlayback();
+        reportCannotPlay(entry.SourceFile);
         return;
     }
 
@@ -178,13 +181,30 @@ void PlayerController::PlaybackTimerTimer()
     }
     if (status == TPlayer::Stopped) {
         // The stream ended by itself, or never started.
-        if (m_player->Error == TPlayer::InitFailed)
-            log(QStringLiteral("Preview: no audio output: ") + m_player->ErrorText);
-        else if (m_player->Error == TPlayer::StartFailed)
-            log(QStringLiteral("Cannot play ") + m_player->FileName + QStringLiteral(": ") +
-                m_player->ErrorText);
+        const quint8 error = m_player->Error;
         endPlayback();
+        if (error == TPlayer::InitFailed)
+            reportNoAudioOutput();
+        else if (error == TPlayer::StartFailed)
+            reportCannotPlay(m_player->FileName);
     }
+}
+
+void PlayerController::reportNoAudioOutput()
+{
+    log(QStringLiteral("Preview: no audio output: ") + m_player->ErrorText);
+    if (UserPrompt *prompt = m_form.context().prompt)
+        prompt->message(QStringLiteral("Preview"), NoAudioOutputMessage(m_player->ErrorText),
+                        UserPrompt::Icon::Warning);
+}
+
+void PlayerController::reportCannotPlay(const QString &file)
+{
+    const QString line = QStringLiteral("Cannot play ") + file + QStringLiteral(": ") +
+                         m_player->ErrorText;
+    log(line);
+    if (UserPrompt *prompt = m_form.context().prompt)
+        prompt->message(QStringLiteral("Preview"), line, UserPrompt::Icon::Error);
 }
 
 void PlayerController::endPlayback()

@@ -53,6 +53,10 @@ private:
     void onRowsRemoved(const QList<int> &descending);
     void onRowsSwapped(int upper, int lower);
     void log(const QString &line);
+    // The log line and the message of a preview that cannot sound: why, and
+    // what the user can do about it.
+    void reportNoAudioOutput();
+    void reportCannotPlay(const QString &file);
 
     TMainForm &m_form;
     std::unique_ptr<TPlayer> m_player;

@@ -7,6 +7,7 @@
 #include "ui/ConverterPage.h"
 #include "ui/MainMenus.h"
 #include "ui/ProgressView.h"
+#include "ui/SecondaryWindowPlacement.h"
 #include "ui/UnitCodecSettings.h"
 #include "ui/UnitMainCommands.h"
 #include "ui/UnitMainEncoding.h"
@@ -49,6 +50,7 @@ void TMainForm::setSettingsForm(TSettingsForm *form)
     // The window has no parent (a disabled parent would disable it too): it
     // goes with the main window.
     connect(this, &QObject::destroyed, form, [form] { delete form; });
+    SecondaryWindowPlacement::own(form);
     form->setOutputFolderSource([this] {
         return m_bottom->SameAsSourceBtn->isChecked() ? QString() : m_bottom->DirectoryEdit->text();
     });

@@ -8,11 +8,11 @@
 #include "ui/MainMenus.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitTrimmer.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QToolButton>
-#include <QWindow>
 
 TrimmerController::TrimmerController(TMainForm &form)
     : QObject(&form), m_form(form),
@@ -20,6 +20,7 @@ TrimmerController::TrimmerController(TMainForm &form)
       // window. It is centred over the main window and transient for it.
       m_trimmer(std::make_unique<TTrimmerForm>(form.context().prompt))
 {
+    SecondaryWindowPlacement::own(m_trimmer.get());
     connect(form.converter()->TrimBtn, &QToolButton::clicked, this,
             &TrimmerController::TrimBtnClick);
     connect(form.menus()->Trim1, &QAction::triggered, this, &TrimmerController::T1Click);
@@ -62,15 +63,7 @@ void TrimmerController::TrimBtnClick()
     if (row < 0 || row >= model.count() || !CanTrim(model.item(row).Entry))
         return;
     m_form.setEnabled(false);
-    const bool firstShow = !m_trimmer->windowHandle();
     m_trimmer->showFor(row, model.item(row).Entry);
-    if (QWindow *handle = m_trimmer->windowHandle())
-        handle->setTransientParent(m_form.windowHandle());
-    if (firstShow) {
-        QRect frame = m_trimmer->frameGeometry();
-        frame.moveCenter(m_form.frameGeometry().center());
-        m_trimmer->move(frame.topLeft());
-    }
 }
 
 void TrimmerController::T1Click()

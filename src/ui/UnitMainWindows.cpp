@@ -1,10 +1,12 @@
 #include "ui/UnitMainWindows.h"
 
+#include "app/UpdateCheck.h"
 #include "intake/FileListModel.h"
 #include "ui/ConverterPage.h"
 #include "ui/FileListBinding.h"
 #include "ui/LogForm.h"
 #include "ui/MainMenus.h"
+#include "ui/SecondaryWindowPlacement.h"
 #include "ui/UiFont.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitInfo.h"
@@ -69,6 +71,7 @@ void ToolWindowsController::CheckUpdateClick()
     if (!m_updater) {
         // No parent: a disabled main window would disable it too.
         m_updater = new TUpdaterForm(ctx.branding, *ctx.prompt, *ctx.desktop);
+        SecondaryWindowPlacement::own(m_updater);
         TUpdaterForm *updater = m_updater;
         connect(&m_form, &QObject::destroyed, updater, [updater] { delete updater; });
         connect(updater, &TUpdaterForm::closed, &m_form, [this] { m_form.setEnabled(true); });
@@ -80,6 +83,7 @@ void ToolWindowsController::ComponentsClick()
 {
     if (!m_components) {
         m_components = new TComponentsForm(m_form.context().folders.programDir);
+        SecondaryWindowPlacement::own(m_components);
         TComponentsForm *components = m_components;
         connect(&m_form, &QObject::destroyed, components, [components] { delete components; });
         connect(components, &TComponentsForm::closed, &m_form,
@@ -91,7 +95,8 @@ void ToolWindowsController::ComponentsClick()
 void ToolWindowsController::StartUpdateCheck()
 {
     const MainFormContext &ctx = m_form.context();
-    if (!ctx.prompt || !ctx.desktop || ctx.branding.helpHomePageLink.isEmpty())
+    // A placeholder host (a build without its own web site) is not asked.
+    if (!ctx.prompt || !ctx.desktop || !NamesRealUpdateHost(ctx.branding.helpHomePageLink))
         return;
     if (!m_startupCheck)
         m_startupCheck = new StartupUpdateCheck(ctx.branding, *ctx.prompt, *ctx.desktop, this);

@@ -7,6 +7,7 @@
 #include "app/TempFolderGuard.h"
 #include "app/UserPrompt.h"
 #include "common/Debug.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ using G = GeneralSettings;
 TSettingsForm::TSettingsForm(GeneralSettings &settings, const AppFolders &folders,
                              UserPrompt &prompt, DesktopActions &desktop,
                              ChooseFolder chooseFolder, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_folders(folders), m_prompt(prompt),
+    : QWidget(parent, SecondaryWindowFlags), m_settings(settings), m_folders(folders), m_prompt(prompt),
       m_desktop(desktop), m_chooseFolder(std::move(chooseFolder))
 {
     setObjectName(QStringLiteral("SettingsForm"));
@@ -37,6 +38,10 @@ TSettingsForm::TSettingsForm(GeneralSettings &settings, const AppFolders &folder
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("SettingsPages"));
+    // Every page's caption in view: the window is at least as wide as the
+    // whole tab bar, never a tab bar behind scroll arrows.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setElideMode(Qt::ElideNone);
     const QStringList captions = GeneralSettingsLists::SettingsPages();
     const QVector<QWidget *> pages = {makeGeneralPage(),    makeEncodingPage(),
                                       makeArtworkPage(),    makeReplayGainPage(),

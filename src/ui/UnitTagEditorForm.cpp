@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "intake/FileListModel.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ QStringList TTagEditorForm::FieldCaptions()
 }
 
 TTagEditorForm::TTagEditorForm(FileListModel &model, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_model(model)
+    : QWidget(parent, SecondaryWindowFlags), m_model(model)
 {
     setObjectName(QStringLiteral("TagEditorForm"));
     setWindowTitle(QStringLiteral("Tag Editor"));

@@ -2,6 +2,7 @@
 
 #include "app/UserPrompt.h"
 #include "intake/FileListEntry.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -45,7 +46,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 TTrimmerForm::TTrimmerForm(UserPrompt *prompt, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_prompt(prompt)
+    : QWidget(parent, SecondaryWindowFlags), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TrimmerForm"));
     setWindowTitle(QStringLiteral("Trimmer"));

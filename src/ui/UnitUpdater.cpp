@@ -9,6 +9,7 @@
 #include "builders/EncoderTemplates.h"
 #include "cd/HttpFetch.h"
 #include "common/Debug.h"
+#include "ui/SecondaryWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ void UpdateListboxScrollBox(QListWidget *list)
 
 TUpdaterForm::TUpdaterForm(const Branding &branding, UserPrompt &prompt, DesktopActions &desktop,
                            QWidget *parent)
-    : QWidget(parent, Qt::Window), m_branding(branding), m_prompt(prompt), m_desktop(desktop)
+    : QWidget(parent, SecondaryWindowFlags), m_branding(branding), m_prompt(prompt), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("UpdaterForm"));
     setWindowTitle(QStringLiteral("Updater"));
@@ -96,28 +97,27 @@ void TUpdaterForm::showEvent(QShowEvent *event)
                      UpdateReplyLimit, UpdateRequestTimeoutMs);
 }
 
-void TUpdaterForm::failed(const HttpFetchResult &result)
+// A check that could not say anything leaves no empty window behind: the
+// message says why, and the window closes.
+void TUpdaterForm::failed(const QString &reason)
 {
     setWindowTitle(QStringLiteral("Updater"));
     m_prompt.message(QStringLiteral("Error"),
-                     QStringLiteral("Could not check for a new version: ") + result.errorText,
+                     QStringLiteral("Could not check for a new version: ") + reason,
                      UserPrompt::Icon::Error);
+    close();
 }
 
 void TUpdaterForm::DownloaderDoneStream(const HttpFetchResult &result)
 {
     if (!result.ok()) {
-        failed(result);
+        failed(result.errorText);
         return;
     }
     const std::optional<int> number = WindowVersionNumber(result.body);
     if (!number) {
         // Not a release number: the check cannot say anything.
-        setWindowTitle(QStringLiteral("Updater"));
-        m_prompt.message(QStringLiteral("Error"),
-                         QStringLiteral("Could not check for a new version: the reply is not a "
-                                        "version number."),
-                         UserPrompt::Icon::Error);
+        failed(QStringLiteral("the reply is not a version number."));
         return;
     }
     if (*number <= ProgramReleaseNumber) {
@@ -214,7 +214,7 @@ constexpr int VersionColumnWidth = 170;
 } // namespace
 
 TComponentsForm::TComponentsForm(const QString &programDir, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, SecondaryWindowFlags)
 {
     setObjectName(QStringLiteral("ComponentsForm"));
     setWindowTitle(QStringLiteral("Components"));

@@ -41,7 +41,7 @@ protected:
 private:
     void DownloaderDoneStream(const HttpFetchResult &result);
     void WNDownloaderDoneStream(const HttpFetchResult &result);
-    void failed(const HttpFetchResult &result);
+    void failed(const QString &reason);
 
     Branding m_branding;
     UserPrompt &m_prompt;

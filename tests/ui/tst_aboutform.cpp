@@ -14,6 +14,27 @@ class TestAboutForm : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A holder that is a whole notice already is not given a second one.
+    void rightsNotice_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("holder") << QStringLiteral("Mill Works")
+                                << QStringLiteral("Copyright (c) 2027 Mill Works. All rights reserved.");
+        QTest::newRow("shipped notice")
+            << QStringLiteral("Copyright (c) 2026 The SonicMill developers")
+            << QStringLiteral("Copyright (c) 2026 The SonicMill developers. All rights reserved.");
+        QTest::newRow("sign and full stop")
+            << QString(QChar(0x00A9)) + QStringLiteral(" 2026 Mill Works.")
+            << QString(QChar(0x00A9)) + QStringLiteral(" 2026 Mill Works. All rights reserved.");
+    }
+    void rightsNotice()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, notice);
+        QCOMPARE(TAboutForm::RightsNotice(2027, holder), notice);
+    }
+
     void showsTheProductAndCloses()
     {
         RunWorld world;

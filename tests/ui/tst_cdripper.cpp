@@ -5,6 +5,7 @@
 #include "cd/CdRipSession.h"
 #include "cd/DiscLookup.h"
 #include "cd/DiscLookupServer.h"
+#include "cd/LocalHttpServer.h"
 #include "fixtures/CdImages.h"
 #include "fixtures/MainRunFixture.h"
 #include "ui/CdRipperPage.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void badImageSaysWhy();
     void titlesAndCoverFromTheLookup_data();
     void titlesAndCoverFromTheLookup();
+    void failedLookupSaysWhy();
     void severalReleasesAskWhichOne();
     void enhancedCdWithHiddenTrackOne_data();
     void enhancedCdWithHiddenTrackOne();
@@ -208,6 +210,8 @@ void TestCdRipper::ripChecks()
     w.prompt.calls.clear();
     w.form->cd()->chooseImage = [this](QWidget *) { return m_cue; };
     QTest::mouseClick(w.form->cdRipper()->OpenImageBtn, Qt::LeftButton);
+    // (A lookup this machine cannot make has said so by now.)
+    w.prompt.calls.clear();
     w.form->cdRipper()->S2->trigger(); // untick every row
     QTest::mouseClick(w.form->bottom()->RipBtn, Qt::LeftButton);
     QVERIFY(w.prompt.calls.isEmpty());
@@ -238,6 +242,23 @@ void TestCdRipper::titlesAndCoverFromTheLookup_data()
     QTest::addColumn<bool>("goodCover");
     QTest::newRow("cover embedded") << true;
     QTest::newRow("invalid cover: error box") << false;
+}
+
+// A lookup that could not ask its service says so and why; the tracks are
+// still listed, without names.
+void TestCdRipper::failedLookupSaysWhy()
+{
+    RunWorld w;
+    w.general.discLookup = GeneralSettingsLists::LookupMusicBrainz;
+    w.general.musicBrainzHost = LocalHttpServer::closedPortUrl();
+    w.general.cdDownloadCover = false;
+    openImage(w, m_cue, true);
+    QCOMPARE(w.form->cdRipper()->TracksList->topLevelItemCount(), 3);
+    const QStringList said = w.prompt.calls.filter(QStringLiteral("message|Disc lookup|"));
+    QVERIFY2(said.size() == 1, qPrintable(w.prompt.calls.join(QLatin1Char('\n'))));
+    QVERIFY2(said.first().contains(QStringLiteral("could not be looked up")) &&
+                 said.first().contains(QStringLiteral("MusicBrainz")),
+             qPrintable(said.first()));
 }
 
 void TestCdRipper::titlesAndCoverFromTheLookup()

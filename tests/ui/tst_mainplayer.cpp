@@ -228,6 +228,11 @@ void TestMainPlayer::filesThatCannotPlayHere()
     for (const QString &line : std::as_const(w().log.main))
         logged = logged || (line.startsWith(QLatin1String("Cannot play ")) && line.contains(broken));
     QVERIFY2(logged, qPrintable(w().log.main.join('\n')));
+    // The user who pressed Play reads it too.
+    QVERIFY2(w().prompt.calls.size() == 1, qPrintable(w().prompt.calls.join('\n')));
+    QVERIFY2(w().prompt.calls.at(0).startsWith(QLatin1String("message|Preview|Cannot play ") +
+                                               broken),
+             qPrintable(w().prompt.calls.at(0)));
 }
 
 void TestMainPlayer::playingAnotherRowRestoresTheFirst()
@@ -333,6 +338,15 @@ void TestMainPlayer::missingAudioOutputIsHarmless()
     for (const QString &line : std::as_const(w().log.main))
         logged = logged || line.startsWith(QLatin1String("Preview"));
     QVERIFY2(logged, qPrintable(w().log.main.join('\n')));
+    // Said where the user looks, once per Play, with what to do about it.
+    QCOMPARE(w().prompt.calls.size(), 1);
+    const QString said = w().prompt.calls.at(0);
+    QVERIFY2(said.startsWith(QLatin1String("message|Preview|The preview cannot play: no audio "
+                                           "output could be opened")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("Start the sound server")) &&
+                 said.contains(QLatin1String("SONICMILL_AUDIO_OUTPUT")),
+             qPrintable(said));
     // Every control stays harmless.
     QTest::mouseClick(page()->PauseBtn, Qt::LeftButton);
     QTest::mouseClick(page()->StopPlaybackBtn, Qt::LeftButton);

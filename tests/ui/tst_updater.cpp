@@ -31,6 +31,9 @@ private Q_SLOTS:
     void updateWindow();
     void componentsWindow();
     void openedFromTheMainWindow();
+    void updateHostNames_data();
+    void updateHostNames();
+    void placeholderHostIsNotAskedAtStart();
 
 private:
     Branding brandingFor(const QString &home) const;
@@ -128,6 +131,10 @@ void TestUpdater::updateWindow_data()
     QTest::newRow("endless reply") << QByteArray("huge") << QByteArray()
                                    << QStringList{"message|Error|Could not check for a new version: "}
                                    << QStringList{} << false;
+    QTest::newRow("not a number") << QByteArray("soon") << QByteArray()
+                                  << QStringList{"message|Error|Could not check for a new version: "
+                                                 "the reply is not a version number."}
+                                  << QStringList{} << false;
 }
 
 void TestUpdater::updateWindow()
@@ -162,8 +169,9 @@ void TestUpdater::updateWindow()
     QCOMPARE(shown, lines);
     auto *download = form.findChild<QPushButton *>(QStringLiteral("HomeBtn"));
     QCOMPARE(download->isEnabled(), downloadEnabled);
-    // "1" closes the window.
-    QCOMPARE(form.isVisible(), version != "1");
+    // Only a newer version keeps the window: the latest one and a failed
+    // check leave no empty "Updater" window behind their message.
+    QCOMPARE(form.isVisible(), downloadEnabled);
     if (downloadEnabled) {
         download->click();
         QCOMPARE(m_desktop.calls, QStringList{"openUrl|https://download.example.org/"});
@@ -239,6 +247,44 @@ void TestUpdater::openedFromTheMainWindow()
     QVERIFY(!window.isEnabled());
     window.toolWindows()->componentsForm()->close();
     QVERIFY(window.isEnabled());
+}
+
+void TestUpdater::updateHostNames_data()
+{
+    QTest::addColumn<QString>("homePage");
+    QTest::addColumn<bool>("real");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("shipped placeholder") << QStringLiteral("https://sonicmill.example.org/") << false;
+    QTest::newRow("example.com") << QStringLiteral("http://EXAMPLE.com/x/") << false;
+    QTest::newRow(".test domain") << QStringLiteral("https://updates.sonicmill.test/") << false;
+    QTest::newRow(".invalid domain") << QStringLiteral("https://a.invalid") << false;
+    QTest::newRow("no url") << QStringLiteral("not a url") << false;
+    QTest::newRow("real host") << QStringLiteral("https://www.sonicmill.net/") << true;
+    QTest::newRow("lookalike") << QStringLiteral("https://myexample.org/") << true;
+    QTest::newRow("local server") << QStringLiteral("http://127.0.0.1:8080/") << true;
+}
+
+void TestUpdater::updateHostNames()
+{
+    QFETCH(QString, homePage);
+    QFETCH(bool, real);
+    QCOMPARE(NamesRealUpdateHost(homePage), real);
+}
+
+// "Check updates on start up" with the shipped placeholder home page asks
+// nobody at every start.
+void TestUpdater::placeholderHostIsNotAskedAtStart()
+{
+    m_home.reset();
+    MainWindowFixture::World world;
+    world.general.checkUpdates = true;
+    MainFormContext context = world.context();
+    context.branding.helpHomePageLink = QStringLiteral("https://sonicmill.example.org/");
+    TMainForm window(context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.toolWindows()->startupUpdateCheck());
+    QVERIFY(world.prompt.calls.isEmpty());
 }
 
 QTEST_MAIN(TestUpdater)
