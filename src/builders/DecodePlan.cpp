@@ -75,6 +75,21 @@ DecodeRoute PlanDecode(const DecodePlanInput &input)
     return input.flacToolPresent ? DecodeRoute::FlacDecoder : DecodeRoute::Decoder;
 }
 
+bool CutCouldSeekSource(const DecodePlanInput &input)
+{
+    return input.checkDecoding && input.cut &&
+           (input.options.sampleRate.isEmpty() || input.options.sampleRate == OriginalItem());
+}
+
+bool CutSeeksSource(const DecodePlanInput &input)
+{
+    if (!CutCouldSeekSource(input))
+        return false;
+    const SourceAudioFormat &source = input.source;
+    const bool pcmWav = source.container == Container::Wav && source.integerPcm;
+    return pcmWav || source.container == Container::Flac || input.wavPackSource;
+}
+
 QString SourceReadingSwitches(TEncoderType codec, const SourceAudioFormat &source)
 {
     // flac gives its output the time stamp and permission bits of the file

@@ -33,7 +33,9 @@ struct DecodePlanInput {
     // The encoder's tag switches name at least one Vorbis comment: flac then
     // replaces the comments of a FLAC it reads instead of keeping them.
     bool tagSwitchesNameComments = false;
-    SourceAudioFormat source; // read only when DecodeCouldBeSpared holds
+    // Read only when DecodeCouldBeSpared or CutCouldSeekSource holds.
+    SourceAudioFormat source;
+    bool wavPackSource = false;
 };
 
 // The conditions that do not depend on the source's format: when false, the
@@ -41,6 +43,15 @@ struct DecodePlanInput {
 bool DecodeCouldBeSpared(const DecodePlanInput &input);
 
 DecodeRoute PlanDecode(const DecodePlanInput &input);
+
+// With the setting on, a cut of a source the decoder can seek to the very
+// sample (PCM WAV, FLAC, WavPack) starts decoding at the cut: the same samples
+// as decoding from the file's start and dropping all before the cut, at a
+// fraction of the cost. Not for MP3 (the decoder's state after a seek differs)
+// nor Opus (no pre-roll after a seek), and not with a rate change: the
+// resampler would start at another point of the signal and give other samples.
+bool CutCouldSeekSource(const DecodePlanInput &input);
+bool CutSeeksSource(const DecodePlanInput &input);
 
 // The switches an encoder that reads the source itself needs so that it
 // takes no tags or pictures from it (opusenc and oggenc copy a FLAC's

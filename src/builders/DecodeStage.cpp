@@ -139,7 +139,11 @@ QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &reque
     // them into its INFO chunk and the ffmpeg-based encoders would carry them
     // on into outputs that must have only the tags the tag stage gives them
     // (none with "Copy tags from source" off).
-    QString arguments = QStringLiteral(" -y -i ") + QuoteArg(request.source) +
+    const bool seek = request.cut && request.seekSource;
+    const QString start =
+        seek ? QStringLiteral(" -ss ") + FormatCutTime(request.startMs) : QString();
+    QString arguments = QStringLiteral(" -y") + start + QStringLiteral(" -i ") +
+                        QuoteArg(request.source) +
                         QStringLiteral(" -threads 1 -vn -map_metadata -1 ") + request.pcmSwitch +
                         QStringLiteral(" -f wav ") + map;
     if (options.codec == etWAV)
@@ -151,7 +155,9 @@ QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &reque
                      ? QStringLiteral(" -af aresample=resampler=soxr -ar ") +
                            QString::number(request.forceSampleRate)
                      : DecodeSampleRateSwitch(options);
-    if (request.cut)
+    if (seek)
+        arguments += QStringLiteral(" -t ") + FormatCutTime(request.lengthMs);
+    else if (request.cut)
         arguments += CutSwitches(request.startMs, request.lengthMs);
     arguments += QLatin1Char(' ') + QuoteArg(request.output);
     return arguments;

@@ -88,6 +88,9 @@ struct DecodeRequest {
     QString trackId = QStringLiteral("0");
     int sourceChannels = 2; // asked only when DecoderForcesStereo
     bool cut = false;
+    // The cut seeks the source (-ss before -i, -t on the output) so that the
+    // decoder starts at the cut instead of decoding and dropping all before it.
+    bool seekSource = false;
     qint64 startMs = 0;
     qint64 lengthMs = 0;
     QString output;
@@ -100,7 +103,8 @@ struct DecodeRequest {
 // ` -y -i "<source>" -threads 1 -vn -map_metadata -1 <pcm> -f wav <map>` (no
 // source tags in the temporary WAV) followed by the WAV
 // codec's custom options, the channel, sample-rate and cut switches, and the
-// output in quotes.
+// output in quotes. With seekSource the start stands before "-i"
+// (` -y -ss <start> -i "<source>" ...`) and only " -t <length>" after.
 QString DecodeArguments(const DecodeOptions &options, const DecodeRequest &request);
 
 // The stage: label "Decoding", kind etFFMpeg, the entry's duration.

@@ -373,6 +373,10 @@ void FileJobBuilder::appendDecodeStage(Job &job, bool effects)
     // path can never read as a switch.
     if (DecodeCouldBeSpared(plan) && QFileInfo(entry.SourceFile).isAbsolute())
         plan.source = SourceAudioFormatOf(entry.SourceFile);
+    if (CutCouldSeekSource(plan)) {
+        plan.source = SourceAudioFormatOf(entry.SourceFile);
+        plan.wavPackSource = IsWavPackFile(entry.SourceFile);
+    }
     const DecodeRoute route = PlanDecode(plan);
     if (route == DecodeRoute::EncoderReadsSource) {
         job.currentWav = entry.SourceFile; // never among the files to delete
@@ -389,6 +393,7 @@ void FileJobBuilder::appendDecodeStage(Job &job, bool effects)
                                           s.tools.path(ToolRole::FlacEncoder)));
     } else {
         DecodeRequest decode = decodeRequest(entry, job.facts, s.decode, job.audioOnly, job.cut);
+        decode.seekSource = CutSeeksSource(plan);
         decode.output = output;
         job.stages.append(
             DecodeStage(s.decode, decode, job.values, s.tools.path(ToolRole::DecoderTool)));

@@ -185,3 +185,9 @@ SourceAudioFormat SourceAudioFormatOf(const QString &path)
         return SourceAudioFormat();
     return ReadSourceAudioFormat(file);
 }
+
+bool IsWavPackFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("wvpk");
+}

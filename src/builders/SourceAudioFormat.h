@@ -37,3 +37,6 @@ SourceAudioFormat ReadSourceAudioFormat(QIODevice &device);
 // The source's format, read from its file (a few chunk headers; no media
 // library). Every builder question about a source's format goes through this.
 SourceAudioFormat SourceAudioFormatOf(const QString &path);
+
+// Whether the file begins as a WavPack file does (a "wvpk" block).
+bool IsWavPackFile(const QString &path);

@@ -288,10 +288,22 @@ private Q_SLOTS:
         FileListEntry trimmed = AudioFileEntry(m_wav);
         trimmed.StartMs = 500;
         trimmed.EndMs = 1250;
+        // "Check if input needs decoding to wav" on: the decoder seeks the
+        // WAV to the cut's start.
+        Built seek;
+        build(seek, s, {trimmed});
+        const QString seekArgs = seek.slot.stage(0).arguments;
+        QVERIFY2(seekArgs.startsWith(" -y -ss 00:00:00.5 -i \"" + m_wav + "\" "),
+                 qPrintable(seekArgs));
+        QVERIFY2(seekArgs.contains(" -t 00:00:00.75 \""), qPrintable(seekArgs));
+        QCOMPARE(seekArgs.count(QStringLiteral(" -ss ")), 1);
+        // Off: the cut stands after the output's other switches, as it always did.
+        s.general.checkDecodingNeeded = false;
         Built cut;
         build(cut, s, {trimmed});
         QVERIFY2(cut.slot.stage(0).arguments.contains(" -ss 00:00:00.5 -t 00:00:00.75 "),
                  qPrintable(cut.slot.stage(0).arguments));
+        QVERIFY(cut.slot.stage(0).arguments.startsWith(QStringLiteral(" -y -i ")));
         s.dontUseTrimming = true;
         Built whole;
         build(whole, s, {trimmed});
