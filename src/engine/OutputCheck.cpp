@@ -95,8 +95,13 @@ QString sampleMismatch(const OutputCheckInput &input, const QString &path,
         samples = reference.frames;
         rate = reference.sampleRate;
     }
-    if (rate != output.sampleRate)
-        return QString();
+    // The reference is at the rate the output must have (a rate option is
+    // applied by the decode the reference comes from): another rate is not
+    // its samples.
+    if (rate > 0 && rate != output.sampleRate) {
+        return QStringLiteral("holds audio at ") + QString::number(output.sampleRate) +
+               QStringLiteral(" Hz, the source ") + QString::number(rate) + QStringLiteral(" Hz");
+    }
     if (samples != output.samples) {
         return QStringLiteral("holds ") + QString::number(output.samples) +
                QStringLiteral(" samples, the source ") + QString::number(samples);

@@ -39,6 +39,8 @@ void TestOutputCheck::initTestCase()
     // The FLAC holds the WAV's samples: the check compares them.
     QVERIFY(make(QStringLiteral("flac"), {"-s", "-f", "-o", path("ten.flac"), path("ten.wav")}));
     QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("ten.mp3")), 10.0));
+    QVERIFY(make(QStringLiteral("sox"), {"-n", "-r", "48000", "-c", "2", "-b", "16",
+                                         path("ten48.flac"), "synth", "10", "sine", "440"}));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere")));
     QVERIFY(QFile::copy(path(QStringLiteral("ten.mp3")), path(QStringLiteral("elsewhere/ten.mp3"))));
     QFile text(path(QStringLiteral("notes.mp3")));
@@ -121,6 +123,9 @@ void TestOutputCheck::verdicts_data()
     QTest::newRow("lossless, one sample short")
         << "ten.flac" << qint64(10000) << qint64(441001) << "intermediate"
         << "holds 441000 samples, the source 441001";
+    QTest::newRow("lossless at another rate")
+        << "ten48.flac" << qint64(10000) << qint64(441000) << "intermediate"
+        << "holds audio at 48000 Hz, the source 44100 Hz";
     QTest::newRow("lossy output is not counted by samples")
         << "ten.mp3" << qint64(10000) << qint64(441001) << "intermediate" << QString();
     QTest::newRow("0.4 s off is within half a second")
