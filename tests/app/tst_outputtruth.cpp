@@ -31,25 +31,6 @@ const QString RealLame = QStringLiteral("for a; do out=$a; done\n/usr/bin/lame \
 const QString CutToThird =
     QStringLiteral("size=$(stat -c %s \"$out\"); truncate -s $((size / 3)) \"$out\"\n");
 
-QByteArray checksum(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result();
-}
-
-// Files below a folder, relative to it, sorted.
-QStringList relativeFiles(const QString &folder)
-{
-    QStringList names;
-    for (const QString &path : BatchHome::filesUnder(folder))
-        names << QDir(folder).relativeFilePath(path);
-    return names;
-}
-
 // Processes whose command line names the folder (the test's stand-ins and
 // the tools they start all get paths inside it).
 QStringList processesUsing(const QString &folder)
@@ -190,7 +171,7 @@ void TestOutputTruth::failuresAreReported()
         home.installTool(QStringLiteral("lame"), lameBody);
     QHash<QString, QByteArray> before;
     for (const QString &source : std::as_const(sources))
-        before.insert(source, checksum(source));
+        before.insert(source, BatchHome::checksum(source));
 
     QStringList arguments{QStringLiteral("--batch")};
     arguments << options;
@@ -202,12 +183,12 @@ void TestOutputTruth::failuresAreReported()
     QVERIFY2(r.exitCode == exitCode, qPrintable(r.all()));
     QVERIFY2(r.out.contains(QStringLiteral("Outputs verified: ") + verified), qPrintable(r.all()));
     if (sameAsSource) {
-        QCOMPARE(relativeFiles(music), (QStringList{"tone.wav", "tone_1.wav"}));
+        QCOMPARE(BatchHome::relativeFilesUnder(music), (QStringList{"tone.wav", "tone_1.wav"}));
     } else {
-        QCOMPARE(relativeFiles(out), outputs);
+        QCOMPARE(BatchHome::relativeFilesUnder(out), outputs);
     }
     for (const QString &source : std::as_const(sources))
-        QVERIFY2(checksum(source) == before.value(source), qPrintable(source));
+        QVERIFY2(BatchHome::checksum(source) == before.value(source), qPrintable(source));
     const QByteArray bytes =
         LogTestFiles::ReadBytes(home.settingsDir() + QStringLiteral("/log_main.txt"));
     const QString log = QString::fromUtf8(bytes);

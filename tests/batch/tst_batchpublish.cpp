@@ -50,24 +50,6 @@ QString appears(const QString &name)
            QStringLiteral("\"\n");
 }
 
-QByteArray checksum(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result();
-}
-
-QStringList relativeFiles(const QString &folder)
-{
-    QStringList names;
-    for (const QString &path : BatchHome::filesUnder(folder))
-        names << QDir(folder).relativeFilePath(path);
-    return names;
-}
-
 QString readLog(const QString &path)
 {
     return QString::fromUtf8(LogTestFiles::ReadBytes(path));
@@ -174,7 +156,7 @@ void TestBatchPublish::publishStep()
     QHash<QString, QByteArray> sums;
     for (const QString &name : std::as_const(before)) {
         QVERIFY(writeFile(out + QLatin1Char('/') + name, "the user's own " + name.toUtf8()));
-        sums.insert(name, checksum(out + QLatin1Char('/') + name));
+        sums.insert(name, BatchHome::checksum(out + QLatin1Char('/') + name));
     }
     QString settings = QStringLiteral("[Settings]\nfolder=0\nskiplist=%1\n").arg(policy);
     if (tagFails) {
@@ -190,14 +172,14 @@ void TestBatchPublish::publishStep()
                                     QStringLiteral("lame"), QStringLiteral("--out"), out, source},
                                    120000);
 
-    QCOMPARE(relativeFiles(out), after);
+    QCOMPARE(BatchHome::relativeFilesUnder(out), after);
     for (const QString &name : std::as_const(after)) {
         const QString path = out + QLatin1Char('/') + name;
         if (name == output) {
             // This run's verified audio, where the run says it is.
             QVERIFY2(qAbs(TestMedia::ProbeDuration(path) - 4.0) < 0.2, qPrintable(name));
         } else if (sums.contains(name)) {
-            QVERIFY2(checksum(path) == sums.value(name),
+            QVERIFY2(BatchHome::checksum(path) == sums.value(name),
                      qPrintable(name + QStringLiteral(" changed")));
         } else {
             QFile file(path);
@@ -269,7 +251,7 @@ void TestBatchPublish::cueTracks()
     QHash<QString, QByteArray> sums;
     for (const QString &name : before) {
         QVERIFY(writeFile(out + QLatin1Char('/') + name, "the user's own " + name.toUtf8()));
-        sums.insert(name, checksum(out + QLatin1Char('/') + name));
+        sums.insert(name, BatchHome::checksum(out + QLatin1Char('/') + name));
     }
     home.writeSettings(QStringLiteral("[Settings]\nfolder=0\nskiplist=%1\n").arg(policy));
     if (!lameBody.isEmpty())
@@ -282,9 +264,9 @@ void TestBatchPublish::cueTracks()
 
     QStringList after = before + verified;
     after.sort();
-    QCOMPARE(relativeFiles(out), after);
+    QCOMPARE(BatchHome::relativeFilesUnder(out), after);
     for (const QString &name : before)
-        QVERIFY2(checksum(out + QLatin1Char('/') + name) == sums.value(name), qPrintable(name));
+        QVERIFY2(BatchHome::checksum(out + QLatin1Char('/') + name) == sums.value(name), qPrintable(name));
     for (const QString &name : std::as_const(verified))
         QVERIFY2(qAbs(TestMedia::ProbeDuration(out + QLatin1Char('/') + name) - 4.0) < 0.2,
                  qPrintable(name));
@@ -338,7 +320,7 @@ void TestBatchPublish::twoRunsIntoOneFolder()
     for (int i = 0; i < 2; ++i)
         results[i] = BatchHome::finish(*runs[i], 120000);
 
-    const QStringList files = relativeFiles(out);
+    const QStringList files = BatchHome::relativeFilesUnder(out);
     QCOMPARE(files,
              policy == 0 ? QStringList({"tone.mp3", "tone_1.mp3"}) : QStringList({"tone.mp3"}));
     int verified = 0;

@@ -52,16 +52,6 @@ const QString IntruderComes =
 const QString Track1 = QStringLiteral("01 - Track 01.mp3");
 const QString Track2 = QStringLiteral("02 - Track 02.mp3");
 
-QByteArray checksum(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result();
-}
-
 QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -249,7 +239,7 @@ void TestWritersPublish::writersKeepTheUsersFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("the user's own " + name.toUtf8());
         file.close();
-        before.insert(name, checksum(file.fileName()));
+        before.insert(name, BatchHome::checksum(file.fileName()));
     }
     QString settings = Settings + QStringLiteral("skiplist=%1\n").arg(policy);
     if (writer == QLatin1String("art"))
@@ -269,7 +259,7 @@ void TestWritersPublish::writersKeepTheUsersFiles()
     expected.sort();
     QCOMPARE(namesIn(out), expected);
     for (const QString &name : std::as_const(existing)) {
-        const QByteArray now = checksum(out + QLatin1Char('/') + name);
+        const QByteArray now = BatchHome::checksum(out + QLatin1Char('/') + name);
         QVERIFY2((now == before.value(name)) != replaced.contains(name), qPrintable(name));
     }
     // What the run placed is the result, never a half-written file: an
@@ -282,9 +272,9 @@ void TestWritersPublish::writersKeepTheUsersFiles()
     const QString sourceCover = home.path(arg("in/cover.jpg"));
     for (const QString &name : namesIn(out)) {
         if (name.startsWith(QLatin1String("cover")) && !before.contains(name))
-            QCOMPARE(checksum(out + QLatin1Char('/') + name), checksum(sourceCover));
+            QCOMPARE(BatchHome::checksum(out + QLatin1Char('/') + name), BatchHome::checksum(sourceCover));
         if (name.startsWith(QLatin1String("cover")) && replaced.contains(name))
-            QCOMPARE(checksum(out + QLatin1Char('/') + name), checksum(sourceCover));
+            QCOMPARE(BatchHome::checksum(out + QLatin1Char('/') + name), BatchHome::checksum(sourceCover));
         if (name.endsWith(QLatin1String(".png")) && !before.contains(name))
             QVERIFY(TestMedia::Run(arg("ffprobe"), {arg("-v"), arg("error"),
                                                     out + QLatin1Char('/') + name})
@@ -331,7 +321,7 @@ void TestWritersPublish::killedRunIsCleanedUpByTheNext()
     const QString partial = intermediatesIn(out).first();
     ::kill(pid_t(run->processId()), SIGKILL);
     QCOMPARE(BatchHome::finish(*run, 30000).exitCode, -1);
-    QCOMPARE(checksum(kept), checksum(one));
+    QCOMPARE(BatchHome::checksum(kept), BatchHome::checksum(one));
 
     // The next start (a dry run starts no tool) removes what the killed run left.
     const BatchResult next = home.run({arg("--batch"), arg("--dry-run"), arg("--codec"),
@@ -344,7 +334,7 @@ void TestWritersPublish::killedRunIsCleanedUpByTheNext()
     QStringList names{existing, arg("1.flac")};
     names.sort();
     QCOMPARE(namesIn(out), names);
-    QCOMPARE(checksum(kept), checksum(one));
+    QCOMPARE(BatchHome::checksum(kept), BatchHome::checksum(one));
 }
 
 QTEST_GUILESS_MAIN(TestWritersPublish)
