@@ -41,7 +41,9 @@ void ToolWindowsController::InfoBtnClick()
     const int row = m_form.fileList()->focusedRow();
     if (!info || row < 0)
         return;
-    const FileListEntry &entry = m_form.fileList()->model().item(row).Entry;
+    // A copy: the probe runs the event loop, and the list may change under
+    // it (a hand-over, a sort) and move or free the entry.
+    const FileListEntry entry = m_form.fileList()->model().item(row).Entry;
     info->showFor(entry.SourceFile, entry.Tags);
 }
 
