@@ -4,6 +4,7 @@
 // Open Directory. After every step the rows of the FileList control must be
 // the list's rows, each still carrying its own entry.
 
+#include "fixtures/EngineFakes.h"
 #include "fixtures/IntakeMedia.h"
 #include "fixtures/MainWindowFixture.h"
 #include "fixtures/TestMedia.h"
@@ -15,6 +16,7 @@
 #include "ui/FileListTree.h"
 #include "ui/MainMenus.h"
 #include "ui/UnitMain.h"
+#include "ui/UnitInfo.h"
 #include "ui/UnitMainPlayer.h"
 #include "extras/UnitPlayer.h"
 
@@ -27,6 +29,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void removingManyRowsAtOnce_data();
     void removingManyRowsAtOnce();
     void listOperationsDuringAPreviewAndAHandOver();
+    void listChangesWhileTheInformationIsRead();
     void clearAsksAndEmptiesChooser();
     void droppedFilesAndFolders();
     void openDirectoryShowsTheFile();
@@ -391,6 +395,35 @@ void TestFileListBinding::listOperationsDuringAPreviewAndAHandOver()
     QCOMPARE(m_binding->model().count(), 0);
     QCOMPARE(player->playingIndex(), -1);
     QCOMPARE(m_form->converter()->AudioTrackList->count(), 0);
+}
+
+// The information window's probe keeps the event loop running; removing
+// every row and a hand-over meanwhile must not leave it reading the entry
+// it was opened for from freed memory (AddressSanitizer showed it).
+void TestFileListBinding::listChangesWhileTheInformationIsRead()
+{
+    addThroughMenu({m_mp3, m_flac});
+    selectRows({0});
+    const QString shown = m_binding->model().item(0).Entry.SourceFile;
+    const QString slowProbe = EngineFakes::WriteScript(m_media.path(), QStringLiteral("slowprobe"),
+                                                       QStringLiteral("sleep 1\n"));
+    auto *info = new TInfoForm(m_world->prompt, &m_world->log, m_form.get());
+    m_form->setInfoForm(info);
+    info->setProbeToolPath(slowProbe);
+    bool changed = false;
+    QTimer::singleShot(200, m_form.get(), [&] {
+        m_form->menus()->SelectAll1->trigger();
+        m_form->menus()->Remove1->trigger();
+        for (int i = 0; i < 40; ++i)
+            m_form->ReceiveHandedOverPath(m_flac);
+        changed = true;
+    });
+    QTest::mouseClick(m_form->converter()->InfoBtn, Qt::LeftButton);
+    QVERIFY(changed);
+    QVERIFY(info->isVisible());
+    QVERIFY(QFile::exists(shown));
+    info->close();
+    verifyInStep();
 }
 
 void TestFileListBinding::clearAsksAndEmptiesChooser()
