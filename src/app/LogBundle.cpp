@@ -10,7 +10,12 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,6 +35,60 @@ void StagePage(const QDir &bugs, const QString &name, const QStringList &lines, 
         files.append({name, path});
 }
 
+// Upper bound for one enclosed file; a log beyond it is cut.
+constexpr qint64 MaxEnclosedBytes = 256LL * 1024 * 1024;
+
+// The bytes of a regular file, or nothing. The file is opened without
+// waiting (a FIFO put in its place must not block) and checked to be a
+// regular file on the open descriptor itself.
+std::optional<QByteArray> ReadRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.read(MaxEnclosedBytes);
+}
+
+void StageBytes(const QDir &bugs, const QString &name, const QByteArray &data, StagedFiles &files)
+{
+    QFile file(bugs.filePath(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size())
+        files.append({name, file.fileName()});
+}
+
+// Copies a regular file of the settings folder into the staging folder.
+void StageCopy(const QDir &bugs, const QString &source, const QString &name, StagedFiles &files)
+{
+    if (const auto data = ReadRegularFile(source))
+        StageBytes(bugs, name, *data, files);
+}
+
+void StagePreviousLogs(const QDir &bugs, const QDir &settings, StagedFiles &files)
+{
+    for (const QString &log : AllLogFileNames()) {
+        const QString name = PreviousLogFileName(log);
+        StageCopy(bugs, settings.filePath(name), name, files);
+    }
+}
+
+void StageSettingsFiles(const QDir &bugs, const QStringList &paths, StagedFiles &files)
+{
+    for (const QString &path : paths) {
+        if (const auto data = ReadRegularFile(path))
+            StageBytes(bugs, QFileInfo(path).fileName(), MaskPrivateSettings(*data), files);
+    }
+}
+
 StagedFiles StageFiles(const QDir &bugs, const LogBundlePages &pages,
                        const QString &settingsFolder, const QString &title)
 {
@@ -38,16 +97,17 @@ StagedFiles StageFiles(const QDir &bugs, const LogBundlePages &pages,
     const QDir settings(settingsFolder);
     for (int slot = 1; slot <= LogSlotCount; ++slot) {
         const QString source = settings.filePath(SlotLogFileName(slot));
-        if (!QFileInfo(source).isFile())
-            continue;
         const QString name = QStringLiteral("encoder") + QString::number(slot) + QStringLiteral(".txt");
-        if (QFile::copy(source, bugs.filePath(name)))
-            files.append({name, bugs.filePath(name)});
+        StageCopy(bugs, source, name, files);
     }
     StagePage(bugs, QStringLiteral("deleted.txt"), pages.deleted, files);
     StagePage(bugs, QStringLiteral("cmd.txt"), pages.commands, files);
     StagePage(bugs, QStringLiteral("comp.txt"), pages.compression, files);
     StagePage(bugs, QStringLiteral("merge.txt"), pages.merge, files);
+    StagePreviousLogs(bugs, settings, files);
+    StageSettingsFiles(bugs, pages.settingsFiles, files);
+    if (!pages.versions.isEmpty())
+        StagePage(bugs, QStringLiteral("versions.txt"), pages.versions, files);
     return files;
 }
 
@@ -84,6 +144,26 @@ void WriteArchive(const QString &zipPath, const StagedFiles &files)
 }
 
 } // namespace
+
+QStringList PrivateSettingKeys()
+{
+    return {QStringLiteral("cdemail")};
+}
+
+QByteArray MaskPrivateSettings(const QByteArray &text)
+{
+    const QStringList keys = PrivateSettingKeys();
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray &line : lines) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QString key = QString::fromUtf8(line.left(equals)).trimmed();
+        if (keys.contains(key, Qt::CaseInsensitive))
+            line = line.left(equals + 1) + "(removed)" + (line.endsWith('\r') ? "\r" : "");
+    }
+    return lines.join('\n');
+}
 
 QString DefaultDesktopFolder()
 {

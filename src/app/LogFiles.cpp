@@ -150,3 +150,37 @@ void DeleteLogs(const QString &folder)
             QFile::remove(path);
     }
 }
+
+QString PreviousLogFileName(const QString &logFileName)
+{
+    QString name = logFileName;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.insert(dot < 0 ? name.size() : dot, QStringLiteral(".previous"));
+}
+
+bool IsRegularFile(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void KeepPreviousLogs(const QString &folder)
+{
+    if (folder.isEmpty())
+        return; // not the working folder's files
+    const QDir dir(folder);
+    const QStringList names = AllLogFileNames();
+    for (const QString &name : names) {
+        const QString previous = dir.filePath(PreviousLogFileName(name));
+        const QFileInfo info(previous);
+        if (info.isSymLink() || IsRegularFile(previous))
+            QFile::remove(previous);
+    }
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        if (IsRegularFile(path) && !QFileInfo(path).isSymLink())
+            QFile::rename(path, dir.filePath(PreviousLogFileName(name)));
+        else if (QFileInfo(path).isSymLink())
+            QFile::remove(path); // the new start's log is a file of its own
+    }
+}

@@ -53,3 +53,16 @@ QStringList ReadLogLines(const QString &path);
 
 // Deletes the log files of the folder that are present.
 void DeleteLogs(const QString &folder);
+
+// "log_main.previous.txt" for "log_main.txt": the log a start of the program
+// keeps from the start before it.
+QString PreviousLogFileName(const QString &logFileName);
+
+// At start-up: the logs of the start before are kept, one generation. Every
+// older "*.previous.txt" is deleted, then every log file of the folder that
+// is a regular file is renamed to its previous name, so the new start begins
+// with no logs. Entries that are not regular files are left as they are.
+void KeepPreviousLogs(const QString &folder);
+
+// True when path names a regular file (following a symbolic link).
+bool IsRegularFile(const QString &path);

@@ -300,7 +300,7 @@ int BatchRun::prepareFolders(RunInputs &inputs)
     m_folders.logDir = settingsCheck.logDir;
     for (const QString &warning : settingsCheck.warnings)
         err(warning);
-    DeleteLogs(m_folders.logDir);
+    KeepPreviousLogs(m_folders.logDir);
     m_fileLog = std::make_unique<FileLogWriter>(m_folders.logDir);
     m_log = std::make_unique<BatchLog>(*m_fileLog);
     m_runLog = std::make_unique<HeldLog>(*m_log);

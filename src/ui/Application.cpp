@@ -5,7 +5,9 @@
 #include "app/SettingsFolderCheck.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
+#include "app/ToolTable.h"
 #include "app/UnitLog.h"
+#include "app/VersionReport.h"
 #include "common/Debug.h"
 #include "extras/UnitPlayer.h"
 #include "ui/DesktopServiceActions.h"
@@ -74,6 +76,11 @@ void CreateOtherWindows(TMainForm &mainForm, const MainFormContext &context)
 {
     auto *logForm = new TLogForm(context.folders.logDir, *context.prompt, &mainForm);
     mainForm.setLogForm(logForm);
+    const AppFolders &folders = context.folders;
+    logForm->setBundleExtras({folders.settingsFile(), folders.customFile(), folders.placementFile()},
+                             [programDir = folders.programDir] {
+                                 return VersionReportLines(programDir, Tools());
+                             });
     if (auto *fileLog = dynamic_cast<FileLogWriter *>(context.log))
         QObject::connect(fileLog, &FileLogWriter::outputLineAdded, logForm,
                          &TLogForm::AddOutputLine);

@@ -217,6 +217,9 @@ void TLogForm::CreateZipBtnClick()
     pages.commands = pageLines(LogPage::CommandLines);
     pages.compression = pageLines(LogPage::Compression);
     pages.merge = pageLines(LogPage::Merge);
+    pages.settingsFiles = m_settingsFiles;
+    if (m_versions)
+        pages.versions = m_versions();
     CreateLogBundle(pages, m_settingsFolder, m_desktopFolder, ApplicationTitle(), m_prompt);
 }
 

@@ -28,6 +28,13 @@ public:
 
     // The folder the support bundle goes to (the desktop unless set).
     void setDesktopFolder(const QString &folder) { m_desktopFolder = folder; }
+    // What the bundle encloses besides the logs: the settings files and the
+    // versions report, made when the bundle is.
+    void setBundleExtras(const QStringList &settingsFiles, std::function<QStringList()> versions)
+    {
+        m_settingsFiles = settingsFiles;
+        m_versions = std::move(versions);
+    }
     // Replaces the save dialog (tests, batch use).
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
 
@@ -72,6 +79,8 @@ private:
     QString m_desktopFolder;
     UserPrompt &m_prompt;
     SaveFileChooser m_chooseSaveFile;
+    QStringList m_settingsFiles;
+    std::function<QStringList()> m_versions;
     QTabWidget *m_pages = nullptr;
     QComboBox *m_encodersList = nullptr;
     std::array<QPlainTextEdit *, LogPageCount> m_textBoxes{};

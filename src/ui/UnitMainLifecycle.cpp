@@ -108,7 +108,7 @@ void TMainForm::runShownSteps()
     DebugMessage(QStringLiteral("debug test message."));
     DebugMessage(QStringLiteral("Portable: ") + QStringLiteral("False"));
 
-    DeleteLogs(m_ctx.folders.logDir);
+    KeepPreviousLogs(m_ctx.folders.logDir);
     m_encoding->LoadPresets(m_ctx.folders.programDir);
     LoadSettings();
     checkTempFolderPlacement();

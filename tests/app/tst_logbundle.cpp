@@ -1,4 +1,9 @@
 #include "app/LogBundle.h"
+#include "app/LogFiles.h"
+#include "app/SlotLogs.h"
+#include "app/ToolTable.h"
+#include "app/UnitLog.h"
+#include "app/VersionReport.h"
 #include "fixtures/LogTestFiles.h"
 #include "fixtures/Recorders.h"
 
@@ -9,6 +14,8 @@
 #include <QTest>
 
 #include <zip.h>
+
+#include <sys/stat.h>
 
 using namespace LogTestFiles;
 
@@ -65,6 +72,15 @@ LogBundlePages SamplePages()
     return pages;
 }
 
+QByteArray EntryData(const QVector<ZipEntry> &entries, const QString &name)
+{
+    for (const ZipEntry &entry : entries) {
+        if (entry.name == name)
+            return entry.data;
+    }
+    return {};
+}
+
 const QString InfoMessage = QStringLiteral("message|Info|Created logs.zip in desktop folder.");
 
 } // namespace
@@ -78,6 +94,8 @@ private Q_SLOTS:
     void existingBugsFolderPreventsBundle();
     void failedArchiveLeavesNoStagingAndNoMessage();
     void missingDesktopFolderIsCreated();
+    void bundleHoldsThisAndThePreviousStart();
+    void fifoAmongTheFilesIsSkipped();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -174,6 +192,111 @@ void TestLogBundle::missingDesktopFolderIsCreated()
              (QStringList{QStringLiteral("Mill.txt"), QStringLiteral("deleted.txt"), QStringLiteral("cmd.txt"),
                           QStringLiteral("comp.txt"), QStringLiteral("merge.txt")}));
     QCOMPARE(prompt.calls, QStringList{InfoMessage});
+}
+
+// Start, run, second start, bundle, third start: the bundle holds the second
+// start's logs as pages and the first start's logs as "*.previous.txt", the
+// settings files with the e-mail address masked and the versions report; a
+// third start keeps only the second start's logs.
+void TestLogBundle::bundleHoldsThisAndThePreviousStart()
+{
+    const QString pos = m_settings + QStringLiteral("/pos.ini");
+    const QString ini = m_settings + QStringLiteral("/settings.ini");
+    QVERIFY(WriteBytes(ini, "[General]\r\ncdserver=gnudb.gnudb.org\r\ncdemail=me@example.org\r\nthreads=4\r\n"));
+    QVERIFY(WriteBytes(pos, "[main]\nleft=10\n"));
+    const QStringList settingsFiles{ini, m_settings + QStringLiteral("/custom.ini"), pos};
+
+    // First start and a run.
+    KeepPreviousLogs(m_settings);
+    {
+        FileLogWriter log(m_settings);
+        log.writeLog(LogChannel::Main, QStringLiteral("first start"));
+        log.writeLog(LogChannel::Command, QStringLiteral("sox in.wav out.flac"));
+        SlotOutputs outputs;
+        outputs.slotLines.resize(LogSlotCount);
+        outputs.slotLines[1] = QStringList{QStringLiteral("slot two of the first start")};
+        WriteSlotLogs(m_settings, outputs, false, log);
+    }
+    const QByteArray firstMain = ReadBytes(m_settings + QStringLiteral("/log_main.txt"));
+    const QByteArray firstSlot = ReadBytes(m_settings + QStringLiteral("/log_encoder2.txt"));
+    QVERIFY(firstMain.endsWith("] first start\n"));
+    QVERIFY(firstSlot.startsWith("slot two of the first start\n"));
+
+    // Second start: the first start's logs are kept, the new start has none.
+    KeepPreviousLogs(m_settings);
+    QVERIFY(!QFileInfo::exists(m_settings + QStringLiteral("/log_main.txt")));
+    QVERIFY(!QFileInfo::exists(m_settings + QStringLiteral("/log_encoder2.txt")));
+    FileLogWriter(m_settings).writeLog(LogChannel::Main, QStringLiteral("second start"));
+
+    const QVector<QPair<QString, QString>> components{
+        {QStringLiteral("TagLib"), QStringLiteral("1.13")}, {QStringLiteral("sox"), QStringLiteral("14.4.2")}};
+    const ToolTable tools = ToolTable::resolve(m_dir->filePath(QStringLiteral("program")), QStringLiteral("/usr/bin"));
+    LogBundlePages pages;
+    pages.main = ReadLogLines(m_settings + QStringLiteral("/log_main.txt"));
+    pages.settingsFiles = settingsFiles;
+    pages.versions = VersionReportLines(components, tools);
+    RecordingPrompt prompt;
+    QVERIFY(CreateLogBundle(pages, m_settings, m_desktop, QStringLiteral("SonicMill"), prompt));
+
+    const QVector<ZipEntry> entries = ReadZip(m_desktop + QStringLiteral("/logs.zip"));
+    QCOMPARE(Names(entries),
+             (QStringList{QStringLiteral("SonicMill.txt"), QStringLiteral("deleted.txt"), QStringLiteral("cmd.txt"),
+                          QStringLiteral("comp.txt"), QStringLiteral("merge.txt"),
+                          QStringLiteral("log_main.previous.txt"), QStringLiteral("log_encoder2.previous.txt"),
+                          QStringLiteral("log_cmd.previous.txt"), QStringLiteral("settings.ini"),
+                          QStringLiteral("pos.ini"), QStringLiteral("versions.txt")}));
+    QVERIFY(EntryData(entries, QStringLiteral("SonicMill.txt")).endsWith("] second start\n"));
+    QCOMPARE(EntryData(entries, QStringLiteral("log_main.previous.txt")), firstMain);
+    QCOMPARE(EntryData(entries, QStringLiteral("log_encoder2.previous.txt")), firstSlot);
+    QCOMPARE(EntryData(entries, QStringLiteral("log_cmd.previous.txt")), QByteArray("sox in.wav out.flac\n"));
+    QCOMPARE(EntryData(entries, QStringLiteral("settings.ini")),
+             QByteArray("[General]\r\ncdserver=gnudb.gnudb.org\r\ncdemail=(removed)\r\nthreads=4\r\n"));
+    QCOMPARE(EntryData(entries, QStringLiteral("pos.ini")), QByteArray("[main]\nleft=10\n"));
+    const QByteArray versions = EntryData(entries, QStringLiteral("versions.txt"));
+    QVERIFY(versions.startsWith("SonicMill "));
+    QVERIFY(versions.contains(QByteArray("\nQt ").append(qVersion())));
+    QVERIFY(versions.contains("\nTagLib 1.13\n"));
+    QVERIFY(versions.contains("\nsox: /usr/bin/sox | 14.4.2\n"));
+    QVERIFY(!versions.contains("\nsox 14.4.2")); // a tool is listed once, with its path
+    // The settings files themselves are left as they are.
+    QVERIFY(ReadBytes(ini).contains("cdemail=me@example.org"));
+
+    // Third start: one generation only.
+    KeepPreviousLogs(m_settings);
+    QVERIFY(ReadBytes(m_settings + QStringLiteral("/log_main.previous.txt")).endsWith("] second start\n"));
+    QVERIFY(!QFileInfo::exists(m_settings + QStringLiteral("/log_encoder2.previous.txt")));
+    QVERIFY(!QFileInfo::exists(m_settings + QStringLiteral("/log_cmd.previous.txt")));
+}
+
+// A FIFO in place of a log or a settings file is neither opened (which would
+// wait for a writer for ever) nor enclosed, nor moved at start-up.
+void TestLogBundle::fifoAmongTheFilesIsSkipped()
+{
+    const QStringList fifos{QStringLiteral("log_encoder1.txt"), QStringLiteral("log_main.previous.txt"),
+                            QStringLiteral("custom.ini")};
+    for (const QString &name : fifos)
+        QCOMPARE(::mkfifo(QFile::encodeName(m_settings + QLatin1Char('/') + name).constData(), 0600), 0);
+    QVERIFY(WriteBytes(m_settings + QStringLiteral("/log_encoder2.txt"), "slot two\n"));
+    QVERIFY(WriteBytes(m_settings + QStringLiteral("/log_cmd.previous.txt"), "older cmd\n"));
+
+    LogBundlePages pages = SamplePages();
+    pages.settingsFiles = {m_settings + QStringLiteral("/custom.ini")};
+    RecordingPrompt prompt;
+    QVERIFY(CreateLogBundle(pages, m_settings, m_desktop, QStringLiteral("SonicMill"), prompt));
+    const QVector<ZipEntry> entries = ReadZip(m_desktop + QStringLiteral("/logs.zip"));
+    QCOMPARE(Names(entries),
+             (QStringList{QStringLiteral("SonicMill.txt"), QStringLiteral("encoder2.txt"), QStringLiteral("deleted.txt"),
+                          QStringLiteral("cmd.txt"), QStringLiteral("comp.txt"), QStringLiteral("merge.txt"),
+                          QStringLiteral("log_cmd.previous.txt")}));
+    QCOMPARE(EntryData(entries, QStringLiteral("log_cmd.previous.txt")), QByteArray("older cmd\n"));
+
+    // At start-up the FIFO log stays where it is; the regular ones move.
+    KeepPreviousLogs(m_settings);
+    struct stat info = {};
+    QCOMPARE(::lstat(QFile::encodeName(m_settings + QStringLiteral("/log_encoder1.txt")).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QVERIFY(!QFileInfo::exists(m_settings + QStringLiteral("/log_encoder1.previous.txt")));
+    QCOMPARE(ReadBytes(m_settings + QStringLiteral("/log_encoder2.previous.txt")), QByteArray("slot two\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLogBundle)
