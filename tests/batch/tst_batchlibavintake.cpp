@@ -149,6 +149,8 @@ void TestBatchLibavIntake::addedAndConverted_data()
     QTest::addColumn<double>("seconds");
     QTest::newRow("Shorten, no stated length") << QStringLiteral("tone.shn") << true << 256 * 344 / 44100.0;
     QTest::newRow("MP3 behind a 20 MB cover") << QStringLiteral("cover.mp3") << false << 4.0;
+    // An early WavPack 4 file (stream version 0x407) another project wrote.
+    QTest::newRow("WavPack 4.07") << QStringLiteral("tags/mediafile-full.wv") << true << 1.0;
 }
 
 void TestBatchLibavIntake::addedAndConverted()
@@ -157,11 +159,18 @@ void TestBatchLibavIntake::addedAndConverted()
     QFETCH(bool, sameSamples);
     QFETCH(double, seconds);
     BatchHome home;
-    const QString source = home.path(name);
-    if (name.endsWith(QLatin1String(".shn")))
+    QString source = home.path(name);
+    if (name.contains(QLatin1Char('/'))) {
+        // A shared real-world file, read in place.
+        if (TestMedia::SharedTestDataDir().isEmpty() ||
+            !QFileInfo::exists(TestMedia::SharedTestDataDir() + QLatin1Char('/') + name))
+            QSKIP("the shared test files are not here");
+        source = TestMedia::SharedTestDataDir() + QLatin1Char('/') + name;
+    } else if (name.endsWith(QLatin1String(".shn"))) {
         QVERIFY(writeShorten(source, 344));
-    else
+    } else {
         QVERIFY(writeMp3WithLargeCover(home, source));
+    }
     const QString out = home.path(QStringLiteral("out"));
     home.writeSettings(QStringLiteral("[Settings]\nfolder=0\n"));
     const QStringList flac{QStringLiteral("--batch"), QStringLiteral("--codec"),
