@@ -41,8 +41,9 @@ int bitDepthOf(const FfmpegApi &av, const AVCodecParameters *codec)
 
 qint64 msOf(double seconds)
 {
-    return std::isfinite(seconds) && seconds > 0 && seconds < 9.0e12 ? std::llround(seconds * 1000.0)
-                                                                      : 0;
+    return std::isfinite(seconds) && seconds > 0 && seconds < 9.0e12
+               ? std::llround(seconds * 1000.0)
+               : 0;
 }
 
 qint64 durationMsOf(const AVFormatContext *context, const AVStream *stream)
@@ -62,8 +63,9 @@ AudioStreamTexts textsOf(const FfmpegApi &av, const AVCodecParameters *codec)
     const QString format = AvCodecText(QString::fromLatin1(av.avcodec_get_name(codec->codec_id)));
     AudioStreamTexts t;
     t.codec = format.isEmpty() ? unknown : format;
-    const QString bitRate =
-        codec->bit_rate > 0 ? AudioBitRateText(QString::number(codec->bit_rate), format) : QString();
+    const QString bitRate = codec->bit_rate > 0
+                                ? AudioBitRateText(QString::number(codec->bit_rate), format)
+                                : QString();
     t.bitRate = bitRate.isEmpty() ? zero : bitRate;
     const int channels = codec->ch_layout.nb_channels;
     const QString channelText = channels > 0 ? ChannelsText(QString::number(channels)) : QString();

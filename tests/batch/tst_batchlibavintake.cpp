@@ -42,16 +42,23 @@ public:
         if (k > 0)
             put(value & ((1u << k) - 1), k);
     }
+    // An unsigned header field: its Rice parameter (its bit length), then it.
     void uvar(quint32 value)
     {
         int k = 0;
         while (k < 32 && (value >> k) != 0)
             ++k;
-        rice(quint32(std::max(k, value ? 1 : 0)), 2);
-        rice(value, std::max(k, value ? 1 : 0));
+        rice(quint32(k), 2);
+        rice(value, k);
     }
-    void svar(qint32 value, int k) { rice(value >= 0 ? quint32(value) << 1 : (quint32(-value) << 1) - 1, k + 1); }
-    QByteArray bytes() const { return m_bytes + (m_used ? QByteArray(1, char(m_current << (8 - m_used))) : QByteArray()); }
+    void svar(qint32 value, int k)
+    {
+        rice(value >= 0 ? quint32(value) << 1 : (quint32(-value) << 1) - 1, k + 1);
+    }
+    QByteArray bytes() const
+    {
+        return m_bytes + (m_used ? QByteArray(1, char(m_current << (8 - m_used))) : QByteArray());
+    }
 
 private:
     void bit(int b)
@@ -76,17 +83,22 @@ bool writeShorten(const QString &path, int blocks)
 {
     const int rate = 44100, channels = 2, blockSize = 256, samples = blocks * blockSize;
     QByteArray wav("RIFF");
-    auto le32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4); };
-    auto le16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2); };
+    auto le32 = [&wav](quint32 v) {
+        wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4);
+    };
+    auto le16 = [&wav](quint16 v) {
+        wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2);
+    };
     le32(36 + samples * channels * 2);
     wav.append("WAVEfmt ");
-    le32(16), le16(1), le16(channels), le32(rate), le32(rate * channels * 2), le16(channels * 2), le16(16);
+    le32(16), le16(1), le16(channels), le32(rate), le32(rate * channels * 2), le16(channels * 2),
+        le16(16);
     wav.append("data");
     le32(samples * channels * 2);
 
     BitWriter w;
-    for (quint32 field : {5u /* signed 16-bit little-endian */, quint32(channels),
-                          quint32(blockSize), 0u, 0u, 0u})
+    for (quint32 field :
+         {5u /* signed 16-bit little-endian */, quint32(channels), quint32(blockSize), 0u, 0u, 0u})
         w.uvar(field);
     w.rice(9, 2); // the verbatim header
     w.rice(quint32(wav.size()), 5);
@@ -98,7 +110,9 @@ bool writeShorten(const QString &path, int blocks)
             w.rice(0, 2); // a block of samples as they are
             w.rice(k, 3);
             for (int i = 0; i < blockSize; ++i)
-                w.svar(qint32(std::lround(16000 * std::sin(2 * M_PI * 440 * (b * blockSize + i) / rate))), k);
+                w.svar(qint32(std::lround(16000 *
+                                          std::sin(2 * M_PI * 440 * (b * blockSize + i) / rate))),
+                       k);
         }
     }
     w.rice(4, 2); // the end
@@ -111,8 +125,9 @@ bool runFfmpeg(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral("ffmpeg"),
-                  QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                              QStringLiteral("-y")} + arguments);
+                  QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                              QStringLiteral("error"), QStringLiteral("-y")} +
+                      arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
 }
@@ -147,7 +162,8 @@ void TestBatchLibavIntake::addedAndConverted_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("sameSamples"); // a lossless source: the FLAC holds its samples
     QTest::addColumn<double>("seconds");
-    QTest::newRow("Shorten, no stated length") << QStringLiteral("tone.shn") << true << 256 * 344 / 44100.0;
+    QTest::newRow("Shorten, no stated length")
+        << QStringLiteral("tone.shn") << true << 256 * 344 / 44100.0;
     QTest::newRow("MP3 behind a 20 MB cover") << QStringLiteral("cover.mp3") << false << 4.0;
     // An early WavPack 4 file (stream version 0x407) another project wrote.
     QTest::newRow("WavPack 4.07") << QStringLiteral("tags/mediafile-full.wv") << true << 1.0;
@@ -206,9 +222,9 @@ void TestBatchLibavIntake::unreadableStaysRefused()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("ajkg but no Shorten stream follows\n");
     file.close();
-    const BatchResult r = home.run({QStringLiteral("--batch"), QStringLiteral("--codec"),
-                                    QStringLiteral("flac"), QStringLiteral("--out"),
-                                    home.path(QStringLiteral("out")), fake});
+    const BatchResult r =
+        home.run({QStringLiteral("--batch"), QStringLiteral("--codec"), QStringLiteral("flac"),
+                  QStringLiteral("--out"), home.path(QStringLiteral("out")), fake});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("Left out: ") + fake + QStringLiteral(": no audio")),
              qPrintable(r.all()));
