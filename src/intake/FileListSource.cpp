@@ -3,11 +3,13 @@
 #include "app/GeneralSettings.h"
 #include "app/LogWriter.h"
 #include "common/TextHelpers.h"
+#include "intake/AvSourceProbe.h"
 #include "intake/CueEntries.h"
 #include "intake/DurationCheck.h"
 #include "intake/FileListColumns.h"
 #include "intake/FileListFilters.h"
 #include "intake/MediaInfoLibrary.h"
+#include "intake/MediaInfoTexts.h"
 #include "intake/MediaQueries.h"
 #include "intake/SourceTags.h"
 #include "intake/UnitAudioDurationExtractor.h"
@@ -97,6 +99,31 @@ bool readPlainTexts(PreparedSource &p, const MediaInfoFile &file)
     return true;
 }
 
+// When libmediainfo finds no audio stream or no valid duration, libavformat
+// (what the conversion's ffmpeg reads the file with) gives the missing facts:
+// the streams and their texts when the library found none, else only the
+// duration. What the library answered is kept wherever it has an answer.
+void fillFromAvFormat(PreparedSource &p)
+{
+    const AvSourceProbe probe = ProbeWithAvFormat(p.path);
+    if (!probe.ok)
+        return;
+    if (p.durationMs < 1)
+        p.durationMs = probe.durationMs;
+    if (p.audioCount > 0)
+        return;
+    p.audioCount = int(probe.streams.size());
+    p.streams = probe.streams;
+    p.audioOnly = !probe.hasVideo && !isAvs(p.path);
+    if (p.fileSize.isEmpty())
+        p.fileSize = FileSizeTextFromBytes(QString::number(QFileInfo(p.path).size()));
+    p.facts.audioOnly = p.audioOnly;
+    p.facts.firstBitDepth = probe.firstBitDepth;
+    p.facts.firstSampleRate = probe.firstSampleRate;
+    p.facts.firstChannels = probe.channels.constFirst();
+    p.facts.streamChannels = probe.channels;
+}
+
 void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
 {
     MediaInfoFile file;
@@ -121,6 +148,8 @@ void prepareFile(PreparedSource &p, const AddSourceSettings &settings)
     p.audioOnly = IsAudioOnlySource(file, p.path);
     p.durationMs = CheckedDurationMs(file, p.path, settings.probeTool);
     p.facts = ReadSourceFacts(file, p.path, p.audioCount);
+    if (p.audioCount == 0 || p.durationMs < 1)
+        fillFromAvFormat(p);
 
     if (likelyAccepted(p, settings) && !tagsNeedTools(p, settings)) {
         TTagReader reader;
