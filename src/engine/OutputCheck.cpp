@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cmath>
@@ -188,11 +190,82 @@ struct AudioFinding {
     QString note;
 };
 
+// A FLAC's STREAMINFO: its samples per channel, rate and bits; 0 bits when
+// the file does not begin with one.
+struct FlacStreamInfo {
+    qint64 samples = 0;
+    int sampleRate = 0;
+    int bits = 0;
+};
+
+FlacStreamInfo readFlacStreamInfo(const QString &path)
+{
+    QFile file(path);
+    FlacStreamInfo info;
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    const QByteArray head = file.read(42);
+    if (head.size() < 42 || !head.startsWith("fLaC") || (head.at(4) & 0x7F) != 0)
+        return info;
+    const auto byte = [&head](int at) { return quint64(quint8(head.at(at))); };
+    // After the block header (4 bytes) and the block and frame sizes (10):
+    // 20 bits rate, 3 bits channels - 1, 5 bits bits - 1, 36 bits samples.
+    const quint64 packed = (byte(18) << 56) | (byte(19) << 48) | (byte(20) << 40) |
+                           (byte(21) << 32) | (byte(22) << 24) | (byte(23) << 16) |
+                           (byte(24) << 8) | byte(25);
+    info.sampleRate = int(packed >> 44);
+    info.bits = int((packed >> 36) & 0x1F) + 1;
+    info.samples = qint64(packed & 0xFFFFFFFFFULL);
+    return info;
+}
+
+// FFmpeg here reads no packets of a 32-bit FLAC (flac writes one from a
+// 32-bit source). Such an output is measured by flac's own decoder: its test
+// decodes every frame and compares the samples with the MD5 of those flac
+// was given, so it holds exactly its encoder's input, as long as STREAMINFO
+// says. Not ok when flac is missing or the test fails.
+MeasuredAudio measureWideFlac(const QString &path, QString *error)
+{
+    MeasuredAudio audio;
+    const FlacStreamInfo info = readFlacStreamInfo(path);
+    if (info.bits != 32 || info.sampleRate <= 0)
+        return audio;
+    const QString flac = QStandardPaths::findExecutable(QStringLiteral("flac"));
+    if (flac.isEmpty())
+        return audio;
+    QProcess test;
+    test.start(flac, {QStringLiteral("-t"), QStringLiteral("-s"), path});
+    if (!test.waitForFinished(600000) || test.exitStatus() != QProcess::NormalExit ||
+        test.exitCode() != 0) {
+        test.kill();
+        *error = QStringLiteral("flac's test of the 32-bit FLAC failed: ") +
+                 QString::fromUtf8(test.readAllStandardError()).trimmed();
+        return audio;
+    }
+    audio.ok = true;
+    audio.lossless = true;
+    audio.codec = QStringLiteral("flac");
+    audio.samples = info.samples;
+    audio.sampleRate = info.sampleRate;
+    audio.seconds = double(info.samples) / double(info.sampleRate);
+    return audio;
+}
+
 AudioFinding audioProblem(const QString &path, const OutputCheckInput &input)
 {
-    const MeasuredAudio audio = MeasureAudio(path);
-    if (!audio.ok)
-        return {QStringLiteral("it does not decode: ") + audio.error, QString()};
+    MeasuredAudio audio = MeasureAudio(path);
+    bool wideFlac = false;
+    if (!audio.ok) {
+        QString error;
+        const MeasuredAudio wide = measureWideFlac(path, &error);
+        if (!wide.ok) {
+            return {QStringLiteral("it does not decode: ") +
+                        (error.isEmpty() ? audio.error : error),
+                    QString()};
+        }
+        audio = wide;
+        wideFlac = true;
+    }
     JobRecord job = input.job;
     // A lossless output is compared with the samples it must hold; where
     // those are the whole source's, their decode also gives the source's
@@ -212,8 +285,18 @@ AudioFinding audioProblem(const QString &path, const OutputCheckInput &input)
     }
     QString problem = LengthMismatch(audio.seconds, job.expectedMs, QStringLiteral("it"));
     QString bitsNote;
-    if (problem.isEmpty() && exact)
+    if (problem.isEmpty() && exact && wideFlac) {
+        // flac's test showed its frames are its input; what is left is
+        // whether that input held all of the reference.
+        const qint64 samples =
+            job.decodedFrames >= 0 ? job.decodedFrames : (reference.ok ? reference.frames : -1);
+        if (samples >= 0 && samples != audio.samples) {
+            problem = QStringLiteral("holds ") + QString::number(audio.samples) +
+                      QStringLiteral(" samples, the source ") + QString::number(samples);
+        }
+    } else if (problem.isEmpty() && exact) {
         problem = sampleMismatch(input, path, audio, job, reference, &bitsNote);
+    }
     if (!note.isEmpty() && !bitsNote.isEmpty())
         note += QLatin1Char('\n');
     note += bitsNote;

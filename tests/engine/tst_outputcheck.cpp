@@ -41,6 +41,12 @@ void TestOutputCheck::initTestCase()
     QVERIFY(TestMedia::MakeWithFfmpeg(path(QStringLiteral("ten.mp3")), 10.0));
     QVERIFY(make(QStringLiteral("sox"), {"-n", "-r", "48000", "-c", "2", "-b", "16",
                                          path("ten48.flac"), "synth", "10", "sine", "440"}));
+    QVERIFY(make(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "32",
+                                         path("ten32.wav"), "synth", "10", "sine", "440"}));
+    QVERIFY(make(QStringLiteral("flac"), {"-s", "-f", "-o", path("ten32.flac"), path("ten32.wav")}));
+    QVERIFY(QFile::copy(path(QStringLiteral("ten32.flac")), path(QStringLiteral("cut32.flac"))));
+    QVERIFY(QFile::resize(path(QStringLiteral("cut32.flac")),
+                          QFileInfo(path(QStringLiteral("ten32.flac"))).size() / 2));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere")));
     QVERIFY(QFile::copy(path(QStringLiteral("ten.mp3")), path(QStringLiteral("elsewhere/ten.mp3"))));
     QFile text(path(QStringLiteral("notes.mp3")));
@@ -123,6 +129,14 @@ void TestOutputCheck::verdicts_data()
     QTest::newRow("lossless, one sample short")
         << "ten.flac" << qint64(10000) << qint64(441001) << "intermediate"
         << "holds 441000 samples, the source 441001";
+    // FFmpeg reads no packets of a 32-bit FLAC: flac's own test measures it.
+    QTest::newRow("32-bit FLAC, every sample") << "ten32.flac" << qint64(10000) << qint64(441000)
+                                               << "intermediate" << QString();
+    QTest::newRow("32-bit FLAC, one sample short")
+        << "ten32.flac" << qint64(10000) << qint64(441001) << "intermediate"
+        << "holds 441000 samples, the source 441001";
+    QTest::newRow("32-bit FLAC cut short") << "cut32.flac" << qint64(10000) << qint64(441000)
+                                           << "intermediate" << "it does not decode: ";
     QTest::newRow("lossless at another rate")
         << "ten48.flac" << qint64(10000) << qint64(441000) << "intermediate"
         << "holds audio at 48000 Hz, the source 44100 Hz";
