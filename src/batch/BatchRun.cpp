@@ -237,6 +237,9 @@ int BatchRun::applyOptions(RunInputs &inputs) const
     }
     if (m_options.sameAsSource)
         inputs.main.sameAsSource = true;
+    // The full folder tree of an output folder is the tree of what was given.
+    if (m_options.cdSource.isEmpty())
+        inputs.givenFolders = GivenFolders::of(m_options.sources);
     if (m_options.processes)
         inputs.general.processIndex = *m_options.processes - 1;
     // Nothing follows a batch run: no sound, no window to close, no power action.
