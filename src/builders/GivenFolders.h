@@ -5,8 +5,8 @@
 #include <QVector>
 
 // The folders named on batch mode's command line, each with the name its
-// outputs go under. With the full folder tree, batch mode mirrors what it
-// was given instead of the whole absolute path: a file found in a given
+// outputs go under. With the full folder tree under --out, batch mode
+// mirrors what it was given instead of the whole absolute path: a file found in a given
 // folder goes to <output folder>/<that folder's name>/<its relative folder>,
 // a file given by itself (or a cue sheet's audio beside it) straight into the
 // output folder. The window never sets it.
