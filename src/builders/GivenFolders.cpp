@@ -1,5 +1,7 @@
 #include "builders/GivenFolders.h"
 
+#include "builders/OutputNaming.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -46,7 +48,9 @@ GivenFolders GivenFolders::of(const QStringList &sources)
             repeated = repeated || folder.path == root;
         if (nested || repeated)
             continue;
-        const QString name = distinctName(QFileInfo(root).fileName(), taken);
+        // Names are made distinct as the output folder will spell them.
+        const QString name =
+            distinctName(StripInvalidNameChars(QFileInfo(root).fileName()), taken);
         taken.insert(name);
         given.folders.append({root, name});
     }

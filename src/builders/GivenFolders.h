@@ -12,7 +12,9 @@
 // output folder. The window never sets it.
 struct GivenFolder {
     QString path; // cleaned, absolute
-    QString name; // the folder's name, made distinct among the given folders
+    // The folder's name without the characters no output name holds, made
+    // distinct among the given folders.
+    QString name;
 };
 
 struct GivenFolders {

@@ -234,7 +234,7 @@ QString mirroredSubfolder(const OutputNamingSettings &settings, const QString &d
     const GivenFolder *given = settings.givenFolders.holding(dir);
     if (!given)
         return QString();
-    QString top = SafeRelativePath(StripInvalidNameChars(given->name));
+    QString top = SafeRelativePath(given->name);
     if (settings.encoderSuffix)
         top += EncoderSuffix(settings.codec, settings.method);
     QString below = SafeRelativePath(QDir::cleanPath(dir).mid(given->path.size()));

@@ -23,11 +23,13 @@ namespace
 {
 
 // a/Music: top.wav, album/01.wav, album/cd1/02.wav, live/disc.wav with its
-// two-track sheet; b/Music: top.wav, other.wav; single/solo.wav.
+// two-track sheet; b/Music: top.wav, other.wav; single/solo.wav; two
+// folders whose names differ only in a character no output name holds.
 bool makeTree(const BatchHome &home)
 {
     const QStringList wavs{"a/Music/top.wav",  "a/Music/album/01.wav", "a/Music/album/cd1/02.wav",
-                           "b/Music/top.wav",  "b/Music/other.wav",    "single/solo.wav"};
+                           "b/Music/top.wav",  "b/Music/other.wav",    "single/solo.wav",
+                           "c/Live: 1999/x.wav", "d/Live 1999/x.wav"};
     for (const QString &wav : wavs) {
         const QString path = home.path(wav);
         if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !TestMedia::MakeWav(path, 0.5))
@@ -78,6 +80,9 @@ void TestBatchOutMirror::layout_data()
     QTest::newRow("two folders of one name: the second gets its own")
         << "" << QStringList{"a/Music/album/cd1/../..", "b/Music"}
         << (QStringList(AMusic) << "Music_2_WAV/other.wav" << "Music_2_WAV/top.wav");
+    QTest::newRow("names that are one once stripped: the second gets its own")
+        << "" << QStringList{"c/Live: 1999", "d/Live 1999"}
+        << QStringList{"Live 1999_2_WAV/x.wav", "Live 1999_WAV/x.wav"};
     QTest::newRow("no encoder suffix")
         << "FolderSuf=0\n" << QStringList{"a/Music/album"}
         << QStringList{"album/01.wav", "album/cd1/02.wav"};
