@@ -237,6 +237,11 @@ int BatchRun::applyOptions(RunInputs &inputs) const
     }
     if (m_options.sameAsSource)
         inputs.main.sameAsSource = true;
+    // The full folder tree under --out is the tree of what was given (the
+    // stored output folder keeps the window's whole source path).
+    if (m_options.cdSource.isEmpty() && !m_options.outputFolder.isEmpty() &&
+        !inputs.main.sameAsSource)
+        inputs.givenFolders = GivenFolders::of(m_options.sources);
     if (m_options.processes)
         inputs.general.processIndex = *m_options.processes - 1;
     // Nothing follows a batch run: no sound, no window to close, no power action.

@@ -9,6 +9,7 @@
 #include "common/UnitTagTypes.h"
 #include "intake/FileListEntry.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -224,10 +225,35 @@ QString OutputFolderFor(const OutputNamingSettings &settings, const QString &sou
                                                            : settings.outputFolder);
 }
 
+namespace {
+
+// The mirrored tree: the given folder's name and the source's folder below
+// it; nothing for a source given by itself.
+QString mirroredSubfolder(const OutputNamingSettings &settings, const QString &dir)
+{
+    const GivenFolder *given = settings.givenFolders.holding(dir);
+    if (!given)
+        return QString();
+    QString top = SafeRelativePath(given->name);
+    if (settings.encoderSuffix)
+        top += EncoderSuffix(settings.codec, settings.method);
+    QString below = SafeRelativePath(QDir::cleanPath(dir).mid(given->path.size()));
+    while (below.startsWith(Separator))
+        below.remove(0, 1);
+    if (below.isEmpty() || top.isEmpty())
+        return top + below;
+    return top + Separator + below;
+}
+
+} // namespace
+
 QString OutputSubfolder(const OutputNamingSettings &settings, const FileListEntry &entry)
 {
     if (!settings.folderStructure)
         return QString();
+    if (settings.givenFolders.mirrored && !settings.sameAsSource &&
+        settings.structureMode == FullFolderTree)
+        return CollapseSeparators(mirroredSubfolder(settings, sourceFolder(entry.SourceFile)));
     // A path has no drive letter here: where the structure drops it, the
     // leading "/" goes instead.
     QString dir = sourceFolder(entry.SourceFile);

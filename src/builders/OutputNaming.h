@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builders/CustomTagWindow.h"
+#include "builders/GivenFolders.h"
 #include "common/UnitCommonTypes.h"
 #include "engine/SettingsSummary.h"
 #include "intake/FileListEntry.h"
@@ -34,6 +35,9 @@ struct OutputNamingSettings {
     TEncoderType codec = etLAME;
     RunMethod method = RunMethod::EncodeAudio;
     NamingTagWindow customTags;
+    // Batch mode's given folders: with FullFolderTree and an output folder,
+    // the tree mirrored is the one given (see GivenFolders.h).
+    GivenFolders givenFolders;
 
     static OutputNamingSettings from(const GeneralSettings &general, const QString &outputFolder,
                                      bool sameAsSource, TEncoderType codec, RunMethod method,
@@ -64,6 +68,8 @@ QString EncoderSuffix(TEncoderType kind, RunMethod method);
 QString OutputFolderFor(const OutputNamingSettings &settings, const QString &sourcePath);
 
 // The sub-folder the structure options make for an entry (possibly empty).
+// Mirroring given folders, the encoder suffix goes on the given folder's
+// name ("Music_Lame/album"), so that one tree stays one tree.
 QString OutputSubfolder(const OutputNamingSettings &settings, const FileListEntry &entry);
 
 // The final output path of an entry, separators collapsed; what it adds to

@@ -85,10 +85,12 @@ RunSettings AssembleRunSettings(const RunInputs &inputs)
 
 FileJobSettings AssembleFileJobSettings(const RunInputs &inputs)
 {
-    return FileJobSettings::from(inputs.general, inputs.main.outputFolder, inputs.main.sameAsSource,
-                                 inputs.codecKind(), inputs.method(), inputs.codec,
-                                 inputs.customOptions, inputs.effects, inputs.customTags,
-                                 inputs.tools);
+    FileJobSettings settings = FileJobSettings::from(
+        inputs.general, inputs.main.outputFolder, inputs.main.sameAsSource, inputs.codecKind(),
+        inputs.method(), inputs.codec, inputs.customOptions, inputs.effects, inputs.customTags,
+        inputs.tools);
+    settings.naming.givenFolders = inputs.givenFolders;
+    return settings;
 }
 
 std::unique_ptr<JobBuilder> MakeJobBuilder(const RunInputs &inputs,

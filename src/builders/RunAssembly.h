@@ -8,6 +8,7 @@
 #include "builders/CustomTagWindow.h"
 #include "builders/EffectsSettings.h"
 #include "builders/FileJobBuilder.h"
+#include "builders/GivenFolders.h"
 #include "engine/RunSettings.h"
 #include "engine/SettingsSummary.h"
 #include "intake/FileListEntry.h"
@@ -33,6 +34,8 @@ struct RunInputs {
     NamingTagWindow customTags; // stored with its texts
     ToolTable tools;
     QString programFolder;
+    // Batch mode's given folders, for the output tree (the window: none).
+    GivenFolders givenFolders;
 
     // Reads settings.ini and custom.ini of the folders' settings folder (the
     // folder follows XDG_CONFIG_HOME and the title) as the window reads them
