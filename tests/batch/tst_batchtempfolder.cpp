@@ -2,6 +2,7 @@
 // its own inside it, and nothing of the user's there ever deleted.
 #include "engine/RunJournal.h"
 #include "fixtures/BatchHome.h"
+#include "fixtures/ProcessFolders.h"
 #include "fixtures/TestMedia.h"
 
 #include <QCryptographicHash>
@@ -40,17 +41,6 @@ QMap<QString, QByteArray> checksums(const QString &folder)
     return sums;
 }
 
-// The id of a process that has ended.
-qint64 endedProcessId()
-{
-    QProcess process;
-    process.start(QStringLiteral("true"), QStringList());
-    if (!process.waitForStarted())
-        return 0;
-    const qint64 pid = process.processId();
-    process.waitForFinished();
-    return pid;
-}
 
 QStringList workFoldersIn(const QString &folder)
 {
@@ -96,7 +86,7 @@ void TestBatchTempFolder::onlyTheProgramsLeftoversGo()
                                 Guid + QStringLiteral(".wav")})
         write(scratch + QLatin1Char('/') + name);
     const QMap<QString, QByteArray> before = checksums(scratch);
-    const qint64 dead = endedProcessId();
+    const qint64 dead = ProcessFolders::EndedProcessId();
     QVERIFY(dead > 0);
     write(scratch + QLatin1Char('/') + BatchWorkFolderName(dead) + QStringLiteral("/x.wav"));
     write(scratch + QLatin1Char('/') + WindowWorkFolderName(dead) + QStringLiteral("/RipStage/1.wav"));
@@ -196,12 +186,7 @@ void TestBatchTempFolder::folderNotTheUsersOwnStopsTheRun()
         home.tempRoot() + QStringLiteral("/SonicMill-") + QString::number(::geteuid());
     const QString planted = home.path(QStringLiteral("planted"));
     write(planted + QStringLiteral("/bait.txt"));
-    if (link) {
-        QVERIFY(QFile::link(planted, folder));
-    } else {
-        QVERIFY(QDir().rename(planted, folder));
-        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
-    }
+    QVERIFY(ProcessFolders::PlantForeignFolder(planted, folder, link));
     const QString source = home.path(QStringLiteral("in/tone.wav"));
     QDir().mkpath(QFileInfo(source).absolutePath());
     QVERIFY(TestMedia::MakeWav(source, 0.5));

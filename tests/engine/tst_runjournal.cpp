@@ -4,6 +4,7 @@
 
 #include "engine/RunInterfaces.h"
 #include "engine/RunJournal.h"
+#include "fixtures/ProcessFolders.h"
 #include "fixtures/Recorders.h"
 
 #include <QDir>
@@ -31,16 +32,6 @@ bool touch(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write("partial") == 7;
 }
 
-// The id of a process that has ended and been reaped.
-qint64 endedProcessId()
-{
-    QProcess process;
-    process.start(QStringLiteral("/bin/true"), QStringList());
-    if (!process.waitForStarted())
-        return 0;
-    const qint64 pid = process.processId();
-    return process.waitForFinished() ? pid : 0;
-}
 
 const QString Guid1 = QStringLiteral("{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}");
 const QString Guid2 = QStringLiteral("{1B2C3D4E-5F6A-4B7C-9D8E-0F1A2B3C4D5E}");
@@ -188,7 +179,7 @@ void TestRunJournal::onlyFoldersOfEndedRunsGo()
     QProcess sleeper;
     sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
     QVERIFY(sleeper.waitForStarted());
-    const qint64 ended = endedProcessId();
+    const qint64 ended = ProcessFolders::EndedProcessId();
     QVERIFY(ended > 0);
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(elsewhere));
@@ -205,7 +196,7 @@ void TestRunJournal::onlyFoldersOfEndedRunsGo()
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(touch(folder + QStringLiteral("/scratch.wav")));
     }
-    const qint64 ended2 = endedProcessId();
+    const qint64 ended2 = ProcessFolders::EndedProcessId();
     QVERIFY(ended2 > 0 && ended2 != ended);
     // A link with a batch folder's name is not a folder of a run.
     QVERIFY(QFile::link(elsewhere, batch(ended2)));

@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "engine/RunJournal.h"
 #include "fixtures/MainWindowFixture.h"
+#include "fixtures/ProcessFolders.h"
 #include "ui/Application.h"
 #include "ui/MainMenus.h"
 #include "ui/UnitMain.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -267,21 +267,6 @@ void TestMainLifecycle::closingRemovesDownloadedCover()
     QVERIFY(QFile::exists(shared));
 }
 
-namespace
-{
-// The id of a process that has ended.
-qint64 endedProcessId()
-{
-    QProcess process;
-    process.start(QStringLiteral("true"), QStringList());
-    if (!process.waitForStarted())
-        return 0;
-    const qint64 pid = process.processId();
-    process.waitForFinished();
-    return pid;
-}
-} // namespace
-
 void TestMainLifecycle::startAndCloseCleanLogsAndTemporaryFolder()
 {
     // A temporary folder that holds the user's files beside the program's
@@ -296,7 +281,7 @@ void TestMainLifecycle::startAndCloseCleanLogsAndTemporaryFolder()
                                    tempFolder + QStringLiteral("rename1.txt"),
                                    tempFolder + QStringLiteral("RipStage/01.wav"),
                                    tempFolder + QStringLiteral("album/02.flac"), guidFile};
-    const qint64 dead = endedProcessId();
+    const qint64 dead = ProcessFolders::EndedProcessId();
     QVERIFY(dead > 0);
     const QString deadWork = tempFolder + WindowWorkFolderName(dead);
     const QStringList made =
@@ -407,12 +392,7 @@ void TestMainLifecycle::foreignTemporaryFolderIsRefused()
     const QString folder = m_world->folders().defaultTempDir;
     const QString target = m_world->root() + QStringLiteral("/planted");
     QVERIFY(writeStubProgram(target + QStringLiteral("/{6F9619FF-8B86-D011-B42D-00C04FC964FF}.wav")));
-    if (link) {
-        QVERIFY(QFile::link(target, folder.chopped(1)));
-    } else {
-        QVERIFY(QDir().rename(target, folder));
-        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
-    }
+    QVERIFY(ProcessFolders::PlantForeignFolder(target, link ? folder.chopped(1) : folder, link));
     m_world->general.tempFolder = folder;
     auto window = showForm();
     const QStringList warnings = m_world->prompt.calls.filter(QStringLiteral("message|Warning|"));
