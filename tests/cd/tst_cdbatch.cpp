@@ -76,6 +76,8 @@ private Q_SLOTS:
     void accurateRipVerdictDecidesTheExit();
 
 private:
+    BatchResult ripToWavWithRecord(const BatchHome &home, const QString &out,
+                                   const QByteArray &recordLines);
     QTemporaryDir m_dir;
     QVector<CdImages::Track> m_tracks;
     QString m_cue;
@@ -243,30 +245,11 @@ void TestCdBatch::namesFromTheDiscRecord()
 {
     // A CDDB server on 127.0.0.1 knows the disc: the rows and names come
     // from its record, the WAV codec moves each ripped WAV to its name.
-    LocalHttpServer cddb([](const QByteArray &target) {
-        LocalHttpServer::Reply reply;
-        reply.body = target.contains("cmd=cddb+query")
-                         ? QByteArray("200 rock 0f000a03 Artist / Album\r\n")
-                         : QByteArray("210 rock 0f000a03 CD database entry follows\r\n"
-                                      "DISCID=0f000a03\r\nDTITLE=Artist / Album\r\n"
-                                      "DYEAR=1999\r\nDGENRE=Rock\r\nTTITLE0=One\r\n"
-                                      "TTITLE1=Guest / Two: Part\r\nTTITLE2=Three\r\n.\r\n");
-        return reply;
-    });
     BatchHome home;
-    home.writeSettings(QStringLiteral("[settings]\ndisclookup=2\naccuraterip=\ncdserver=") +
-                       cddb.url() + QStringLiteral("\n"));
     const QString out = home.path(QStringLiteral("out"));
-    QProcess *process = home.start({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
-                                    QStringLiteral("--codec"), QStringLiteral("wav"),
-                                    QStringLiteral("--out"), out});
-    // The server answers on this thread's event loop while the program runs.
-    QVERIFY(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 120000));
-    BatchResult r;
-    r.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    r.out = QString::fromUtf8(process->readAllStandardOutput());
-    r.err = QString::fromUtf8(process->readAllStandardError());
-    delete process;
+    const BatchResult r = ripToWavWithRecord(home, out,
+                                             "DYEAR=1999\r\nDGENRE=Rock\r\nTTITLE0=One\r\n"
+                                             "TTITLE1=Guest / Two: Part\r\nTTITLE2=Three\r\n");
     QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
     QVERIFY2(r.err.contains(QStringLiteral("Disc: Artist / Album")), qPrintable(r.err));
     const QStringList files = BatchHome::filesUnder(out);
@@ -274,6 +257,38 @@ void TestCdBatch::namesFromTheDiscRecord()
                                           "02 - Guest - Album - Two Part.wav|"
                                           "03 - Artist - Album - Three.wav"));
     QCOMPARE(CdImages::WavPcm(files.at(1)), m_tracks.at(1).pcm);
+}
+
+// Rips the disc to WAV into out, a CDDB server on 127.0.0.1 answering its
+// query with "Artist / Album" and its read with that record's lines after
+// DTITLE.
+BatchResult TestCdBatch::ripToWavWithRecord(const BatchHome &home, const QString &out,
+                                            const QByteArray &recordLines)
+{
+    LocalHttpServer cddb([recordLines](const QByteArray &target) {
+        LocalHttpServer::Reply reply;
+        reply.body = target.contains("cmd=cddb+query")
+                         ? QByteArray("200 rock 0f000a03 Artist / Album\r\n")
+                         : QByteArray("210 rock 0f000a03 CD database entry follows\r\n"
+                                      "DISCID=0f000a03\r\nDTITLE=Artist / Album\r\n") +
+                               recordLines + QByteArray(".\r\n");
+        return reply;
+    });
+    home.writeSettings(QStringLiteral("[settings]\ndisclookup=2\naccuraterip=\ncdserver=") +
+                       cddb.url() + QStringLiteral("\n"));
+    QProcess *process = home.start({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
+                                    QStringLiteral("--codec"), QStringLiteral("wav"),
+                                    QStringLiteral("--out"), out});
+    // The server answers on this thread's event loop while the program runs.
+    BatchResult r;
+    if (QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 120000))
+        r.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    else
+        r.exitCode = -1;
+    r.out = QString::fromUtf8(process->readAllStandardOutput());
+    r.err = QString::fromUtf8(process->readAllStandardError());
+    delete process;
+    return r;
 }
 
 void TestCdBatch::titlesAndCoverFromMusicBrainz()
@@ -406,27 +421,10 @@ void TestCdBatch::paranoidModeTestsAndCopies()
 // the third as "Track 03" with the record's album.
 void TestCdBatch::recordWithFewerTitlesLosesNoTrack()
 {
-    LocalHttpServer cddb([](const QByteArray &target) {
-        LocalHttpServer::Reply reply;
-        reply.body = target.contains("cmd=cddb+query")
-                         ? QByteArray("200 rock 0f000a03 Artist / Album\r\n")
-                         : QByteArray("210 rock 0f000a03 CD database entry follows\r\n"
-                                      "DISCID=0f000a03\r\nDTITLE=Artist / Album\r\n"
-                                      "TTITLE0=One\r\nTTITLE1=Two\r\n.\r\n");
-        return reply;
-    });
     BatchHome home;
-    home.writeSettings(QStringLiteral("[settings]\ndisclookup=2\naccuraterip=\ncdserver=") +
-                       cddb.url() + QStringLiteral("\n"));
     const QString out = home.path(QStringLiteral("out"));
-    QProcess *process = home.start({QStringLiteral("--batch"), QStringLiteral("--cd"), m_cue,
-                                    QStringLiteral("--codec"), QStringLiteral("wav"),
-                                    QStringLiteral("--out"), out});
-    QVERIFY(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 120000));
-    const int exitCode = process->exitCode();
-    const QString all = QString::fromUtf8(process->readAll());
-    delete process;
-    QVERIFY2(exitCode == 0, qPrintable(all));
+    const BatchResult r = ripToWavWithRecord(home, out, "TTITLE0=One\r\nTTITLE1=Two\r\n");
+    QVERIFY2(r.exitCode == 0, qPrintable(r.all()));
     QCOMPARE(names(BatchHome::filesUnder(out)), QStringLiteral("01 - Artist - Album - One.wav|"
                                                                "02 - Artist - Album - Two.wav|"
                                                                "03 - Artist - Album - Track 03.wav"));
