@@ -30,6 +30,7 @@
 #include "intake/FileListItem.h"
 #include "intake/FileListModel.h"
 #include "intake/MediaInfoLibrary.h"
+#include "common/PathExtensions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,13 +51,6 @@ void out(const QString &line)
 void err(const QString &line)
 {
     WriteConsoleLine(stderr, line);
-}
-
-QString withoutTrailingSlash(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
 }
 
 } // namespace
@@ -335,7 +329,7 @@ int BatchRun::prepareFolders(RunInputs &inputs)
                                        m_folders.defaultTempDir));
         inputs.general.tempFolder = m_folders.defaultTempDir;
     }
-    const QString base = withoutTrailingSlash(inputs.general.tempFolder);
+    const QString base = WithoutTrailingSlashes(inputs.general.tempFolder);
     PrepareTempFolder(base, *m_log);
     const QString ownership = TempFolderOwnershipRefusal(base);
     if (!ownership.isEmpty()) {

@@ -72,13 +72,6 @@ QFileInfoList folderFiles(const QString &folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-QString withoutTrailingSlash(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
-}
-
 // The output path with its extension dropped ("/out/01 - a.mp3" gives
 // "/out/01 - a"); a dot in a folder name is not an extension.
 QString withoutExtension(const QString &path)
@@ -107,7 +100,7 @@ QString extractToTempFolder(const GeneralSettings &general, const ToolTable &too
     if (!HasEmbeddedPicture(imageType))
         return {};
     const QString base =
-        withoutTrailingSlash(general.tempFolder) + QLatin1Char('/') + QString::number(entryIndex);
+        WithoutTrailingSlashes(general.tempFolder) + QLatin1Char('/') + QString::number(entryIndex);
     QFile::remove(base + QLatin1Char('.') + imageType);
     return ExtractEmbeddedPicture(sourcePath, imageType, base, tools, log);
 }
@@ -243,7 +236,7 @@ QString FlacReadablePicture(const QString &path, const QString &tempFolder, int 
     const QChar separator = QLatin1Char('|');
     if (!path.contains(separator))
         return path;
-    const QString copy = withoutTrailingSlash(tempFolder) + QLatin1Char('/') +
+    const QString copy = WithoutTrailingSlashes(tempFolder) + QLatin1Char('/') +
                          QString::number(entryIndex) + QStringLiteral("cover.") +
                          QFileInfo(path).suffix();
     if (copy.contains(separator))
@@ -304,7 +297,7 @@ QString ArtworkPlacer::extractBeside(const QString &sourcePath, const QString &i
 
 QStringList ArtworkPlacer::copyExternal(const QString &sourceFolder, const QString &outputFolder)
 {
-    const QString target = withoutTrailingSlash(outputFolder);
+    const QString target = WithoutTrailingSlashes(outputFolder);
     QStringList placed;
     // Pictures never go over themselves (an output beside its source).
     if (QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
@@ -341,7 +334,7 @@ QString ArtworkPlacer::publish(const QString &written, const QString &finalPath)
     list.intermediatePath = written;
     list.finalPath = finalPath;
     const QString listPath =
-        withoutTrailingSlash(m_general.tempFolder) + QStringLiteral("/renamepicture.txt");
+        WithoutTrailingSlashes(m_general.tempFolder) + QStringLiteral("/renamepicture.txt");
     QString error;
     if (m_general.tempFolder.isEmpty() || !m_tools.has(ToolRole::RenameTool)) {
         error = QStringLiteral("no temporary folder or rename tool");

@@ -1,4 +1,5 @@
 #include "builders/GuidNames.h"
+#include "common/PathExtensions.h"
 
 #include <QUuid>
 
@@ -7,13 +8,6 @@ namespace {
 QString newGuidName()
 {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
-
-QString withoutTrailingSlashes(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
 }
 
 } // namespace
@@ -25,5 +19,5 @@ QString NewTemporaryWav(const QString &tempFolder)
 
 QString NewIntermediateOutputPath(const QString &folder, const QString &extension)
 {
-    return withoutTrailingSlashes(folder) + QLatin1Char('/') + newGuidName() + extension;
+    return WithoutTrailingSlashes(folder) + QLatin1Char('/') + newGuidName() + extension;
 }

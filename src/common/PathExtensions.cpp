@@ -24,3 +24,10 @@ QString CompanionPath(const QString &outputPath, const QString &companionExtensi
 {
     return ReplaceExtension(outputPath, companionExtension);
 }
+
+QString WithoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}

@@ -14,3 +14,6 @@ QString ReplaceExtension(const QString &path, const QString &newExtension);
 // name, ".wvc" beside ".wv"): the output's extension replaced by
 // companionExtension.
 QString CompanionPath(const QString &outputPath, const QString &companionExtension);
+
+// The path without the "/" it ends with (several, too); "/" itself stays.
+QString WithoutTrailingSlashes(QString path);

@@ -3,6 +3,7 @@
 #include "app/LogWriter.h"
 #include "common/ProcStat.h"
 #include "engine/RunInterfaces.h"
+#include "common/PathExtensions.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +22,6 @@ const QString JournalPrefix = QStringLiteral("run-");
 const QString JournalSuffix = QStringLiteral(".journal");
 const QString BatchPrefix = QStringLiteral("batch-");
 const QString WindowPrefix = QStringLiteral("window-");
-
-QString withoutTrailingSlashes(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
 
 // --- the identity of a process ---
 
@@ -197,7 +191,7 @@ qint64 WorkFolderPid(const QString &name)
 
 bool IsWorkFolder(const QString &path)
 {
-    const QString folder = withoutTrailingSlashes(path);
+    const QString folder = WithoutTrailingSlashes(path);
     if (WorkFolderPid(QFileInfo(folder).fileName()) == 0)
         return false;
     struct stat st {};
@@ -206,12 +200,16 @@ bool IsWorkFolder(const QString &path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+QString WorkFolderPath(const QString &tempFolder, const QString &name)
+{
+    return WithoutTrailingSlashes(tempFolder) + QLatin1Char('/') + name;
+}
+
 QString MakeWorkFolder(const QString &tempFolder, const QString &name)
 {
-    const QString base = withoutTrailingSlashes(tempFolder);
-    if (base.isEmpty() || WorkFolderPid(name) != ::getpid())
+    if (WithoutTrailingSlashes(tempFolder).isEmpty() || WorkFolderPid(name) != ::getpid())
         return QString();
-    const QString folder = base + QLatin1Char('/') + name;
+    const QString folder = WorkFolderPath(tempFolder, name);
     // A folder of that name that is there already is this process's own
     // only when it made it (a journal with its start time names it).
     if (IsWorkFolder(folder)) {
@@ -265,7 +263,7 @@ QStringList RunJournalPaths(const RunData &run, int firstJob)
 
 bool WriteRunJournal(const QString &workFolder, const QStringList &intermediatePaths)
 {
-    const QString folder = withoutTrailingSlashes(workFolder);
+    const QString folder = WithoutTrailingSlashes(workFolder);
     if (folder.isEmpty())
         return false;
     const qint64 pid = ::getpid();
@@ -292,7 +290,7 @@ namespace
 
 bool appendPaths(const QString &workFolder, const QStringList &paths, bool createMissing)
 {
-    const QString folder = withoutTrailingSlashes(workFolder);
+    const QString folder = WithoutTrailingSlashes(workFolder);
     if (folder.isEmpty())
         return false;
     QByteArray text;
@@ -322,7 +320,7 @@ bool AddToRunJournal(const QString &workFolder, const QStringList &paths)
 
 int RemoveLeftoverRuns(const QString &tempFolder, LogWriter *log)
 {
-    const QString base = withoutTrailingSlashes(tempFolder);
+    const QString base = WithoutTrailingSlashes(tempFolder);
     if (base.isEmpty() || !QFileInfo(base).isDir())
         return 0;
     const QDir folder(base);

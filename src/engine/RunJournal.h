@@ -30,6 +30,8 @@ qint64 WorkFolderPid(const QString &name);
 // A folder with a work folder's name that is a real folder (no symbolic
 // link) owned by this user: one the program made, and all its own.
 bool IsWorkFolder(const QString &path);
+// The path of the work folder of that name inside the temporary folder.
+QString WorkFolderPath(const QString &tempFolder, const QString &name);
 // Makes this process's work folder of that name inside the temporary folder
 // (mode 0700) and marks it with an empty journal; a folder of that name left
 // by another process of the same id is removed first. Answers the folder

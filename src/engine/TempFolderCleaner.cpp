@@ -5,6 +5,7 @@
 #include "app/TempFolderGuard.h"
 #include "common/Debug.h"
 #include "engine/RunJournal.h"
+#include "common/PathExtensions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,13 +53,6 @@ QFileInfoList folderEntries(const QString &folder)
                                       QDir::Unsorted);
 }
 
-QString withoutTrailingSlashes(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 bool sameFolder(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -88,7 +82,7 @@ int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
     cleanup.write(LogChannel::Main, QStringLiteral("Temp Folder: ") + tempFolder);
     if (!refusal.isEmpty())
         cleanup.write(LogChannel::Main, QStringLiteral("Temp folder not cleaned: ") + refusal);
-    const QString base = withoutTrailingSlashes(tempFolder);
+    const QString base = WithoutTrailingSlashes(tempFolder);
     // A work folder is the program's own: every file in it is one of its
     // scratch files. In the private default folder, which only the program
     // uses, the names it gave its scratch files before it had work folders
@@ -134,7 +128,7 @@ int CleanTempFolder(const QString &tempFolder, const QString &programFolder,
 
 int RemoveWorkFolder(const QString &workFolder, const QString &programFolder, LogWriter *log)
 {
-    if (workFolder.isEmpty() || !IsWorkFolder(withoutTrailingSlashes(workFolder)))
+    if (workFolder.isEmpty() || !IsWorkFolder(WithoutTrailingSlashes(workFolder)))
         return 0;
     const int count = CleanTempFolder(workFolder, programFolder, true, log);
     QDir(workFolder).removeRecursively();

@@ -39,14 +39,6 @@
 
 #include <unistd.h>
 
-namespace {
-QString withoutTrailingSlashes(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-} // namespace
 
 void TMainForm::runCreationSteps()
 {
@@ -183,7 +175,7 @@ QString TMainForm::workFolder() const
     const QString name = WindowWorkFolderName(::getpid());
     // The folder follows the setting: another temporary folder gets a work
     // folder of its own; every one made goes on closing.
-    const QString wanted = withoutTrailingSlashes(temp) + QLatin1Char('/') + name;
+    const QString wanted = WorkFolderPath(temp, name);
     if (m_workFolders.contains(wanted) && IsWorkFolder(wanted))
         return wanted;
     if (!temp.isEmpty() && TempFolderOwnershipRefusal(temp).isEmpty()) {
