@@ -20,6 +20,17 @@ TempFolderSurroundings TempFolderSurroundings::forProgram(const QString &program
     return around;
 }
 
+TempFolderSurroundings TempFolderSurroundings::forRun(const QString &programDir,
+                                                      const QString &settingsDir,
+                                                      const QString &outputFolder,
+                                                      const QStringList &sources)
+{
+    TempFolderSurroundings around = forProgram(programDir, settingsDir);
+    around.outputFolder = outputFolder;
+    around.addSourcesOf(sources);
+    return around;
+}
+
 void TempFolderSurroundings::addSourcesOf(const QStringList &paths)
 {
     for (const QString &path : paths) {
@@ -142,6 +153,15 @@ QString TempFolderOwnershipRefusal(const QString &folder)
         return named +
                QStringLiteral(" belongs to another user. Please select a folder of your own.");
     return QString();
+}
+
+QString TempFolderFallback(const QString &stored, const TempFolderSurroundings &around,
+                           const QString &defaultFolder)
+{
+    const QString refusal = TempFolderPlacementRefusal(stored, around);
+    if (refusal.isEmpty() || ComparableFolder(stored) == ComparableFolder(defaultFolder))
+        return QString();
+    return TempFolderFallbackMessage(stored, refusal, defaultFolder);
 }
 
 QString TempFolderFallbackMessage(const QString &stored, const QString &refusal,

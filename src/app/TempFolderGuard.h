@@ -20,6 +20,10 @@ struct TempFolderSurroundings {
     // The fixed folders of the running program: program, settings, home.
     static TempFolderSurroundings forProgram(const QString &programDir,
                                              const QString &settingsDir);
+    // The same and a run's: its output folder (empty with "Same as source")
+    // and the folders of its sources.
+    static TempFolderSurroundings forRun(const QString &programDir, const QString &settingsDir,
+                                         const QString &outputFolder, const QStringList &sources);
     // Adds the folder of each path (a file's folder, a folder itself).
     void addSourcesOf(const QStringList &paths);
 };
@@ -38,6 +42,13 @@ QString TempFolderPlacementRefusal(const QString &folder, const TempFolderSurrou
 // owned by the user the program runs as. A folder that does not exist yet
 // passes: the program makes it private.
 QString TempFolderOwnershipRefusal(const QString &folder);
+
+// A stored temporary folder refused for its place gives way to the default
+// one: the message to say once, or empty when the stored folder stays (it is
+// fine, or it is the default, which has nowhere to fall back to; nothing of
+// the user's there is cleaned, and Start says why it cannot be used).
+QString TempFolderFallback(const QString &stored, const TempFolderSurroundings &around,
+                           const QString &defaultFolder);
 
 // Said once when a stored temporary folder is refused and the default one
 // is used in its place.

@@ -314,19 +314,15 @@ int BatchRun::prepareFolders(RunInputs &inputs)
     // gives way to the default one. One that is not the user's own (a link,
     // another user's folder) is no place for the run's files: the run does
     // not start.
-    TempFolderSurroundings around =
-        TempFolderSurroundings::forProgram(m_folders.programDir, m_folders.settingsDir);
-    if (!inputs.main.sameAsSource)
-        around.outputFolder = inputs.main.outputFolder;
-    around.addSourcesOf(m_options.sources);
-    // The default folder has nowhere to fall back to; nothing of the user's
-    // there is cleaned, the run works in a folder of its own inside it.
-    const QString placement = TempFolderPlacementRefusal(inputs.general.tempFolder, around);
-    const bool isDefault = ComparableFolder(inputs.general.tempFolder) ==
-                           ComparableFolder(m_folders.defaultTempDir);
-    if (!placement.isEmpty() && !isDefault) {
-        note(TempFolderFallbackMessage(inputs.general.tempFolder, placement,
-                                       m_folders.defaultTempDir));
+    const QString fallback = TempFolderFallback(
+        inputs.general.tempFolder,
+        TempFolderSurroundings::forRun(m_folders.programDir, m_folders.settingsDir,
+                                       inputs.main.sameAsSource ? QString()
+                                                                : inputs.main.outputFolder,
+                                       m_options.sources),
+        m_folders.defaultTempDir);
+    if (!fallback.isEmpty()) {
+        note(fallback);
         inputs.general.tempFolder = m_folders.defaultTempDir;
     }
     const QString base = WithoutTrailingSlashes(inputs.general.tempFolder);

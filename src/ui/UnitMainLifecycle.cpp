@@ -149,24 +149,17 @@ void TMainForm::checkTempFolderPlacement()
 {
     if (!m_ctx.general)
         return;
-    TempFolderSurroundings around =
-        TempFolderSurroundings::forProgram(m_ctx.folders.programDir, m_ctx.folders.settingsDir);
     const MainSettings main = currentMainSettings();
-    if (!main.sameAsSource)
-        around.outputFolder = main.outputFolder;
-    around.addSourcesOf(m_ctx.commandLinePaths);
-    const QString refusal = TempFolderPlacementRefusal(tempFolder(), around);
-    // The default folder has nowhere to fall back to; nothing of the user's
-    // there is cleaned, and Start says why it cannot be used.
-    const bool isDefault =
-        ComparableFolder(tempFolder()) == ComparableFolder(m_ctx.folders.defaultTempDir);
-    if (refusal.isEmpty() || isDefault)
+    const QString fallback = TempFolderFallback(
+        tempFolder(),
+        TempFolderSurroundings::forRun(m_ctx.folders.programDir, m_ctx.folders.settingsDir,
+                                       main.sameAsSource ? QString() : main.outputFolder,
+                                       m_ctx.commandLinePaths),
+        m_ctx.folders.defaultTempDir);
+    if (fallback.isEmpty())
         return;
-    const QString stored = tempFolder();
     m_ctx.general->tempFolder = m_ctx.folders.defaultTempDir;
-    m_ctx.prompt->message(QStringLiteral("Warning"),
-                          TempFolderFallbackMessage(stored, refusal, m_ctx.folders.defaultTempDir),
-                          UserPrompt::Icon::Warning);
+    m_ctx.prompt->message(QStringLiteral("Warning"), fallback, UserPrompt::Icon::Warning);
 }
 
 QString TMainForm::workFolder() const

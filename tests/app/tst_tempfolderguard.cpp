@@ -29,6 +29,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void linkToHomeIsRefused();
+    void refusedPlaceFallsBackToTheDefault();
     void cleanerLeavesTheHomeFolderAlone();
     void numberTextsAreRepaired();
     void openWithEntryRoundTrip();
@@ -113,6 +114,24 @@ void TempFolderGuardTest::refusals()
         QVERIFY2(got.isEmpty(), qPrintable(got));
     else
         QVERIFY2(got.contains(refusal), qPrintable(got));
+}
+
+// A stored folder inside the output folder gives way to the default one,
+// said once; a fine folder and the default itself (nowhere to fall back to)
+// stay.
+void TempFolderGuardTest::refusedPlaceFallsBackToTheDefault()
+{
+    const QString out = path(QStringLiteral("out"));
+    const QString fallbackTo = path(QStringLiteral("default-temp"));
+    const TempFolderSurroundings around = TempFolderSurroundings::forRun(
+        path(QStringLiteral("program")), path(QStringLiteral("settings")), out,
+        {path(QStringLiteral("music/a.flac"))});
+    const QString message = TempFolderFallback(out + QStringLiteral("/scratch"), around, fallbackTo);
+    QVERIFY2(message.contains(fallbackTo + QStringLiteral(" is used instead.")), qPrintable(message));
+    QCOMPARE(TempFolderFallback(path(QStringLiteral("scratch")), around, fallbackTo), QString());
+    const TempFolderSurroundings holdingDefault = TempFolderSurroundings::forRun(
+        path(QStringLiteral("program")), path(QStringLiteral("settings")), fallbackTo, {});
+    QCOMPARE(TempFolderFallback(fallbackTo, holdingDefault, fallbackTo), QString());
 }
 
 void TempFolderGuardTest::linkToHomeIsRefused()
